@@ -1,0 +1,113 @@
+#include "display/screen.h"
+
+#include "frame/system.h"
+
+namespace zarin {
+
+uint8_t Screen::background_attr() const {
+  return sys_.settings().screen_reverse == 1 ? kAttrReverse : kAttrNormal;
+}
+
+void Screen::apply_cursor_shape() {
+  const uint16_t s = sys_.settings().block_cursor == 1 ? block_cursor_shape : underline_cursor_shape;
+  sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s));
+}
+
+void Screen::hold_screen() {
+  Keyboard& kb = sys_.pc.keyboard;
+  sys_.status.status_update_keyboard();
+  while (kb.shift_state() & kScrollLock) {
+    sys_.status.status_update_clock_modem();
+    sys_.waits.timed_wait(1);
+  }
+  sys_.status.status_update_keyboard();
+}
+
+void Screen::screen_put_char(uint8_t b) {
+  TerminalState& t = sys_.term();
+  if (t.printer_controller == 1) {
+    sys_.printer.print_byte(b);
+    return;
+  }
+  if (sys_.pc.keyboard.shift_state() & kScrollLock) hold_screen();
+
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  const int row = cur.row, col = cur.col;
+  if (t.auto_print == 1) sys_.printer.printer_echo(b);
+
+  if (b < 0x20) {
+    switch (b) {
+      case 0x08: if (col > 0) v.set_cursor_fast(row, col - 1); break;
+      case 0x0D: v.set_cursor_fast(row, 0); break;
+      case 0x0A: line_feed(row, col); break;
+      case 0x07: sys_.waits.beep(); break;
+      default: break;
+    }
+    return;
+  }
+
+  const uint8_t ch = sys_.emulator.translate_character(b);
+  if (t.insert_mode == 1 && col < kLastColumn) {
+    for (int c = kLastColumn - 1; c >= col; --c) v.put(row, c + 1, v.cell(row, c));
+  }
+  v.put(row, col, Cell{ch, t.current_attr});
+
+  const int n = col + 1;
+  if (n == kMarginBellColumn && sys_.settings().margin_bell == 1) sys_.waits.beep();
+  if (n == kColumns) {
+    if (sys_.settings().auto_wrap == 1) line_feed(row, 0);
+    return;  // without auto wrap the cursor stays in column 79
+  }
+  v.set_cursor_fast(row, n);
+}
+
+void Screen::line_feed(int r, int k) {
+  const TerminalState& t = sys_.term();
+  TextVideo& v = sys_.pc.video;
+  if (r < t.scroll_top) {
+    if (r + 1 != t.scroll_top) ++r;
+  } else if (r < t.scroll_bottom) {
+    ++r;
+  } else if (r == t.scroll_bottom) {
+    v.set_cursor_fast(r, k);
+    v.video_scroll_up(t.scroll_top, 0, t.scroll_bottom, kLastColumn, 1, background_attr());
+  } else if (r + 1 < kStatusRow) {
+    ++r;
+  }
+  v.set_cursor_fast(r, k);
+}
+
+void Screen::video_clear_window(int top, int left, int bottom, int right) {
+  sys_.pc.video.video_scroll_up(top, left, bottom, right, 0, background_attr());
+}
+
+void Screen::cursor_home() { sys_.pc.video.video_set_cursor(sys_.term().origin_top, 0); }
+
+void Screen::cursor_to_top_margin() { sys_.pc.video.video_set_cursor(sys_.term().scroll_top, 0); }
+
+void Screen::clear_screen_area() {
+  const TerminalState& t = sys_.term();
+  video_clear_window(t.origin_top, 0, t.origin_bottom, kLastColumn);
+  apply_cursor_shape();
+}
+
+void Screen::clear_status_row() {
+  sys_.pc.video.video_scroll_up(kStatusRow, 0, kStatusRow, kLastColumn, 0, kStatusAttr);
+}
+
+void Screen::refresh_screen_background() {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos saved = v.video_get_cursor();
+  const uint8_t base = background_attr();
+  for (int r = 0; r <= kLastEmulationRow; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      v.video_set_cursor(r, c);
+      const Cell cell = v.video_read_cell();
+      v.video_write_cell(cell.ch, static_cast<uint8_t>((cell.attr & 0x88) | base));
+    }
+  }
+  v.video_set_cursor(saved.row, saved.col);
+}
+
+}  // namespace zarin

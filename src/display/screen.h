@@ -1,0 +1,46 @@
+// Writing characters into the 24-line emulation area at the display's cursor, and the small
+// screen operations the emulator's commands, the status line and the local screens share.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text_video.h"
+
+namespace zarin {
+
+class System;
+
+inline constexpr int kLastEmulationRow = 23;
+inline constexpr int kStatusRow = 24;
+inline constexpr int kLastColumn = 79;
+inline constexpr int kMarginBellColumn = 72;  // n = c + 1 after writing into column 71
+inline constexpr uint8_t kStatusAttr = 0x07;
+
+class Screen {
+ public:
+  explicit Screen(System& sys) : sys_(sys) {}
+
+  void screen_put_char(uint8_t b);
+  // The line-feed step at row r, column k (the cursor ends at column k).
+  void line_feed(int r, int k);
+  void video_clear_window(int top, int left, int bottom, int right);
+  void cursor_home();
+  void cursor_to_top_margin();
+  void clear_screen_area();
+  void clear_status_row();
+  void refresh_screen_background();
+
+  // The screen background attribute: 70h on a light screen, else 07h.
+  uint8_t background_attr() const;
+  // block_cursor_shape when block_cursor is 1, else underline_cursor_shape.
+  void apply_cursor_shape();
+
+  uint16_t block_cursor_shape = 0x0007;
+  uint16_t underline_cursor_shape = 0x0607;
+
+ private:
+  void hold_screen();
+  System& sys_;
+};
+
+}  // namespace zarin

@@ -1,0 +1,112 @@
+#include "display/status_line.h"
+
+#include "frame/system.h"
+
+namespace zarin {
+
+namespace {
+constexpr uint8_t kLockKeyBits = kScrollLock | kNumLock | kCapsLock;
+
+// Saves the page-0 cursor for the time of a status write.
+class KeepCursor {
+ public:
+  explicit KeepCursor(TextVideo& v) : v_(v), pos_(v.video_get_cursor()) {}
+  ~KeepCursor() { v_.video_set_cursor(pos_.row, pos_.col); }
+
+ private:
+  TextVideo& v_;
+  CursorPos pos_;
+};
+}  // namespace
+
+void StatusLine::write_text(int col, std::string_view text) {
+  TextVideo& v = sys_.pc.video;
+  KeepCursor keep(v);
+  for (char c : text) {
+    v.video_set_cursor(kStatusRow, col++);
+    v.video_write_cell(static_cast<uint8_t>(c), kStatusAttr);
+  }
+}
+
+void StatusLine::write_mark(int col, uint8_t ch) {
+  TextVideo& v = sys_.pc.video;
+  KeepCursor keep(v);
+  v.video_set_cursor(kStatusRow, col);
+  v.video_write_tty(ch);
+}
+
+void StatusLine::blank(int from, int to) {
+  TextVideo& v = sys_.pc.video;
+  KeepCursor keep(v);
+  v.video_set_cursor(kStatusRow, from);
+  v.video_write_cell(' ', kStatusAttr, to - from + 1);
+}
+
+void StatusLine::show_keyboard_locked(bool on) {
+  if (on) write_text(status_col::kKbdLocked, kKbdLockedText);
+  else blank(status_col::kKbdLocked, status_col::kKbdLocked + 9);
+}
+
+void StatusLine::show_leds(uint8_t led_state) {
+  if ((led_state & 0x0F) == 0) {
+    blank(status_col::kLeds, status_col::kLedsEnd);
+    return;
+  }
+  static constexpr std::string_view kLedText[4] = {"L1", "L2", "L3", "L4"};
+  for (int i = 0; i < 4; ++i)
+    if (led_state & (1 << i)) write_text(status_col::kLeds + 2 * i, kLedText[i]);
+}
+
+void StatusLine::status_update_keyboard() {
+  const uint8_t keys = sys_.pc.keyboard.shift_state() & kLockKeyBits;
+  if (keys == last_lock_keys) return;
+  last_lock_keys = keys;
+  blank(status_col::kCaps, status_col::kLockKeysEnd);
+  if (keys & kScrollLock) write_text(status_col::kScroll, "SCR");
+  if (keys & kNumLock) write_text(status_col::kNum, "NUM");
+  if (keys & kCapsLock) write_text(status_col::kCaps, "CAP");
+}
+
+void StatusLine::status_update_clock_modem() {
+  if (sys_.settings().show_clock != 1) return;
+  const uint8_t tick = static_cast<uint8_t>(sys_.pc.clock.tick_count() & 0xF0);
+  if (tick != last_clock_tick) {
+    last_clock_tick = tick;
+    const DosTime t = sys_.pc.clock.time_of_day();
+    char text[9];
+    const uint8_t parts[3] = {t.hour, t.minute, t.second};
+    for (int i = 0; i < 3; ++i) {
+      text[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+      text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+      if (i < 2) text[3 * i + 2] = ':';
+    }
+    write_text(status_col::kClock, std::string_view(text, 8));
+  }
+  const uint8_t msr = sys_.serial.modem_status();
+  if (msr != last_modem_status) {
+    last_modem_status = msr;
+    blank(status_col::kDsr, status_col::kModemEnd);
+    if (msr & kMsrCd) write_text(status_col::kCd, "CD ");
+    if (msr & kMsrDsr) write_text(status_col::kDsr, "DSR");
+    if (msr & kMsrCts) write_text(status_col::kCts, "CTS");
+  }
+}
+
+void StatusLine::status_line_redraw() {
+  TextVideo& v = sys_.pc.video;
+  KeepCursor keep(v);
+  sys_.screen.clear_status_row();
+  write_text(status_col::kLabel, kOnLineLabel);
+  last_modem_status = last_lock_keys = last_clock_tick = 0;
+  status_update_keyboard();
+  status_update_clock_modem();
+  const TerminalState& t = sys_.term();
+  if (t.keyboard_locked != 0) write_text(status_col::kKbdLocked, kKbdLockedText);
+  if (sys_.serial.host_xoff == 1) write_mark(status_col::kXoff, 'X');
+  if (t.keypad_application()) write_mark(status_col::kKeypad, kKeypadMark);
+  if (sys_.capture.capture_active == 1) write_text(status_col::kCapture, "RCV");
+  if (t.led_state & 0x0F) show_leds(t.led_state);
+  if (t.auto_print == 1) write_mark(status_col::kAutoPrint, 'P');
+}
+
+}  // namespace zarin

@@ -1,0 +1,64 @@
+// Row 24: the connection label, keyboard lock, lock keys, mode marks, capture mark, clock,
+// modem signals and LEDs. One layout, used by everything that writes a field.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zarin {
+
+class System;
+
+namespace status_col {
+inline constexpr int kLabel = 0;
+inline constexpr int kKbdLocked = 14;
+inline constexpr int kCaps = 25;
+inline constexpr int kNum = 30;
+inline constexpr int kScroll = 35;
+inline constexpr int kLockKeysEnd = 39;
+inline constexpr int kKeypad = 40;
+inline constexpr int kXoff = 41;
+inline constexpr int kAutoPrint = 42;
+inline constexpr int kCapture = 45;
+inline constexpr int kClock = 50;
+inline constexpr int kDsr = 59;
+inline constexpr int kCts = 63;
+inline constexpr int kCd = 67;
+inline constexpr int kModemEnd = 68;
+inline constexpr int kLeds = 70;
+inline constexpr int kLedsEnd = 77;
+}  // namespace status_col
+
+inline constexpr std::string_view kOnLineLabel = "ON LINE  V8.1";
+inline constexpr std::string_view kLocalLabel = "LOCAL  ";
+inline constexpr std::string_view kKbdLockedText = "KBD LOCKED";
+inline constexpr uint8_t kKeypadMark = 0xE0;
+
+class StatusLine {
+ public:
+  explicit StatusLine(System& sys) : sys_(sys) {}
+
+  void status_line_redraw();
+  void status_update_keyboard();
+  void status_update_clock_modem();
+
+  // Field writers for the Parts that change a shown state; each keeps the page-0 cursor.
+  void write_text(int col, std::string_view text);        // cells with attribute 07h
+  void write_mark(int col, uint8_t ch);                    // video_write_tty: keeps the attribute
+  void show_keyboard_locked(bool on);
+  void show_keypad_mark(bool on) { write_mark(status_col::kKeypad, on ? kKeypadMark : ' '); }
+  void show_xoff_mark(bool on) { write_mark(status_col::kXoff, on ? 'X' : ' '); }
+  void show_auto_print_mark(bool on) { write_mark(status_col::kAutoPrint, on ? 'P' : ' '); }
+  void show_capture(bool on) { write_text(status_col::kCapture, on ? "RCV" : "   "); }
+  void show_leds(uint8_t led_state);
+
+  uint8_t last_lock_keys = 0;
+  uint8_t last_modem_status = 0;
+  uint8_t last_clock_tick = 0;
+
+ private:
+  void blank(int from, int to);
+  System& sys_;
+};
+
+}  // namespace zarin

@@ -1,0 +1,66 @@
+// The emulator's run-time variables: character sets, attributes, key table in force, margins
+// and addressing range, modes, the saved cursor and the sequence being parsed. Not saved.
+// The cursor itself is the display's (TextVideo), never a copy here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zarin {
+
+inline constexpr uint8_t kAsciiSet = 1;
+inline constexpr uint8_t kLineDrawingSet = 2;
+inline constexpr uint8_t kUkSet = 3;
+
+enum class CharsetSlot : uint8_t { kG0 = 0, kG1 = 1 };
+
+// The four key-string tables.
+enum class KeyTableId : uint8_t { kAnsiNormal, kAnsiKeypad, kVt52Normal, kVt52Keypad };
+
+inline constexpr int kMaxParams = 14;
+inline constexpr uint8_t kNothingSaved = 0xFF;
+inline constexpr uint8_t kAttrNormal = 0x07;
+inline constexpr uint8_t kAttrReverse = 0x70;
+
+struct SavedCursor {
+  uint8_t row = 0;
+  uint8_t col = 0;
+  uint8_t saved_attr = kNothingSaved;
+  CharsetSlot saved_active_set = CharsetSlot::kG0;
+  uint8_t saved_origin_top = 0;
+  uint8_t saved_origin_bottom = 23;
+};
+
+struct TerminalState {
+  uint8_t g0_set = kAsciiSet;
+  uint8_t g1_set = kAsciiSet;
+  CharsetSlot active_set = CharsetSlot::kG0;
+  uint8_t normal_attr = kAttrNormal;
+  uint8_t reverse_attr = kAttrReverse;
+  uint8_t current_attr = kAttrNormal;
+  KeyTableId key_table = KeyTableId::kAnsiNormal;
+  KeyTableId mode_key_table = KeyTableId::kAnsiNormal;
+  uint8_t scroll_top = 0;
+  uint8_t scroll_bottom = 23;
+  uint8_t origin_top = 0;
+  uint8_t origin_bottom = 23;
+  uint8_t keyboard_locked = 0;
+  uint8_t auto_print = 0;
+  uint8_t printer_controller = 0;
+  uint8_t cursor_key_mode = 0;
+  uint8_t insert_mode = 0;
+  SavedCursor saved_cursor;
+  std::array<uint8_t, kMaxParams> params{};
+  uint16_t param_count = 0;
+  uint8_t intermediate = 0;
+  uint8_t intermediate2 = 0;
+  uint8_t led_state = 0;
+  uint8_t last_received = 0;
+
+  bool keypad_application() const {
+    return key_table != KeyTableId::kAnsiNormal && key_table != KeyTableId::kVt52Normal;
+  }
+  uint8_t active_charset() const { return active_set == CharsetSlot::kG0 ? g0_set : g1_set; }
+};
+
+}  // namespace zarin

@@ -1,0 +1,22 @@
+// The program's non-local exits: a restart-like re-entry or the orderly end abandons whatever
+// is in progress and is caught by the frame's run loop, which continues from the right step.
+#pragma once
+
+namespace zarin {
+
+enum class Reentry {
+  kRestart,        // restart_terminal: start-up from the scrolling region on
+  kReinstall,      // reinstall_and_redraw: key tables, handlers, help box
+  kRedrawHelp,     // redraw_help_screen: clear, home, help box
+};
+
+struct ReentryRequest {
+  Reentry point;
+};
+
+struct TerminationRequest {};
+
+// The early exit before the handlers are installed: nothing to release.
+struct EarlyExitRequest {};
+
+}  // namespace zarin

@@ -1,0 +1,232 @@
+// Start-up, re-entry and termination of the program.
+#include <algorithm>
+
+#include "frame/system.h"
+#include "platform/dos_console.h"
+
+namespace zarin {
+
+namespace {
+
+constexpr std::string_view kComspec = "COMSPEC=";
+constexpr std::string_view kDataDirVar = "ZARIN=";
+constexpr std::string_view kShellVar = "SHELL=";
+constexpr std::string_view kDefaultShell = "/bin/sh";
+
+constexpr std::string_view kNotice[] = {
+    "A VT102 and VT52 terminal with a status line, setup screens and file transfer,",
+    "for serial lines, modems, ptys and TCP connections.",
+};
+
+constexpr std::string_view kHelpBox[] = {
+    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF\r\n",
+    "\xB3 Press Ctrl F8 to Exit   \xB3\r\n",
+    "\xB3 Press Ctrl F1 for SETUP \xB3\r\n",
+    "\xB3 Press Alt H for HELP    \xB3\r\n",
+    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9\r\n",
+};
+
+// The value of the first entry that begins with `name` (its "=" included), compared from the
+// entry's first byte and case-sensitively. found is false when no entry begins with it.
+std::string find_variable(const std::vector<std::string>& env, std::string_view name, bool& found) {
+  for (const std::string& entry : env) {
+    if (entry.compare(0, name.size(), name) == 0) {
+      found = true;
+      std::string value = entry.substr(name.size());
+      return value.size() > kPathFieldLength ? std::string() : value;
+    }
+  }
+  found = false;
+  return {};
+}
+
+}  // namespace
+
+void Frame::write_dos_line(std::string_view text) {
+  TextVideo& v = sys_.pc.video;
+  dos_write_text(v, "\n\r");
+  dos_write_text(v, text);
+  dos_write_text(v, "\n\r");
+}
+
+void Frame::read_environment() {
+  const std::vector<std::string> env = sys_.pc.machine.environment();
+  bool found = false;
+  command_processor_path = find_variable(env, kShellVar, found);
+  if (!found || command_processor_path.empty()) command_processor_path = kDefaultShell;
+  std::string comspec = find_variable(env, kComspec, found);
+  if (found) command_processor_path = comspec;
+
+  data_directory = find_variable(env, kDataDirVar, found);
+  if (found) {
+    if (!data_directory.empty() && data_directory.back() != '/') data_directory += '/';
+  } else {
+    data_directory = sys_.pc.files.current_directory();
+    if (data_directory.empty() || data_directory.back() != '/') data_directory += '/';
+  }
+}
+
+void Frame::show_banner() {
+  TextVideo& v = sys_.pc.video;
+  dos_write_text(v, std::string(20, ' '));
+  dos_write_text(v, frame_text::kTitle);
+  dos_write_text(v, "\r\n\r\n");
+  for (std::string_view line : kNotice) {
+    dos_write_text(v, line);
+    dos_write_text(v, "\r\n");
+  }
+  dos_write_text(v, "\r\n");
+  dos_write_text(v, frame_text::kPressAnyKey);
+  read_key_waiting();
+}
+
+void Frame::start_up() {
+  Machine& m = sys_.pc.machine;
+  machine_model = m.machine_model();
+  dos_major_version = m.dos_major_version();
+  screen_save_block.assign(kScreenSaveBytes, 0);
+  sys_.term().active_set = CharsetSlot::kG0;
+  sys_.term().saved_cursor.saved_active_set = CharsetSlot::kG0;
+  const CursorShape shape = sys_.pc.video.cursor_shape();
+  exit_cursor_shape = static_cast<uint16_t>(shape.first << 8 | shape.last);
+  read_environment();
+  sys_.screen.clear_status_row();
+  sys_.screen.clear_screen_area();
+  sys_.screen.cursor_home();
+  show_banner();
+}
+
+void Frame::restart_steps() {
+  TerminalState& t = sys_.term();
+  t.scroll_top = t.origin_top = 0;
+  t.scroll_bottom = t.origin_bottom = 23;
+
+  const uint16_t equipment = sys_.pc.machine.equipment_list();
+  printer_count = static_cast<uint8_t>(equipment >> kEquipPrinterShift & 3);
+  video_mode_code = static_cast<uint8_t>(equipment >> kEquipVideoShift & 3);
+  if (video_mode_code == kVideoModeMono) {
+    sys_.screen.block_cursor_shape = 0x000C;
+    sys_.screen.underline_cursor_shape = 0x0B0C;
+  }
+  if (video_mode_code == kVideoMode40Colour) {
+    write_dos_line(frame_text::kNeeds80Columns);
+    throw EarlyExitRequest{};
+  }
+  if (sys_.setup.setup_entry(1) == kLoadFailed) throw EarlyExitRequest{};
+  if (sys_.settings().record_version != kRecordVersion) {
+    dos_write_text(sys_.pc.video, "\n\r");
+    dos_write_text(sys_.pc.video, frame_text::kOldVersion1);
+    write_dos_line(frame_text::kOldVersion2);
+    throw EarlyExitRequest{};
+  }
+  sys_.serial.serial_select_port();
+  apply_flow_levels();
+  if (sys_.dialer.dialer_entry(1) == kLoadFailed) throw EarlyExitRequest{};
+  if (sys_.macros.macro_entry(1, 0) == kLoadFailed) throw EarlyExitRequest{};
+}
+
+void Frame::reinstall_steps() {
+  select_mode_key_table();
+  install_handlers();
+  sys_.serial.rx_flush();
+}
+
+void Frame::help_screen_steps() {
+  sys_.screen.clear_screen_area();
+  sys_.screen.cursor_home();
+  for (std::string_view line : kHelpBox) sys_.waits.show_message(line);
+}
+
+void Frame::run_from(Reentry point) {
+  switch (point) {
+    case Reentry::kRestart: restart_steps(); [[fallthrough]];
+    case Reentry::kReinstall: reinstall_steps(); [[fallthrough]];
+    case Reentry::kRedrawHelp: help_screen_steps(); break;
+  }
+  main_loop();
+}
+
+void Frame::select_mode_key_table() {
+  TerminalState& t = sys_.term();
+  if (sys_.settings().ansi_mode == 1) {
+    sys_.settings().mode_code = 0;
+    t.key_table = t.mode_key_table = KeyTableId::kAnsiNormal;
+  } else {
+    sys_.settings().mode_code = 2;
+    t.key_table = t.mode_key_table = KeyTableId::kVt52Normal;
+  }
+}
+
+void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }
+
+void Frame::install_handlers() {
+  TerminalState& t = sys_.term();
+  t.insert_mode = 0;
+  if (handlers_installed) sys_.serial.serial_release();
+  sys_.serial.serial_install();
+  handlers_installed = true;
+  sys_.serial.rx_flush();
+  sys_.status.status_line_redraw();
+  if (sys_.settings().screen_reverse == 1) {
+    t.current_attr = t.normal_attr = kAttrReverse;
+    t.reverse_attr = kAttrNormal;
+  } else {
+    t.current_attr = t.normal_attr = kAttrNormal;
+    t.reverse_attr = kAttrReverse;
+  }
+}
+
+void Frame::early_exit() {
+  // A load that fails during a restart ends the program with the port released; the message
+  // stays on the screen.
+  if (handlers_installed) {
+    InterruptsOff off(sys_.pc.serial);
+    sys_.serial.serial_release();
+    handlers_installed = false;
+  }
+  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(exit_cursor_shape >> 8),
+                                       static_cast<uint8_t>(exit_cursor_shape));
+}
+
+void Frame::termination_steps() {
+  {
+    InterruptsOff off(sys_.pc.serial);
+    if (handlers_installed) sys_.serial.serial_release();
+    handlers_installed = false;
+    sys_.pc.video.video_set_page(0);
+  }
+  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.settings().screen_reverse = 0;
+  sys_.screen.clear_screen_area();
+  sys_.screen.clear_status_row();
+  sys_.screen.cursor_home();
+  sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(exit_cursor_shape >> 8),
+                                       static_cast<uint8_t>(exit_cursor_shape));
+  write_dos_line(frame_text::kTerminated);
+}
+
+int Frame::run() {
+  Reentry point = Reentry::kRestart;
+  try {
+    start_up();
+  } catch (const TerminationRequest&) {
+    termination_steps();
+    return 0;
+  }
+  for (;;) {
+    try {
+      run_from(point);
+    } catch (const ReentryRequest& r) {
+      point = r.point;
+    } catch (const TerminationRequest&) {
+      termination_steps();
+      return 0;
+    } catch (const EarlyExitRequest&) {
+      early_exit();
+      return 1;
+    }
+  }
+}
+
+}  // namespace zarin

@@ -1,0 +1,20 @@
+#include "frame/system.h"
+
+namespace zarin {
+
+System::System(Platform& platform)
+    : pc(platform),
+      setup(*this),
+      waits(*this),
+      screen(*this),
+      status(*this),
+      serial(*this),
+      emulator(*this),
+      printer(*this),
+      capture(*this),
+      dialer(*this),
+      macros(*this),
+      keys(*this),
+      frame(*this) {}
+
+}  // namespace zarin

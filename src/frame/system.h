@@ -1,0 +1,48 @@
+// The whole terminal: the settings record, the terminal state and one object per subsystem,
+// built in order on a platform and wired to each other.
+#pragma once
+
+#include "display/screen.h"
+#include "dialer/dialer.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
+#include "frame/frame.h"
+#include "keyboard/key_input.h"
+#include "macros/macros.h"
+#include "platform/platform.h"
+#include "printer/printer_support.h"
+#include "serial/serial.h"
+#include "setup/setup.h"
+#include "transfer/capture.h"
+
+namespace zarin {
+
+class System {
+ public:
+  explicit System(Platform& platform);
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+
+  // Start-up to termination; returns the process exit status.
+  int run() { return frame.run(); }
+
+  SettingsRecord& settings() { return setup.settings; }
+  TerminalState& term() { return emulator.term; }
+
+  Platform& pc;
+  Setup setup;
+  BeepWait waits;
+  Screen screen;
+  StatusLine status;
+  Serial serial;
+  Emulator emulator;
+  PrinterSupport printer;
+  Capture capture;
+  Dialer dialer;
+  Macros macros;
+  KeyInput keys;
+  Frame frame;
+};
+
+}  // namespace zarin

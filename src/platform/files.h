@@ -1,0 +1,65 @@
+// Files and directories the way DOS offers them through handles: paths, 128-byte-record
+// friendly reads and writes, and DOS error codes. The file system ignores case when it looks
+// up an existing name, as DOS does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarin {
+
+// DOS error codes.
+enum class DosError : uint8_t {
+  kNone = 0,
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInsufficientMemory = 8,
+  kInvalidDrive = 15,
+  kNoMoreFiles = 18,
+  kWriteProtect = 19,
+  kNotReady = 21,
+  kWriteFault = 29,
+  kReadFault = 30,
+  kGeneralFailure = 31,
+  kDiskFull = 39,  // not a DOS code: a write that came back short is how DOS shows it
+};
+
+enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class SeekFrom : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+struct DirEntry {
+  std::string name;        // as stored; may be longer than 8.3 on this platform
+  uint32_t size = 0;
+  bool is_directory = false;
+};
+
+template <typename T>
+struct DosResult {
+  T value{};
+  DosError error = DosError::kNone;
+  bool ok() const { return error == DosError::kNone; }
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual DosResult<int> open(const std::string& path, OpenMode mode) = 0;     // 3Dh
+  virtual DosResult<int> create(const std::string& path) = 0;                   // 3Ch, normal attribute
+  virtual DosResult<uint32_t> read(int handle, uint8_t* buf, uint32_t n) = 0;   // 3Fh
+  virtual DosResult<uint32_t> write(int handle, const uint8_t* buf, uint32_t n) = 0;  // 40h
+  virtual DosError close(int handle) = 0;                                       // 3Eh
+  virtual DosResult<uint32_t> seek(int handle, int64_t offset, SeekFrom from) = 0;    // 42h
+  virtual DosError remove(const std::string& path) = 0;                         // 41h
+  // 4Eh/4Fh: the entries of a directory matching a DOS pattern ("*.*", "*.TXT").
+  virtual DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) = 0;
+  virtual DosError change_directory(const std::string& path) = 0;               // 3Bh
+  virtual std::string current_directory() = 0;  // absolute, ending without "/" unless root
+  virtual DosResult<uint64_t> free_space(const std::string& path) = 0;         // 36h, bytes
+};
+
+}  // namespace zarin

@@ -1,0 +1,33 @@
+// The keyboard as DOS console input sees it: one byte per read, a key without a character
+// arriving as 0 followed by its extended key code, plus the BIOS shift state.
+#pragma once
+
+#include <cstdint>
+
+namespace zarin {
+
+// BIOS shift-state bits.
+inline constexpr uint8_t kShiftRight = 0x01;
+inline constexpr uint8_t kShiftLeft = 0x02;
+inline constexpr uint8_t kShiftCtrl = 0x04;
+inline constexpr uint8_t kShiftAlt = 0x08;
+inline constexpr uint8_t kScrollLock = 0x10;
+inline constexpr uint8_t kNumLock = 0x20;
+inline constexpr uint8_t kCapsLock = 0x40;
+inline constexpr uint8_t kInsertState = 0x80;
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // DOS 0Bh / 06h: is a byte waiting? Never blocks.
+  virtual bool key_available() = 0;
+  // DOS 07h / 08h: the next byte, waiting (without spinning) until there is one. An extended
+  // key gives 0 on one call and its code on the next.
+  virtual uint8_t read_key() = 0;
+  // BIOS shift state (the bits above).
+  virtual uint8_t shift_state() = 0;
+  // Throws away everything typed ahead.
+  virtual void flush_type_ahead() = 0;
+};
+
+}  // namespace zarin

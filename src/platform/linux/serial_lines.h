@@ -1,0 +1,22 @@
+// The COM ports of the linux platform: each is a serial device, a program on a pty or a TCP
+// connection, chosen on the command line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/serial_port.h"
+
+namespace zarin {
+
+class WakeSignal;
+
+struct SerialLineOptions {
+  std::string com1 = "/dev/ttyS0";
+  std::string com2 = "/dev/ttyS1";
+};
+
+// The receivers call wake.notify() after handing bytes to the installed handler.
+std::unique_ptr<SerialPorts> make_serial_ports(const SerialLineOptions& options, WakeSignal& wake);
+
+}  // namespace zarin

@@ -1,0 +1,26 @@
+#include "platform/linux/wake.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace zarin {
+
+WakeSignal::WakeSignal() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WakeSignal::~WakeSignal() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void WakeSignal::notify() {
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
+}
+
+void WakeSignal::drain() {
+  uint64_t v;
+  [[maybe_unused]] ssize_t n = read(fd_, &v, sizeof v);
+}
+
+}  // namespace zarin

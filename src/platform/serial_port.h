@@ -1,0 +1,71 @@
+// A serial port as the driver sees the UART: received bytes arrive with their line-status bits
+// through a handler called in the platform's receive context (the interrupt); bytes go out one
+// at a time when the transmitter is ready.
+#pragma once
+
+#include <cstdint>
+
+namespace zarin {
+
+// Line-status bits.
+inline constexpr uint8_t kLsrDataReady = 0x01;
+inline constexpr uint8_t kLsrOverrun = 0x02;
+inline constexpr uint8_t kLsrParity = 0x04;
+inline constexpr uint8_t kLsrFraming = 0x08;
+inline constexpr uint8_t kLsrBreak = 0x10;
+inline constexpr uint8_t kLsrTransmitterEmpty = 0x20;
+inline constexpr uint8_t kLsrErrorBits = kLsrOverrun | kLsrParity | kLsrFraming;
+
+// Modem-status bits.
+inline constexpr uint8_t kMsrDeltaCts = 0x01;
+inline constexpr uint8_t kMsrDeltaDsr = 0x02;
+inline constexpr uint8_t kMsrDeltaCd = 0x08;
+inline constexpr uint8_t kMsrCts = 0x10;
+inline constexpr uint8_t kMsrDsr = 0x20;
+inline constexpr uint8_t kMsrCd = 0x80;
+
+// What the receive context calls for every received byte: the installed interrupt handler.
+class SerialReceiver {
+ public:
+  virtual ~SerialReceiver() = default;
+  virtual void serial_interrupt(uint8_t byte, uint8_t line_status) = 0;
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // The interrupt vector: the handler that received bytes go to (nullptr: none installed,
+  // bytes are dropped). Returns the handler that was there before.
+  virtual SerialReceiver* set_receiver(SerialReceiver* handler) = 0;
+  // BIOS serial initialisation with a line-setting byte (speed, parity, stop bits, length).
+  virtual void initialise(uint8_t line_setting) = 0;
+  virtual void set_modem_control(uint8_t mcr) = 0;   // 0Bh: DTR, RTS, OUT2
+  virtual void enable_receive(bool on) = 0;          // interrupt enable register bit 0
+  virtual bool transmitter_ready() = 0;              // line status bit 20h
+  virtual void write_byte(uint8_t b) = 0;            // transmitter holding register
+  virtual void set_break(bool on) = 0;               // line control bit 40h
+  virtual uint8_t modem_status() = 0;                // reading clears the change bits
+};
+
+class SerialPorts {
+ public:
+  virtual ~SerialPorts() = default;
+  virtual SerialPort& port(int n) = 0;  // 0 = COM1, 1 = COM2
+  // The equivalent of disabling interrupts: while held, no received byte is handed to a
+  // handler. Not recursive.
+  virtual void lock() = 0;
+  virtual void unlock() = 0;
+};
+
+class InterruptsOff {
+ public:
+  explicit InterruptsOff(SerialPorts& p) : p_(p) { p_.lock(); }
+  ~InterruptsOff() { p_.unlock(); }
+  InterruptsOff(const InterruptsOff&) = delete;
+  InterruptsOff& operator=(const InterruptsOff&) = delete;
+
+ private:
+  SerialPorts& p_;
+};
+
+}  // namespace zarin

@@ -1,0 +1,186 @@
+// A deterministic PC for tests: in-memory video, scripted keys, lines whose far end the test
+// plays, a virtual clock that waits advance instantly, a temporary directory for files and
+// printers that record what they got.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace zarin {
+
+class SimMachine;
+
+class SimClock : public Clock {
+ public:
+  DosTime time_of_day() override;
+  uint32_t tick_count() override;
+  // Microseconds since midnight.
+  uint64_t now_us = 12ull * 3600 * 1000000;
+  void set_time(int h, int m, int s, int hundredths = 0) {
+    now_us = ((h * 60ull + m) * 60 + s) * 1000000 + hundredths * 10000ull;
+  }
+  void advance_us(uint64_t us) { now_us += us; }
+};
+
+class SimKeyboard : public Keyboard {
+ public:
+  bool key_available() override { return !keys.empty(); }
+  uint8_t read_key() override;
+  uint8_t shift_state() override { return shift; }
+  void flush_type_ahead() override { keys.clear(); ++flushes; }
+
+  void type(const std::string& text) { for (char c : text) keys.push_back(static_cast<uint8_t>(c)); }
+  void press_extended(uint8_t code) { keys.push_back(0); keys.push_back(code); }
+
+  std::deque<uint8_t> keys;
+  uint8_t shift = 0;
+  int flushes = 0;
+};
+
+class SimSpeaker : public Speaker {
+ public:
+  explicit SimSpeaker(SimClock& clock) : clock_(clock) {}
+  struct Tone { uint16_t divisor; uint64_t start_us; uint64_t stop_us; };
+  void tone_on(uint16_t divisor) override { tones.push_back({divisor, clock_.now_us, 0}); }
+  void tone_off() override { if (!tones.empty()) tones.back().stop_us = clock_.now_us; }
+  int count(uint16_t divisor) const;
+
+  std::vector<Tone> tones;
+
+ private:
+  SimClock& clock_;
+};
+
+class SimSerialPorts;
+
+class SimPort : public SerialPort {
+ public:
+  SimPort(SimSerialPorts& owner) : owner_(owner) {}
+  SerialReceiver* set_receiver(SerialReceiver* h) override { auto* p = handler; handler = h; return p; }
+  void initialise(uint8_t setting) override { line_setting = setting; ++initialisations; }
+  void set_modem_control(uint8_t mcr) override { modem_control = mcr; }
+  void enable_receive(bool on) override { receive_enabled = on; }
+  bool transmitter_ready() override { return !stuck; }
+  void write_byte(uint8_t b) override;
+  void set_break(bool on) override { break_on = on; break_changes.push_back(on); }
+  uint8_t modem_status() override {
+    const uint8_t m = msr;
+    msr &= 0xF0;  // reading clears the change bits
+    return m;
+  }
+
+  // The far end: hand bytes to the installed handler as the UART's interrupt would.
+  void receive(const std::string& bytes, uint8_t line_status = 0);
+  void receive_byte(uint8_t b, uint8_t line_status = 0);
+  std::string sent_text() const { return std::string(sent.begin(), sent.end()); }
+
+  SerialReceiver* handler = nullptr;
+  uint8_t line_setting = 0;
+  int initialisations = 0;
+  uint8_t modem_control = 0;
+  bool receive_enabled = false;
+  bool stuck = false;
+  bool break_on = false;
+  std::vector<bool> break_changes;
+  std::vector<uint8_t> sent;
+  uint8_t msr = 0;
+  bool was_locked_on_write = true;  // every write happened inside the critical section
+
+ private:
+  SimSerialPorts& owner_;
+};
+
+class SimSerialPorts : public SerialPorts {
+ public:
+  explicit SimSerialPorts(SimMachine& machine) : machine_(machine) {}
+  SerialPort& port(int n) override { return ports[n & 1]; }
+  void lock() override;
+  void unlock() override { locked = false; }
+
+  SimPort ports[2] = {SimPort(*this), SimPort(*this)};
+  bool locked = false;
+  SimMachine& machine() { return machine_; }
+
+ private:
+  SimMachine& machine_;
+};
+
+class SimPrinters : public Printers {
+ public:
+  int count() const override { return configured; }
+  uint8_t print_char(int printer, uint8_t ch) override;
+  uint8_t status(int printer) override { return status_byte[printer & 1]; }
+
+  int configured = 0;
+  std::string output[2];
+  uint8_t status_byte[2] = {0x90, 0x90};  // not busy, selected
+};
+
+class SimMachine : public Machine {
+ public:
+  SimMachine(SimClock& clock, SimKeyboard& keyboard) : clock_(clock), keyboard_(keyboard) {}
+  uint8_t dos_major_version() override { return 3; }
+  uint8_t machine_model() override { return 0xFF; }
+  uint16_t equipment_list() override { return equipment; }
+  std::vector<std::string> environment() override { return env; }
+  uint8_t run_command_processor(const std::string& path) override {
+    commands_run.push_back(path);
+    return command_result;
+  }
+  void wait(unsigned wake_on, unsigned hundredths) override;
+  void tick() override { ++ticks; }
+  bool termination_requested() override;
+
+  // Runs fn when the virtual clock reaches now + us (during a wait).
+  void at(uint64_t us_from_now, std::function<void()> fn);
+  void note_received() { received_ = true; }
+
+  uint16_t equipment = kVideoMode80Colour << kEquipVideoShift;
+  std::vector<std::string> env;
+  std::vector<std::string> commands_run;
+  uint8_t command_result = 0;
+  bool terminate = false;
+  // A run that idles this long (virtual time) ends as if SIGTERM had come.
+  uint64_t give_up_after_us = 3600ull * 1000000;
+  long waits = 0;
+  long ticks = 0;
+
+ private:
+  SimClock& clock_;
+  SimKeyboard& keyboard_;
+  std::multimap<uint64_t, std::function<void()>> events_;
+  bool received_ = false;
+  uint64_t started_us_ = 0;
+  bool started_ = false;
+};
+
+class SimPlatform {
+ public:
+  SimPlatform();
+  ~SimPlatform();
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+
+  std::string dir;  // the temporary directory: current directory of the file services
+  TextVideo video;
+  SimClock clock;
+  SimKeyboard keyboard;
+  SimSpeaker speaker{clock};
+  SimMachine machine{clock, keyboard};
+  SimSerialPorts serial{machine};
+  SimPrinters printers;
+  std::unique_ptr<PosixFileSystem> files;
+  Platform platform;
+};
+
+}  // namespace zarin

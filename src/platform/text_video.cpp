@@ -1,0 +1,127 @@
+#include "platform/text_video.h"
+
+#include <algorithm>
+
+namespace zarin {
+
+namespace {
+int clamp_row(int r) { return std::clamp(r, 0, kRows - 1); }
+int clamp_col(int c) { return std::clamp(c, 0, kColumns - 1); }
+constexpr uint32_t kAllRows = (1u << kRows) - 1;
+}  // namespace
+
+TextVideo::TextVideo() { dirty_.fill(kAllRows); }
+
+void TextVideo::mark(int page, int top, int bottom) {
+  for (int r = top; r <= bottom; ++r) dirty_[page & 1] |= 1u << r;
+}
+
+void TextVideo::video_set_cursor(int row, int col, int page) {
+  cursor_[page & 1] = {static_cast<uint8_t>(clamp_row(row)), static_cast<uint8_t>(clamp_col(col))};
+  ++generation_;
+}
+
+void TextVideo::video_write_cell(uint8_t ch, uint8_t attr, int count, int page) {
+  page &= 1;
+  const CursorPos c = cursor_[page];
+  int pos = c.row * kColumns + c.col;
+  const int end = std::min(pos + std::max(count, 0), kColumns * kRows);
+  if (pos >= end) return;
+  std::fill(pages_[page].begin() + pos, pages_[page].begin() + end, Cell{ch, attr});
+  mark(page, c.row, (end - 1) / kColumns);
+}
+
+void TextVideo::video_write_char(uint8_t ch, int count, int page) {
+  page &= 1;
+  const CursorPos c = cursor_[page];
+  int pos = c.row * kColumns + c.col;
+  const int end = std::min(pos + std::max(count, 0), kColumns * kRows);
+  if (pos >= end) return;
+  for (int i = pos; i < end; ++i) pages_[page][i].ch = ch;
+  mark(page, c.row, (end - 1) / kColumns);
+}
+
+Cell TextVideo::video_read_cell(int page) const {
+  const CursorPos c = cursor_[page & 1];
+  return pages_[page & 1][c.row * kColumns + c.col];
+}
+
+void TextVideo::video_write_tty(uint8_t ch, int page) {
+  page &= 1;
+  CursorPos c = cursor_[page];
+  int row = c.row, col = c.col;
+  switch (ch) {
+    case 0x07: return;  // the bell is the speaker's business
+    case 0x08: if (col > 0) --col; break;
+    case 0x0D: col = 0; break;
+    case 0x0A: ++row; break;
+    default:
+      pages_[page][row * kColumns + col].ch = ch;
+      dirty_[page] |= 1u << row;
+      if (++col == kColumns) { col = 0; ++row; }
+      break;
+  }
+  if (row == kRows) {
+    const uint8_t fill = pages_[page][(kRows - 1) * kColumns + std::min(col, kColumns - 1)].attr;
+    video_scroll_up(0, 0, kRows - 1, kColumns - 1, 1, fill, page);
+    row = kRows - 1;
+  }
+  cursor_[page] = {static_cast<uint8_t>(row), static_cast<uint8_t>(col)};
+  ++generation_;
+}
+
+void TextVideo::video_scroll_up(int top, int left, int bottom, int right, int count, uint8_t fill,
+                                int page) {
+  page &= 1;
+  top = clamp_row(top); bottom = clamp_row(bottom);
+  left = clamp_col(left); right = clamp_col(right);
+  if (top > bottom || left > right) return;
+  const int height = bottom - top + 1;
+  if (count <= 0 || count > height) count = height;
+  Page& p = pages_[page];
+  const int width = right - left + 1;
+  for (int r = top; r <= bottom - count; ++r)
+    std::copy_n(p.begin() + (r + count) * kColumns + left, width, p.begin() + r * kColumns + left);
+  for (int r = bottom - count + 1; r <= bottom; ++r)
+    std::fill_n(p.begin() + r * kColumns + left, width, Cell{0x20, fill});
+  mark(page, top, bottom);
+}
+
+void TextVideo::video_scroll_down(int top, int left, int bottom, int right, int count, uint8_t fill,
+                                  int page) {
+  page &= 1;
+  top = clamp_row(top); bottom = clamp_row(bottom);
+  left = clamp_col(left); right = clamp_col(right);
+  if (top > bottom || left > right) return;
+  const int height = bottom - top + 1;
+  if (count <= 0 || count > height) count = height;
+  Page& p = pages_[page];
+  const int width = right - left + 1;
+  for (int r = bottom; r >= top + count; --r)
+    std::copy_n(p.begin() + (r - count) * kColumns + left, width, p.begin() + r * kColumns + left);
+  for (int r = top; r < top + count; ++r)
+    std::fill_n(p.begin() + r * kColumns + left, width, Cell{0x20, fill});
+  mark(page, top, bottom);
+}
+
+void TextVideo::video_set_page(int page) {
+  displayed_ = page & 1;
+  dirty_[displayed_] = kAllRows;
+  ++generation_;
+}
+
+void TextVideo::set_cell(int row, int col, Cell c, int page) {
+  put(clamp_row(row), clamp_col(col), c, page);
+}
+
+void TextVideo::save_page(int page, uint8_t* out) const {
+  for (const Cell& c : pages_[page & 1]) { *out++ = c.ch; *out++ = c.attr; }
+}
+
+void TextVideo::restore_page(int page, const uint8_t* in) {
+  for (Cell& c : pages_[page & 1]) { c.ch = *in++; c.attr = *in++; }
+  dirty_[page & 1] = kAllRows;
+  ++generation_;
+}
+
+}  // namespace zarin

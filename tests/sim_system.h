@@ -1,0 +1,37 @@
+// A fresh system on the sim platform, for behaviour tests.
+#pragma once
+
+#include <string>
+
+#include "frame/system.h"
+#include "platform/sim/sim_platform.h"
+
+namespace zarin::test {
+
+struct SimSystem {
+  SimPlatform sim;
+  System sys{sim.platform};
+
+  // The characters of a row of page 0, trailing blanks kept.
+  std::string row_text(int row, int page = 0) const {
+    std::string s;
+    for (int c = 0; c < kColumns; ++c) s.push_back(static_cast<char>(sim.video.cell(row, c, page).ch));
+    return s;
+  }
+  // The same without trailing blanks.
+  std::string row(int r, int page = 0) const {
+    std::string s = row_text(r, page);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  CursorPos cursor() const { return sim.video.video_get_cursor(); }
+  void host(const std::string& bytes) { sim.serial.ports[sys.serial.active_port].receive(bytes); }
+  // Interprets everything waiting in the receive ring.
+  void drain() {
+    while (sys.emulator.process_received_byte() != kReceiveBufferEmpty) {
+    }
+  }
+  std::string sent() const { return sim.serial.ports[sys.serial.active_port].sent_text(); }
+};
+
+}  // namespace zarin::test
