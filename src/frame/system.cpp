@@ -15,6 +15,7 @@ System::System(Platform& platform)
       dialer(*this),
       macros(*this),
       keys(*this),
+      local_commands(*this),
       frame(*this) {}
 
 }  // namespace zarin

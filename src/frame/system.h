@@ -8,6 +8,7 @@
 #include "emulator/emulator.h"
 #include "frame/beep_wait.h"
 #include "frame/frame.h"
+#include "frame/local_commands.h"
 #include "keyboard/key_input.h"
 #include "macros/macros.h"
 #include "platform/platform.h"
@@ -42,6 +43,7 @@ class System {
   Dialer dialer;
   Macros macros;
   KeyInput keys;
+  LocalCommands local_commands;
   Frame frame;
 };
 

@@ -1,15 +1,10 @@
-// First form of the key path: typed characters go to the line as they are. The key-string
-// tables and the local commands come with the keyboard proper; until then an extended key
-// beeps, except Ctrl-F8, which ends the program as it does in every table.
+// First form of the key path: typed characters go to the line as they are; an extended key
+// goes to the local command table until the key-string tables are built.
 #include "keyboard/key_input.h"
 
 #include "frame/system.h"
 
 namespace zarin {
-
-namespace {
-constexpr uint8_t kCtrlF8 = 0x65;
-}
 
 void KeyInput::poll_keyboard() {
   Keyboard& kb = sys_.pc.keyboard;
@@ -19,8 +14,7 @@ void KeyInput::poll_keyboard() {
     sys_.serial.serial_send_byte(b);
     return;
   }
-  if (sys_.frame.read_key_waiting() == kCtrlF8) sys_.frame.terminate_program();
-  sys_.waits.beep();
+  sys_.local_commands.run_local_command(sys_.frame.read_key_waiting());
 }
 
 }  // namespace zarin
