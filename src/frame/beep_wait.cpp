@@ -24,7 +24,7 @@ void BeepWait::timed_wait(uint16_t n) {
     }
     const int now = sys_.pc.clock.time_of_day().hundredths;
     if (now == last) {
-      sys_.frame.idle_wait(receiving ? kWakeOnReceive : 0, 1);
+      sys_.frame.idle_wait(receiving ? unsigned{kWakeOnReceive} : 0u, 1);
       continue;
     }
     int elapsed = now - last;
