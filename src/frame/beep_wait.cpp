@@ -1,8 +1,14 @@
 #include "frame/beep_wait.h"
 
+#include <algorithm>
+
 #include "frame/system.h"
 
 namespace zarin {
+
+namespace {
+constexpr int kLongestStep = 50;  // hundredths
+}
 
 void BeepWait::tone(uint16_t divisor, uint16_t hundredths) {
   sys_.pc.speaker.tone_on(divisor);
@@ -24,7 +30,10 @@ void BeepWait::timed_wait(uint16_t n) {
     }
     const int now = sys_.pc.clock.time_of_day().hundredths;
     if (now == last) {
-      sys_.frame.idle_wait(receiving ? unsigned{kWakeOnReceive} : 0u, 1);
+      // Sleep until the count would run out, but in steps well under a second: only the
+      // hundredths field is compared, so a longer step would be counted modulo 100.
+      const unsigned step = static_cast<unsigned>(std::min(remaining + 1, kLongestStep));
+      sys_.frame.idle_wait(receiving ? unsigned{kWakeOnReceive} : 0u, step);
       continue;
     }
     int elapsed = now - last;

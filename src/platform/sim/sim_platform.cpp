@@ -81,7 +81,7 @@ void SimMachine::wait(unsigned wake_on, unsigned hundredths) {
     fn();
     if (woken()) { received_ = false; return; }
   }
-  clock_.now_us = target;
+  if (clock_.now_us < target) clock_.now_us = target;  // an event may have moved the clock on
   received_ = false;
 }
 

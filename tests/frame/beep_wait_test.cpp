@@ -1,0 +1,72 @@
+// Beeps, the timed wait on the hundredths of the DOS clock, and show_message.
+#include <gtest/gtest.h>
+
+#include "sim_system.h"
+
+namespace zarin::test {
+namespace {
+
+uint64_t waited_hundredths(SimSystem& s, uint16_t n) {
+  const uint64_t start = s.sim.clock.now_us;
+  s.sys.waits.timed_wait(n);
+  return (s.sim.clock.now_us - start) / 10000;
+}
+
+TEST(TimedWait, EndsOnceMoreThanNPlusOneHundredthsAreCounted) {
+  const struct { uint16_t n; int start_hundredths; } cases[] = {
+      {0, 0}, {10, 0}, {200, 0},
+      {10, 95},  // the hundredths field wraps from 9x to 0x during the wait
+  };
+  for (const auto& c : cases) {
+    SimSystem s;
+    s.sim.clock.set_time(10, 0, 0, c.start_hundredths);
+    EXPECT_EQ(waited_hundredths(s, c.n), c.n + 2u) << c.n << " from " << c.start_hundredths;
+  }
+}
+
+TEST(TimedWait, CountsALongGapModulo100) {
+  // One clock step of 1.5 s counts as 50 hundredths: the wait takes a further step.
+  SimSystem s;
+  s.sim.clock.set_time(10, 0, 0, 0);
+  s.sim.machine.at(0, [&] { s.sim.clock.advance_us(1'500'000); });
+  const uint64_t start = s.sim.clock.now_us;
+  s.sys.waits.timed_wait(60);
+  EXPECT_GT(s.sim.clock.now_us - start, 1'600'000u);
+}
+
+TEST(TimedWait, ReceivedBellDuringAReceivingWaitBeepsAndTheWaitStillLastsItsTime) {
+  SimSystem s;
+  s.sys.serial.serial_install();
+  s.sys.waits.wait_processes_receive = 1;
+  s.sim.machine.at(100'000, [&] { s.host("A\aB"); });
+  EXPECT_EQ(waited_hundredths(s, 500), 502u);
+  s.sys.waits.wait_processes_receive = 0;
+  EXPECT_EQ(s.row(0), "AB");
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
+}
+
+TEST(Beep, SoundsForItsDurations) {
+  SimSystem s;
+  s.sys.waits.beep();
+  s.sys.waits.high_beep();
+  ASSERT_EQ(s.sim.speaker.tones.size(), 2u);
+  const auto& low = s.sim.speaker.tones[0];
+  const auto& high = s.sim.speaker.tones[1];
+  EXPECT_EQ(low.divisor, kBeepDivisor);
+  EXPECT_EQ((low.stop_us - low.start_us) / 10000, 12u);
+  EXPECT_EQ(high.divisor, kHighBeepDivisor);
+  EXPECT_EQ((high.stop_us - high.start_us) / 10000, 8u);
+}
+
+TEST(ShowMessage, WritesUpToTheDollarThroughTheScreen) {
+  SimSystem s;
+  s.sys.waits.show_message("$nothing");
+  EXPECT_EQ(s.cursor(), (CursorPos{0, 0}));
+  s.sys.waits.show_message("one\r\ntwo$three");
+  EXPECT_EQ(s.row(0), "one");
+  EXPECT_EQ(s.row(1), "two");
+  EXPECT_EQ(s.cursor(), (CursorPos{1, 3}));
+}
+
+}  // namespace
+}  // namespace zarin::test

@@ -1,0 +1,204 @@
+// PARAMS.DAT: creation at the first start, loading, the load failures and their messages,
+// store, recall and the default selections.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "sim_system.h"
+
+namespace zarin::test {
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string defaults_image() {
+  return std::string(reinterpret_cast<const char*>(built_in_settings().bytes()), kSettingsSize);
+}
+
+struct Loaded {
+  uint8_t result;
+  std::string message;  // row 24 from column 40
+};
+
+Loaded load(SimSystem& s) {
+  s.sys.frame.data_directory = s.sim.dir + "/";
+  s.sim.video.video_set_cursor(3, 4);
+  const uint8_t r = s.sys.setup.load_user_memory();
+  EXPECT_EQ(s.cursor(), (CursorPos{3, 4}));
+  return {r, s.row_text(24).substr(40)};
+}
+
+std::string padded(std::string_view text) {
+  std::string p(text);
+  p.resize(39, ' ');
+  return p + ' ';
+}
+
+TEST(UserMemory, FirstStartCreatesTheBuiltInImage) {
+  SimSystem s;
+  const uint64_t start = s.sim.clock.now_us;
+  const Loaded l = load(s);
+  EXPECT_EQ(l.result, kLoadOk);
+  EXPECT_EQ(l.message, padded(setup_text::kCreated));
+  const std::string file = read_file(s.sim.path("params.dat"));
+  ASSERT_EQ(file.size(), kSettingsSize);
+  EXPECT_EQ(file, defaults_image());
+  EXPECT_EQ(static_cast<uint8_t>(file[160]), 0x81);
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
+  EXPECT_GE(s.sim.clock.now_us - start, 2'000'000u);
+}
+
+TEST(UserMemory, LoadFailuresShowTheirMessageAndBeepTwice) {
+  const struct { const char* name; std::string content; std::string_view message; } cases[] = {
+      {"short file", std::string(164, 'x'), setup_text::kAccessError},
+      {"empty file", std::string(), setup_text::kAccessError},
+  };
+  for (const auto& c : cases) {
+    SimSystem s;
+    write_file(s.sim.path("params.dat"), c.content);
+    const Loaded l = load(s);
+    EXPECT_EQ(l.result, kLoadFailed) << c.name;
+    EXPECT_EQ(l.message, padded(c.message)) << c.name;
+    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 2) << c.name;
+  }
+}
+
+TEST(UserMemory, AFileThatCannotBeOpenedFails) {
+  SimSystem s;
+  mkdir(s.sim.path("params.dat").c_str(), 0755);  // present, but no file to read
+  const Loaded l = load(s);
+  EXPECT_EQ(l.result, kLoadFailed);
+  EXPECT_EQ(l.message, padded(setup_text::kOpenError));
+}
+
+TEST(UserMemory, MissingDirectoryCannotBeCreated) {
+  SimSystem s;
+  s.sys.frame.data_directory = s.sim.dir + "/no/such/";
+  EXPECT_EQ(s.sys.setup.load_user_memory(), kLoadFailed);
+  EXPECT_EQ(s.row_text(24).substr(40, 39), padded(setup_text::kDirectoryFull).substr(0, 39));
+}
+
+TEST(UserMemory, ALongerFileLoadsAndStoreRewritesOnlyItsFirstBytes) {
+  SimSystem s;
+  std::string image = defaults_image();
+  image[0x09] = 1;  // auto wrap on
+  const std::string tail(35, 'T');
+  write_file(s.sim.path("params.dat"), image + tail);
+  EXPECT_EQ(load(s).result, kLoadOk);
+  EXPECT_EQ(s.sys.settings().auto_wrap, 1);
+  s.sys.settings().margin_bell = 1;
+  EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreOk);
+  const std::string file = read_file(s.sim.path("params.dat"));
+  ASSERT_EQ(file.size(), 200u);
+  EXPECT_EQ(file[0x04], 1);
+  EXPECT_EQ(file.substr(kSettingsSize), tail);
+}
+
+TEST(UserMemory, AnExistingFileIsFoundWhateverItsCase) {
+  SimSystem s;
+  std::string image = defaults_image();
+  image[0x0B] = 1;  // local echo
+  write_file(s.sim.path("PARAMS.DAT"), image);
+  EXPECT_EQ(load(s).result, kLoadOk);
+  EXPECT_EQ(s.sys.settings().local_echo, 1);
+  EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreOk);
+  struct stat st;
+  EXPECT_NE(stat(s.sim.path("params.dat").c_str(), &st), 0) << "no second file beside PARAMS.DAT";
+}
+
+TEST(UserMemory, LoadAppliesStopBitsAndTheUkSet) {
+  SimSystem s;
+  std::string image = defaults_image();
+  image[0x0E] = 1;  // two stop bits
+  image[0x08] = 1;  // UK set
+  write_file(s.sim.path("params.dat"), image);
+  EXPECT_EQ(load(s).result, kLoadOk);
+  EXPECT_EQ(s.sys.settings().line_setting, 0x87);
+  EXPECT_EQ(s.sys.term().g0_set, kUkSet);
+  EXPECT_EQ(s.sys.term().g1_set, kUkSet);
+
+  // A later recall of a file without them does not switch the sets back.
+  write_file(s.sim.path("params.dat"), defaults_image());
+  s.sys.setup.recall_user_memory();
+  EXPECT_EQ(s.sys.settings().uk_character_set, 0);
+  EXPECT_EQ(s.sys.term().g0_set, kUkSet);
+}
+
+TEST(UserMemory, RecallOfAMissingFilePromptsUntilGivenUp) {
+  SimSystem s;
+  s.sys.frame.data_directory = s.sim.dir + "/";
+  s.sys.settings().margin_bell = 1;
+  s.sim.keyboard.type(" ");            // try again: still missing
+  s.sim.keyboard.press_extended(0x3B);  // F1 gives up
+  s.sys.setup.recall_user_memory();
+  EXPECT_TRUE(s.sim.keyboard.keys.empty());
+  EXPECT_EQ(s.row(22, 1), setup_text::kRecallPrompt);
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 2);
+  EXPECT_EQ(s.sys.settings().margin_bell, 1);
+  EXPECT_EQ(s.sim.video.displayed_page(), 1);
+}
+
+TEST(UserMemory, RecallTakesAnOldVersionWithoutComplaint) {
+  SimSystem s;
+  s.sys.frame.data_directory = s.sim.dir + "/";
+  std::string image = defaults_image();
+  image[160] = static_cast<char>(0x80);
+  write_file(s.sim.path("params.dat"), image);
+  s.sys.setup.recall_user_memory();
+  EXPECT_EQ(s.sys.settings().record_version, 0x80);
+}
+
+TEST(UserMemory, StoreIntoAnUnwritablePlaceFailsAndKeepsTheRecord) {
+  SimSystem s;
+  s.sys.frame.data_directory = s.sim.dir + "/missing/";
+  s.sys.settings().auto_wrap = 1;
+  EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreFailed);
+  EXPECT_EQ(s.sys.settings().auto_wrap, 1);
+}
+
+TEST(UserMemory, GeneralDefaultResetsSwitchesAndTerminalStateOnly) {
+  SimSystem s;
+  SettingsRecord& r = s.sys.settings();
+  r.auto_wrap = 1;
+  r.margin_bell = 1;
+  r.answerback_delimiter = '!';
+  for (int i = 0; i < 5; ++i) r.answerback_text[i] = static_cast<uint8_t>('a' + i);
+  r.saved_auto_wrap = 1;
+  r.show_escapes = 1;
+  r.line_setting = 0xE3;
+  TerminalState& t = s.sys.term();
+  t.scroll_top = 4;
+  t.keyboard_locked = 1;
+  t.g0_set = kLineDrawingSet;
+  t.current_attr = 0x0F;
+  s.sys.setup.select_general_default();
+  EXPECT_EQ(r.auto_wrap, 0);
+  EXPECT_EQ(r.margin_bell, 0);
+  EXPECT_EQ(r.answerback_delimiter, '.');
+  EXPECT_EQ(r.answerback_text[0], '.');
+  EXPECT_EQ(r.answerback_text[1], 'b');  // behind the new first byte, never sent
+  EXPECT_EQ(r.saved_auto_wrap, 1);
+  EXPECT_EQ(r.show_escapes, 0);
+  EXPECT_EQ(r.line_setting, kDefaultLineSetting);
+  EXPECT_EQ(r.record_version, kRecordVersion);
+  EXPECT_EQ(t.scroll_top, 0);
+  EXPECT_EQ(t.keyboard_locked, 0);
+  EXPECT_EQ(t.g0_set, kAsciiSet);
+  EXPECT_EQ(t.current_attr, 0x0F);
+  r.tab_stops.fill(0);
+  s.sys.setup.select_tab_default();
+  EXPECT_EQ(r.tab_stops, built_in_settings().tab_stops);
+}
+
+}  // namespace
+}  // namespace zarin::test
