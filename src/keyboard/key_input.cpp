@@ -1,20 +1,70 @@
-// First form of the key path: typed characters go to the line as they are; an extended key
-// goes to the local command table until the key-string tables are built.
+// poll_keyboard and the ways a key reaches the line: typed bytes, key strings, cursor keys.
 #include "keyboard/key_input.h"
 
 #include "frame/system.h"
+#include "keyboard/key_tables.h"
 
 namespace zarin {
+
+namespace {
+constexpr uint8_t kBackspace = 0x08;
+constexpr uint8_t kDelete = 0x7F;
+constexpr uint8_t kReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+}  // namespace
 
 void KeyInput::poll_keyboard() {
   Keyboard& kb = sys_.pc.keyboard;
   if (!kb.key_available()) return;
-  const uint8_t b = kb.read_key();
+  uint8_t b = kb.read_key();
   if (b != 0) {
-    sys_.serial.serial_send_byte(b);
+    if (sys_.term().keyboard_locked == 1) {
+      sys_.waits.beep();
+      return;
+    }
+    if (b == kBackspace && sys_.settings().backspace_sends_bs != 1) b = kDelete;
+    send_typed_byte(b);
     return;
   }
-  sys_.local_commands.run_local_command(sys_.frame.read_key_waiting());
+  const uint8_t code = sys_.frame.read_key_waiting();
+  if (code >= kKeyCodes) {  // keys of later keyboards have no entry
+    sys_.waits.beep();
+    return;
+  }
+  const KeyEntry& entry = key_string_table(sys_.term().key_table)[code];
+  switch (entry.kind) {
+    case KeyKind::kLocal: sys_.local_commands.run_local_command(code); break;
+    case KeyKind::kBeep: sys_.waits.beep(); break;
+    case KeyKind::kString: send_key_string(entry.bytes); break;
+  }
+}
+
+void KeyInput::send_typed_byte(uint8_t b) {
+  const SettingsRecord& s = sys_.settings();
+  sys_.serial.serial_send_byte(b);
+  if (s.new_line_mode == 1 && b == kReturn) sys_.serial.serial_send_byte(kLineFeed);
+  if (s.local_echo == 1) {
+    sys_.screen.screen_put_char(b);
+    if (b == kReturn) sys_.screen.screen_put_char(kLineFeed);
+  }
+}
+
+void KeyInput::send_key_string(std::string_view bytes) {
+  if (sys_.term().keyboard_locked == 1) {
+    sys_.waits.beep();
+    return;
+  }
+  for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
+}
+
+void KeyInput::send_cursor_key(uint8_t code) {
+  const std::string_view bytes = cursor_key_string(code, sys_.settings().ansi_mode != 0,
+                                                   sys_.term().cursor_key_mode == 1);
+  if (bytes.empty()) {
+    sys_.waits.beep();
+    return;
+  }
+  send_key_string(bytes);
 }
 
 }  // namespace zarin

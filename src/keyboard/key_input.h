@@ -1,7 +1,10 @@
-// Keys to the line: poll_keyboard handles at most one key per pass of the main loop.
+// Keys to the line: poll_keyboard handles at most one key per pass of the main loop, through
+// the key-string table in force; the helpers below are what the local commands and the host's
+// keypad and mode commands call.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace zarin {
 
@@ -12,6 +15,23 @@ class KeyInput {
   explicit KeyInput(System& sys) : sys_(sys) {}
 
   void poll_keyboard();
+
+  // A typed byte: to the line, with LF after CR in new-line mode, and echoed (CR as CR LF)
+  // with local echo. The local commands of Ctrl-2, Shift-Tab and Alt-= send through it
+  // (no keyboard-lock test, no Backspace rule).
+  void send_typed_byte(uint8_t b);
+  // A key string: byte by byte as it stands; refused with a beep while the keyboard is locked.
+  void send_key_string(std::string_view bytes);
+  // The local command of a cursor key (keypad tables): VT52, application or normal string.
+  void send_cursor_key(uint8_t code);
+
+  // The host's keypad commands, ANSI (ESC =, ESC >) and VT52 (alternate keypad on and off):
+  // the keypad table of the current mode, or its normal table (in ANSI mode also cursor keys
+  // back to normal); the mark in the status line follows.
+  void select_keypad_mode(bool application);
+  // The host's mode changes, ESC < (ansi true) and VT52 mode (false): both key_table and
+  // mode_key_table become the normal table of the new mode.
+  void select_mode_tables(bool ansi);
 
  private:
   System& sys_;
