@@ -6,6 +6,10 @@ namespace zarin {
 
 namespace {
 constexpr uint8_t kLockKeyBits = kScrollLock | kNumLock | kCapsLock;
+constexpr uint8_t kClockTickBits = 0xF0;  // the clock redraws every 16 ticks
+// A remembered tick no reading can equal (its low bits are set): a full redraw always draws
+// the clock, also in the sixteen ticks out of 256 whose bits 4-7 are all clear.
+constexpr uint8_t kClockNotDrawn = 0x01;
 
 // Saves the page-0 cursor for the time of a status write.
 class KeepCursor {
@@ -69,7 +73,7 @@ void StatusLine::status_update_keyboard() {
 
 void StatusLine::status_update_clock_modem() {
   if (sys_.settings().show_clock != 1) return;
-  const uint8_t tick = static_cast<uint8_t>(sys_.pc.clock.tick_count() & 0xF0);
+  const uint8_t tick = static_cast<uint8_t>(sys_.pc.clock.tick_count() & kClockTickBits);
   if (tick != last_clock_tick) {
     last_clock_tick = tick;
     const DosTime t = sys_.pc.clock.time_of_day();
@@ -97,7 +101,8 @@ void StatusLine::status_line_redraw() {
   KeepCursor keep(v);
   sys_.screen.clear_status_row();
   write_text(status_col::kLabel, kOnLineLabel);
-  last_modem_status = last_lock_keys = last_clock_tick = 0;
+  last_modem_status = last_lock_keys = 0;
+  last_clock_tick = kClockNotDrawn;
   status_update_keyboard();
   status_update_clock_modem();
   const TerminalState& t = sys_.term();
