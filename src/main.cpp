@@ -1,1 +1,56 @@
-int main() { return 0; }
+// zarin: reads the command line, builds the linux platform in the user's terminal, runs the
+// system from its banner to its end and gives the terminal back.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "frame/system.h"
+#include "platform/linux/command_line.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/linux/presenter.h"
+
+namespace {
+constexpr int kUsageError = 2;
+constexpr int kCannotStart = 1;
+constexpr int kInternalError = 70;
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zarin;
+  const CommandLine cl = parse_command_line(argc, argv);
+  if (!cl.error.empty()) {
+    std::fprintf(stderr, "zarin: %s\nTry 'zarin --help' for the options.\n", cl.error.c_str());
+    return kUsageError;
+  }
+  if (cl.help) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
+    return 0;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("zarin: needs a terminal as standard input and output\n", stderr);
+    return kCannotStart;
+  }
+  use_utf8_locale();
+  try {
+    LinuxPlatform machine(cl.options);
+    int status = 0;
+    try {
+      System sys(machine.platform());
+      status = sys.run();
+    } catch (const std::exception& e) {
+      machine.shutdown();
+      std::fprintf(stderr, "zarin: internal error: %s\n", e.what());
+      return kInternalError;
+    }
+    machine.shutdown();
+    return status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zarin: %s\n", e.what());
+    return kCannotStart;
+  }
+}

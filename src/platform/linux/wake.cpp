@@ -14,6 +14,7 @@ WakeSignal::~WakeSignal() {
 }
 
 void WakeSignal::notify() {
+  if (pending_.exchange(true)) return;  // the descriptor is readable already
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);
 }
@@ -21,6 +22,9 @@ void WakeSignal::notify() {
 void WakeSignal::drain() {
   uint64_t v;
   [[maybe_unused]] ssize_t n = read(fd_, &v, sizeof v);
+  // Cleared after the read: a notify in between finds the flag set and skips its write, and
+  // the waiter, awake already, looks at what that notify announced after draining.
+  pending_.store(false);
 }
 
 }  // namespace zarin

@@ -1,6 +1,8 @@
 // Wakes the main thread's wait from another thread (the line receivers) or a signal handler.
 #pragma once
 
+#include <atomic>
+
 namespace zarin {
 
 class WakeSignal {
@@ -11,11 +13,16 @@ class WakeSignal {
   WakeSignal& operator=(const WakeSignal&) = delete;
 
   int fd() const { return fd_; }  // readable while a wake is pending; poll() on it
-  void notify();                  // async-signal-safe
+  // Async-signal-safe and cheap when called often: only the first notify after a drain
+  // writes to the descriptor.
+  void notify();
+  // Called by the waiter once the descriptor was readable; re-arms notify.
   void drain();
 
  private:
   int fd_ = -1;
+  std::atomic<bool> pending_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
 }  // namespace zarin

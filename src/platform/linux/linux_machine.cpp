@@ -1,0 +1,101 @@
+#include "platform/linux/linux_machine.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+#include "platform/linux/command_processor.h"
+#include "platform/linux/host_signals.h"
+#include "platform/linux/presenter.h"
+#include "platform/linux/terminal_keyboard.h"
+#include "platform/linux/wake.h"
+
+extern char** environ;
+
+namespace zarin {
+
+namespace {
+// tick() runs on every pass of the main loop; the clock is read on every this many passes.
+constexpr unsigned kTickStride = 32;
+constexpr unsigned kMsPerHundredth = 10;
+}  // namespace
+
+LinuxMachine::LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
+                           WakeSignal& wake, HostSignals& signals, uint16_t equipment)
+    : video_(video),
+      presenter_(presenter),
+      keyboard_(keyboard),
+      wake_(wake),
+      signals_(signals),
+      equipment_(equipment) {}
+
+std::vector<std::string> LinuxMachine::environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) env.emplace_back(*e);
+  return env;
+}
+
+uint8_t LinuxMachine::run_command_processor(const std::string& path) {
+  presenter_.suspend();
+  const uint8_t result = run_interactive(path);
+  presenter_.resume();
+  draw_now();
+  return result;
+}
+
+bool LinuxMachine::termination_requested() {
+  return signals_.termination_requested() || keyboard_.hung_up();
+}
+
+void LinuxMachine::draw(Clock::time_point now) {
+  if (signals_.take_resize()) presenter_.resize();
+  if (presenter_.present(video_)) last_frame_ = now;
+}
+
+void LinuxMachine::draw_if_due(Clock::time_point now) {
+  if (presenter_.has_changes(video_) && now - last_frame_ >= kFrameInterval) draw(now);
+}
+
+void LinuxMachine::tick() {
+  if (++tick_calls_ % kTickStride != 0) return;
+  if (signals_.take_resize()) presenter_.resize();
+  if (presenter_.has_changes(video_)) draw_if_due(Clock::now());
+}
+
+void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
+  using std::chrono::milliseconds;
+  const Clock::time_point deadline = Clock::now() + milliseconds(hundredths * kMsPerHundredth);
+  bool received = false;
+  bool looked = false;
+  for (;;) {
+    if (signals_.take_resize()) presenter_.resize();
+    const Clock::time_point now = Clock::now();
+    keyboard_.check_escape(now);
+    draw_if_due(now);
+    if (termination_requested()) return;
+    if ((wake_on & kWakeOnKey) && keyboard_.queued()) return;
+    if ((wake_on & kWakeOnReceive) && received) return;
+    if (looked && now >= deadline) return;
+
+    // Sleep until the deadline, the next frame when something waits to be drawn, or the end
+    // of the ESC delay, whichever comes first.
+    Clock::time_point until = deadline;
+    if (presenter_.has_changes(video_)) until = std::min(until, last_frame_ + kFrameInterval);
+    if (keyboard_.escape_pending()) until = std::min(until, keyboard_.escape_deadline());
+    const int timeout_ms =
+        until <= now ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count());
+    pollfd fds[2] = {{wake_.fd(), POLLIN, 0}, {keyboard_.fd(), POLLIN, 0}};
+    const nfds_t count = keyboard_.hung_up() ? 1 : 2;
+    const int ready = poll(fds, count, timeout_ms);
+    looked = true;
+    if (ready <= 0) continue;
+    if (fds[0].revents) {
+      wake_.drain();
+      received = true;
+    }
+    // Keys typed during a wait that does not end on a key are kept as type-ahead.
+    if (count > 1 && fds[1].revents) keyboard_.read_input();
+  }
+}
+
+}  // namespace zarin

@@ -1,0 +1,57 @@
+// The rest of the PC on the linux platform: DOS version and model, the equipment list, the
+// environment, the user's shell as command processor, and the one wait of the program: it
+// draws the screen, then sleeps in poll() on the terminal, the wake descriptor (received
+// bytes, signals) and the deadline.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "platform/text_video.h"
+
+namespace zarin {
+
+class HostSignals;
+class Presenter;
+class TerminalKeyboard;
+class WakeSignal;
+
+class LinuxMachine : public Machine {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kFrameInterval = std::chrono::milliseconds(16);  // about 60 a second
+
+  LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
+               WakeSignal& wake, HostSignals& signals, uint16_t equipment);
+
+  uint8_t dos_major_version() override { return kDosMajorVersion; }
+  uint8_t machine_model() override { return kMachineModel; }
+  uint16_t equipment_list() override { return equipment_; }
+  std::vector<std::string> environment() override;
+  uint8_t run_command_processor(const std::string& path) override;
+  void wait(unsigned wake_on, unsigned hundredths) override;
+  void tick() override;
+  bool termination_requested() override;
+
+  // Draws what changed now, whatever the frame rate says.
+  void draw_now() { draw(Clock::now()); }
+
+ private:
+  static constexpr uint8_t kDosMajorVersion = 5;
+  static constexpr uint8_t kMachineModel = 0xFC;  // a PC/AT
+
+  void draw(Clock::time_point now);
+  void draw_if_due(Clock::time_point now);
+
+  TextVideo& video_;
+  Presenter& presenter_;
+  TerminalKeyboard& keyboard_;
+  WakeSignal& wake_;
+  HostSignals& signals_;
+  uint16_t equipment_;
+  Clock::time_point last_frame_{};
+  unsigned tick_calls_ = 0;
+};
+
+}  // namespace zarin

@@ -1,0 +1,73 @@
+#include "platform/linux/terminal_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/machine.h"
+
+namespace zarin {
+
+namespace {
+constexpr std::size_t kReadChunk = 256;
+// The main loop asks for a key on every pass; the terminal is looked at on every this many
+// asks (a wait looks at it each time anyway), so a burst of host output costs no system call
+// per byte.
+constexpr unsigned kPollEvery = 16;
+constexpr unsigned kKeyWaitHundredths = 100;
+constexpr uint8_t kCtrlC = 0x03;
+constexpr int kFlushReads = 16;
+}  // namespace
+
+void TerminalKeyboard::read_input() {
+  if (hung_up_) return;
+  uint8_t buf[kReadChunk];
+  const ssize_t n = read(fd_, buf, sizeof buf);
+  if (n > 0) {
+    decoder_.feed(buf, static_cast<std::size_t>(n), queue_);
+    if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeDelay;
+  } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+    hung_up_ = true;  // the terminal is gone
+  }
+}
+
+void TerminalKeyboard::check_escape(Clock::time_point now) {
+  if (decoder_.pending() && now >= escape_deadline_) decoder_.timeout(queue_);
+}
+
+bool TerminalKeyboard::poll_now() {
+  if (hung_up_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  read_input();
+  return true;
+}
+
+bool TerminalKeyboard::key_available() {
+  if (!queue_.empty()) return true;
+  if (decoder_.pending()) check_escape(Clock::now());
+  if (++calls_ % kPollEvery == 0) poll_now();
+  return !queue_.empty();
+}
+
+uint8_t TerminalKeyboard::read_key() {
+  while (queue_.empty()) {
+    poll_now();
+    if (!queue_.empty()) break;
+    if (machine_ == nullptr || machine_->termination_requested()) return kCtrlC;
+    machine_->wait(kWakeOnKey, kKeyWaitHundredths);
+  }
+  const uint8_t k = queue_.front();
+  queue_.pop_front();
+  return k;
+}
+
+void TerminalKeyboard::flush_type_ahead() {
+  for (int i = 0; i < kFlushReads && poll_now(); ++i) {
+  }
+  decoder_.timeout(queue_);
+  queue_.clear();
+}
+
+}  // namespace zarin

@@ -1,0 +1,57 @@
+// The PC keyboard on the linux platform: raw bytes from the user's terminal, turned into DOS
+// console input by the key decoder, queued like the BIOS type-ahead buffer.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <utility>
+
+#include "platform/keyboard.h"
+#include "platform/linux/key_decoder.h"
+
+namespace zarin {
+
+class Machine;
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // An incomplete sequence (a lone ESC) is taken as typed keys after this long.
+  static constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
+
+  TerminalKeyboard(int fd, KeyDecoder decoder) : fd_(fd), decoder_(std::move(decoder)) {}
+  // The machine whose wait read_key sleeps in when nothing is typed yet.
+  void set_machine(Machine& machine) { machine_ = &machine; }
+
+  bool key_available() override;
+  // Waits for a key when none is queued; when the program is asked to end meanwhile it gives
+  // Ctrl-C, which every key reader of the system takes as the end.
+  uint8_t read_key() override;
+  uint8_t shift_state() override { return decoder_.lock_state(); }
+  void flush_type_ahead() override;
+
+  // For the machine's wait.
+  int fd() const { return fd_; }
+  bool hung_up() const { return hung_up_; }
+  bool queued() const { return !queue_.empty(); }
+  bool escape_pending() const { return decoder_.pending(); }
+  Clock::time_point escape_deadline() const { return escape_deadline_; }
+  // Reads what the terminal has sent (the descriptor was reported readable).
+  void read_input();
+  // Lets a pending sequence go as typed keys once its delay has passed.
+  void check_escape(Clock::time_point now);
+
+ private:
+  bool poll_now();
+
+  int fd_;
+  Machine* machine_ = nullptr;
+  KeyDecoder decoder_;
+  std::deque<uint8_t> queue_;
+  Clock::time_point escape_deadline_{};
+  bool hung_up_ = false;
+  unsigned calls_ = 0;
+};
+
+}  // namespace zarin
