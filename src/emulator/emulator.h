@@ -1,9 +1,12 @@
-// The terminal emulator's entry: takes one received byte (or a whole sequence) from the ring
-// and runs its action.
+// The terminal emulator: takes one received byte (or a whole escape or control sequence) from
+// the ring and runs its action from the receive dispatch and final-byte tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "emulator/charsets.h"
 #include "emulator/terminal_state.h"
 
 namespace zarin {
@@ -12,19 +15,179 @@ class System;
 
 inline constexpr uint8_t kReceiveBufferEmpty = 0x55;
 
+inline constexpr uint8_t kBel = 0x07;
+inline constexpr uint8_t kBs = 0x08;
+inline constexpr uint8_t kLf = 0x0A;
+inline constexpr uint8_t kFf = 0x0C;
+inline constexpr uint8_t kCr = 0x0D;
+inline constexpr uint8_t kEsc = 0x1B;
+inline constexpr uint8_t kSeventhBit = 0x80;
+inline constexpr uint8_t kSevenBitMask = 0x7F;
+inline constexpr uint8_t kFirstPrintable = 0x20;
+
+// Final bytes of escape sequences run from 30h, of control sequences from 40h, up to 7Fh.
+inline constexpr uint8_t kFirstEscapeFinal = 0x30;
+inline constexpr uint8_t kFirstControlFinal = 0x40;
+inline constexpr int kEscapeFinals = 0x80 - kFirstEscapeFinal;
+inline constexpr int kControlFinals = 0x80 - kFirstControlFinal;
+
 class Emulator {
  public:
+  using ControlAction = void (Emulator::*)(uint8_t code);
+  using SequenceAction = void (Emulator::*)();
+  // An entry of the set and reset mode tables: the action and whether the parameters after it
+  // in the same sequence are dropped.
+  struct ModeEntry {
+    SequenceAction action;
+    bool stops_rest;
+  };
+
   explicit Emulator(System& sys) : sys_(sys) {}
 
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte();
-  // The character to show for b in the active character set.
-  uint8_t translate_character(uint8_t b) const { return b; }
+
+  // The character to show for b in the active character set. Runs for every printable byte.
+  uint8_t translate_character(uint8_t b) const {
+    switch (term.active_charset()) {
+      case kAsciiSet: return b;
+      case kUkSet: return b == kUkPoundFrom ? kUkPoundTo : b;
+      default:
+        return static_cast<uint8_t>(b - kLineDrawingFirst) < kLineDrawingCount
+                   ? line_drawing_table[b - kLineDrawingFirst]
+                   : b;
+    }
+  }
+
+  // --- Control characters (receive dispatch) ---
+  void ignore_control(uint8_t code);
+  void put_char(uint8_t code);
+  void put_line_feed(uint8_t code);
+  void end_of_transmission(uint8_t code);
+  void send_answerback(uint8_t code = 0);
+  void horizontal_tab(uint8_t code);
+  void shift_out(uint8_t code);
+  void shift_in(uint8_t code);
+  void host_xon(uint8_t code = 0);
+  void host_xoff(uint8_t code);
+  void substitute(uint8_t code);
+  void escape_sequence(uint8_t code);
+
+  // --- Parser ---
+  void control_sequence();
+  // The value of one parameter; *terminator gets the byte that ended it.
+  uint8_t read_parameter(uint8_t* terminator);
+  void ignore_sequence() {}
+
+  // --- Cursor, erase, scrolling and editing ---
+  void cursor_up();
+  void cursor_down();
+  void cursor_forward();
+  void cursor_backward();
+  void cursor_position();
+  void index();
+  void next_line();
+  void reverse_index();
+  void save_cursor();
+  void restore_cursor();
+  void erase_in_display();
+  void erase_in_line();
+  void insert_lines();
+  void delete_lines();
+  void delete_characters();
+  void insert_characters();
+  void set_tab_stop();
+  void clear_tab_stops();
+  void clear_tab_stop_at_cursor();
+  void clear_all_tab_stops();
+  void set_scrolling_region();
+
+  // --- Character sets and attributes ---
+  void designate_line_drawing() { designate(kLineDrawingSet); }
+  void designate_uk() { designate(kUkSet); }
+  void designate_ascii() { designate(kAsciiSet); }
+  void select_graphic_rendition();
+  void screen_reverse_on();
+  void screen_reverse_off();
+
+  // --- Modes and reports ---
+  void set_mode() { run_modes(true); }
+  void reset_mode() { run_modes(false); }
+  void keypad_application();
+  void keypad_numeric();
+  void load_leds();
+  void reset_to_initial_state();
+  void send_report(const char* report);
+  // Sets the two-digit field at place to "00", then the decimal digits of n from its right end.
+  static void format_two_digits(unsigned n, char* place);
+  void send_identity();
+  void send_terminal_ok();
+  void send_cursor_position();
+  void send_printer_status();
+  void device_status_report();
+  void enter_vt52_mode();
+  void receive_front_end();
+  void transmit_front_end();
+
+  // Mode actions (set and reset mode tables).
+  void lock_keyboard();
+  void unlock_keyboard();
+  void insert_mode_on() { term.insert_mode = 1; }
+  void insert_mode_off() { term.insert_mode = 0; }
+  void local_echo_off();
+  void local_echo_on();
+  void new_line_mode_on();
+  void new_line_mode_off();
+  void cursor_keys_application() { term.cursor_key_mode = 1; }
+  void cursor_keys_normal() { term.cursor_key_mode = 0; }
+  void origin_mode_on();
+  void origin_mode_off();
+  void auto_wrap_on();
+  void auto_wrap_off();
+  void auto_repeat_on();
+  void auto_repeat_off();
+  void print_form_feed_on();
+  void print_form_feed_off();
+  void print_full_screen_on();
+  void print_full_screen_off();
+  void acknowledge();
+
+  // --- VT52 mode ---
+  void enter_ansi_mode();
+  void vt52_keypad_alternate();
+  void vt52_keypad_normal();
+  void enter_graphics_mode();
+  void exit_graphics_mode();
+  void direct_cursor_address();
+
+  // --- Printer sequences ---
+  void media_copy();
+  void print_screen();
+  void print_cursor_line();
+  void printer_controller_on();
+  void printer_controller_off();
+  void auto_print_on();
+  void auto_print_off();
 
   TerminalState term;
 
  private:
+  // The first parameter with 0 read as 1.
+  int count_param() const { return term.params[0] == 0 ? 1 : term.params[0]; }
+  uint16_t stored_params() const { return term.param_count < kMaxParams ? term.param_count : kMaxParams; }
+  void designate(uint8_t set);
+  void run_modes(bool set);
+  void blank_line_part(int row, int from, int to);
+  void scroll_region_up();
+  void scroll_region_down();
+
   System& sys_;
 };
+
+// The final-byte tables and the receive dispatch table.
+extern const std::array<Emulator::ControlAction, 128> receive_dispatch_table;
+extern const std::array<Emulator::SequenceAction, kEscapeFinals> ansi_escape_table;
+extern const std::array<Emulator::SequenceAction, kEscapeFinals> vt52_escape_table;
+extern const std::array<Emulator::SequenceAction, kControlFinals> control_sequence_table;
 
 }  // namespace zarin

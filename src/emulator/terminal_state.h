@@ -6,11 +6,9 @@
 #include <array>
 #include <cstdint>
 
-namespace zarin {
+#include "emulator/charsets.h"
 
-inline constexpr uint8_t kAsciiSet = 1;
-inline constexpr uint8_t kLineDrawingSet = 2;
-inline constexpr uint8_t kUkSet = 3;
+namespace zarin {
 
 enum class CharsetSlot : uint8_t { kG0 = 0, kG1 = 1 };
 
@@ -21,6 +19,11 @@ inline constexpr int kMaxParams = 14;
 inline constexpr uint8_t kNothingSaved = 0xFF;
 inline constexpr uint8_t kAttrNormal = 0x07;
 inline constexpr uint8_t kAttrReverse = 0x70;
+inline constexpr uint8_t kAttrBold = 0x08;
+inline constexpr uint8_t kAttrBlink = 0x80;
+inline constexpr uint8_t kAttrBoldBlink = kAttrBold | kAttrBlink;
+inline constexpr uint8_t kFirstScreenRow = 0;
+inline constexpr uint8_t kLastScreenRow = 23;
 
 struct SavedCursor {
   uint8_t row = 0;

@@ -1,0 +1,120 @@
+// zarin-bench [--ring] FILE...: interprets each file as host output through the whole receive
+// path on the sim machine (port receive -> ring -> process_received_byte -> screen_put_char ->
+// video memory), nothing presented, and prints the rate in MB/s. --ring also measures the port
+// and the ring alone (bytes taken and dropped).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "frame/system.h"
+#include "platform/sim/sim_platform.h"
+
+namespace {
+
+using namespace zarin;
+
+constexpr std::size_t kChunk = 2000;        // under the ring's 2047
+constexpr std::size_t kCutWindow = 128;     // a chunk ends before an ESC this close to its end
+constexpr double kMinSeconds = 1.0;
+constexpr int kMinRounds = 3;
+
+// Chunk ends that never split an escape sequence, so the parser never waits at a chunk's end:
+// a chunk stops before the last ESC (or 9Bh) within its final kCutWindow bytes.
+std::vector<std::size_t> chunk_ends(const std::string& data) {
+  std::vector<std::size_t> ends;
+  std::size_t pos = 0;
+  while (pos < data.size()) {
+    std::size_t end = std::min(pos + kChunk, data.size());
+    if (end < data.size()) {
+      for (std::size_t i = end; i > end - kCutWindow && i > pos + 1; --i) {
+        const uint8_t b = static_cast<uint8_t>(data[i - 1]);
+        if (b == 0x1B || b == 0x9B) {
+          end = i - 1;
+          break;
+        }
+      }
+    }
+    ends.push_back(end);
+    pos = end;
+  }
+  return ends;
+}
+
+std::vector<std::string> split(const std::string& data) {
+  std::vector<std::string> chunks;
+  std::size_t pos = 0;
+  for (std::size_t end : chunk_ends(data)) {
+    chunks.push_back(data.substr(pos, end - pos));
+    pos = end;
+  }
+  return chunks;
+}
+
+// One pass of the chunks through a fresh terminal; returns the seconds it took. With
+// ring_only the bytes are taken from the ring and dropped: the cost of the line alone.
+double run_once(const std::vector<std::string>& chunks, bool ring_only) {
+  SimPlatform sim;
+  sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
+  System sys(sim.platform);
+  sys.settings().auto_wrap = 1;
+  sys.frame.install_handlers();
+  SimPort& port = sim.serial.ports[sys.serial.active_port];
+  Serial& serial = sys.serial;
+  Emulator& emulator = sys.emulator;
+
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::string& chunk : chunks) {
+    port.receive(chunk);
+    if (ring_only) {
+      while (!serial.rx_empty()) serial.rx_take();
+    } else {
+      while (emulator.process_received_byte() != kReceiveBufferEmpty) {
+      }
+    }
+  }
+  const auto stop = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(stop - start).count();
+}
+
+// The best rate in MB/s over at least kMinRounds passes and kMinSeconds.
+double rate(const std::vector<std::string>& chunks, std::size_t bytes, bool ring_only) {
+  double best = std::numeric_limits<double>::max(), total = 0;
+  for (int rounds = 0; rounds < kMinRounds || total < kMinSeconds; ++rounds) {
+    const double t = run_once(chunks, ring_only);
+    best = std::min(best, t);
+    total += t;
+  }
+  return bytes / best / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  const bool ring_alone = argc > 1 && std::string(argv[1]) == "--ring";
+  if (ring_alone) ++first;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: zarin-bench [--ring] FILE...\n");
+    return 2;
+  }
+  for (int i = first; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "%s: cannot read\n", argv[i]);
+      return 1;
+    }
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> chunks = split(data);
+    const double full = rate(chunks, data.size(), false);
+    const double line = ring_alone ? rate(chunks, data.size(), true) : 0;
+    std::printf("%-40s %10zu bytes %9.1f MB/s", argv[i], data.size(), full);
+    if (ring_alone) std::printf("   (port and ring alone %.1f MB/s)", line);
+    std::printf("\n");
+  }
+  return 0;
+}

@@ -1,0 +1,112 @@
+// Cursor moves, index and reverse index, save and restore cursor, and the scrolling margins.
+// Moves are clamped to the margins (up, down, index) or to the addressing range (positioning).
+#include <algorithm>
+
+#include "emulator/emulator.h"
+#include "frame/system.h"
+
+namespace zarin {
+
+namespace {
+constexpr int kDefaultBottomLine = 24;
+}  // namespace
+
+void Emulator::cursor_up() {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  v.video_set_cursor(std::max(cur.row - count_param(), int{term.scroll_top}), cur.col);
+}
+
+void Emulator::cursor_down() {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  v.video_set_cursor(std::min(cur.row + count_param(), int{term.scroll_bottom}), cur.col);
+}
+
+void Emulator::cursor_forward() {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  v.video_set_cursor(cur.row, std::min(cur.col + count_param(), kLastColumn));
+}
+
+void Emulator::cursor_backward() {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  v.video_set_cursor(cur.row, std::max(cur.col - count_param(), 0));
+}
+
+void Emulator::cursor_position() {
+  const int line = term.params[0] == 0 ? 1 : term.params[0];
+  const int column = term.params[1] == 0 ? 1 : term.params[1];
+  sys_.pc.video.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}),
+                                 std::min(column - 1, kLastColumn));
+}
+
+void Emulator::scroll_region_up() {
+  sys_.pc.video.video_scroll_up(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,
+                                sys_.screen.background_attr());
+}
+
+void Emulator::scroll_region_down() {
+  sys_.pc.video.video_scroll_down(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,
+                                  sys_.screen.background_attr());
+}
+
+// Unlike a line feed, index moves a cursor above the region into it and scrolls the region
+// from below it.
+void Emulator::index() {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  if (cur.row + 1 <= term.scroll_bottom) v.video_set_cursor(cur.row + 1, cur.col);
+  else scroll_region_up();
+}
+
+void Emulator::next_line() {
+  index();
+  TextVideo& v = sys_.pc.video;
+  v.video_set_cursor(v.video_get_cursor().row, 0);
+}
+
+void Emulator::reverse_index() {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  if (cur.row - 1 >= term.scroll_top) v.video_set_cursor(cur.row - 1, cur.col);
+  else scroll_region_down();
+}
+
+void Emulator::save_cursor() {
+  const CursorPos cur = sys_.pc.video.video_get_cursor();
+  SavedCursor& s = term.saved_cursor;
+  s.row = cur.row;
+  s.col = cur.col;
+  s.saved_attr = term.current_attr;
+  s.saved_active_set = term.active_set;
+  s.saved_origin_top = term.origin_top;
+  s.saved_origin_bottom = term.origin_bottom;
+}
+
+void Emulator::restore_cursor() {
+  const SavedCursor& s = term.saved_cursor;
+  if (s.saved_attr == kNothingSaved) {
+    sys_.screen.cursor_to_top_margin();
+    return;
+  }
+  term.current_attr = s.saved_attr;
+  term.active_set = s.saved_active_set;
+  term.origin_top = s.saved_origin_top;
+  term.origin_bottom = s.saved_origin_bottom;
+  sys_.pc.video.video_set_cursor(s.row, s.col);
+}
+
+// Margins past the screen are taken as its last row; a top below the bottom leaves the region
+// and the cursor as they were.
+void Emulator::set_scrolling_region() {
+  const int top = std::min(term.params[0] == 0 ? 1 : term.params[0], kDefaultBottomLine) - 1;
+  const int bottom = std::min(term.params[1] == 0 ? kDefaultBottomLine : term.params[1], kDefaultBottomLine) - 1;
+  if (top > bottom) return;
+  term.scroll_top = static_cast<uint8_t>(top);
+  term.scroll_bottom = static_cast<uint8_t>(bottom);
+  sys_.screen.cursor_to_top_margin();
+}
+
+}  // namespace zarin

@@ -1,0 +1,76 @@
+// The escape and control-sequence parser: reads the rest of a sequence after ESC, keeps its
+// intermediates or parameters in the terminal state and runs the final byte's action.
+#include "emulator/emulator.h"
+
+#include "frame/system.h"
+
+namespace zarin {
+
+namespace {
+constexpr uint8_t kCsiIntroducer = '[';
+constexpr uint8_t kSeparator = ';';
+constexpr uint8_t kSubSeparator = ':';
+constexpr uint8_t kFirstMarker = '<';
+constexpr uint8_t kLastMarker = '?';
+constexpr uint8_t kDecimalBase = 10;
+constexpr std::string_view kEscapeMarker = "<ESC>";
+}  // namespace
+
+void Emulator::escape_sequence(uint8_t) {
+  if (sys_.settings().show_escapes == 1) {
+    for (char c : kEscapeMarker) sys_.screen.screen_put_char(static_cast<uint8_t>(c));
+    return;
+  }
+  term.params[0] = term.params[1] = 0;
+  term.intermediate = term.intermediate2 = 0;
+
+  Serial& serial = sys_.serial;
+  uint8_t b = serial.read_sequence_byte() & kSevenBitMask;
+  if (b == kCsiIntroducer) {
+    control_sequence();
+    return;
+  }
+  // Bytes below 30h, control characters and ESC included, are intermediates: stored, not
+  // executed. Only two places exist; further intermediates are read and dropped.
+  term.intermediate = b;
+  int stored = 1;
+  while (b < kFirstEscapeFinal) {
+    b = serial.read_sequence_byte() & kSevenBitMask;
+    if (stored++ == 1) term.intermediate2 = b;
+  }
+  const auto& table = sys_.settings().ansi_mode == 1 ? ansi_escape_table : vt52_escape_table;
+  (this->*table[b - kFirstEscapeFinal])();
+}
+
+void Emulator::control_sequence() {
+  int place = 0;
+  uint8_t terminator = 0;
+  do {
+    const uint8_t value = read_parameter(&terminator);
+    // Parameters past the store are read and dropped.
+    if (place < kMaxParams) term.params[place] = value;
+    ++place;
+  } while (terminator == kSeparator);
+  term.param_count = static_cast<uint16_t>(place < kMaxParams ? place : kMaxParams);
+  (this->*control_sequence_table[terminator - kFirstControlFinal])();
+}
+
+uint8_t Emulator::read_parameter(uint8_t* terminator) {
+  uint8_t value = 0;
+  Serial& serial = sys_.serial;
+  for (;;) {
+    const uint8_t b = serial.read_sequence_byte() & kSevenBitMask;
+    if (b >= kFirstControlFinal || b == kSeparator) {
+      *terminator = b;
+      return value;
+    }
+    if (b < '0' || b == kSubSeparator) continue;
+    if (b >= kFirstMarker && b <= kLastMarker) {
+      term.intermediate = b;  // the private marker may stand anywhere; the last one counts
+      continue;
+    }
+    value = static_cast<uint8_t>(value * kDecimalBase + (b - '0'));
+  }
+}
+
+}  // namespace zarin

@@ -1,0 +1,115 @@
+// The receive path's entry and the control characters: one action per 7-bit code, the printable
+// codes going straight to the screen writer.
+#include "emulator/emulator.h"
+
+#include "frame/system.h"
+
+namespace zarin {
+
+namespace {
+
+constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table() {
+  using E = Emulator;
+  std::array<Emulator::ControlAction, 128> t{};
+  t.fill(&E::put_char);
+  for (int code = 0; code < kFirstPrintable; ++code) t[code] = &E::ignore_control;
+  t[0x04] = &E::end_of_transmission;
+  t[0x05] = &E::send_answerback;
+  t[0x07] = &E::put_char;        // BEL: the screen writer beeps
+  t[0x08] = &E::put_char;        // BS
+  t[0x09] = &E::horizontal_tab;
+  t[0x0A] = &E::put_line_feed;   // LF
+  t[0x0B] = &E::put_line_feed;   // VT
+  t[0x0C] = &E::put_line_feed;   // FF
+  t[0x0D] = &E::put_char;        // CR
+  t[0x0E] = &E::shift_out;
+  t[0x0F] = &E::shift_in;
+  t[0x11] = &E::host_xon;
+  t[0x13] = &E::host_xoff;
+  t[0x1A] = &E::substitute;
+  t[0x1B] = &E::escape_sequence;
+  return t;
+}
+
+}  // namespace
+
+const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
+
+uint8_t Emulator::process_received_byte() {
+  Serial& serial = sys_.serial;
+  if (serial.rx_empty()) {
+    sys_.status.status_update_clock_modem();
+    term.last_received = 0;
+    return kReceiveBufferEmpty;
+  }
+  uint8_t b = serial.rx_take();
+  term.last_received = b;
+  if (sys_.capture.capture_active == 1) sys_.capture.capture_byte(b);
+  if (b & kSeventhBit) {
+    if (sys_.settings().eight_bit_display == 1) {
+      sys_.screen.screen_put_char(b);
+      return 0;
+    }
+    b &= kSevenBitMask;
+  }
+  (this->*receive_dispatch_table[b])(b);
+  return 0;
+}
+
+void Emulator::ignore_control(uint8_t) {}
+
+void Emulator::put_char(uint8_t code) { sys_.screen.screen_put_char(code); }
+
+// VT and FF move the cursor exactly as LF does.
+void Emulator::put_line_feed(uint8_t) { sys_.screen.screen_put_char(kLf); }
+
+void Emulator::end_of_transmission(uint8_t) {
+  if (sys_.settings().break_with_eot == 1) sys_.serial.send_break();
+}
+
+void Emulator::send_answerback(uint8_t) {
+  const SettingsRecord& s = sys_.settings();
+  for (uint8_t b : s.answerback_text) {
+    if (b == s.answerback_delimiter) return;
+    sys_.serial.serial_send_byte(b);
+  }
+}
+
+// Skipped columns are echoed as spaces so that auto-printed text keeps its layout.
+void Emulator::horizontal_tab(uint8_t) {
+  TextVideo& v = sys_.pc.video;
+  const CursorPos cur = v.video_get_cursor();
+  if (cur.col >= kLastColumn) return;
+  const auto& stops = sys_.settings().tab_stops;
+  int col = cur.col + 1;
+  for (; col < kLastColumn; ++col) {
+    if (stops[col] == kTabStop) break;
+    sys_.printer.printer_echo(' ');
+  }
+  if (col == kLastColumn && stops[col] != kTabStop) sys_.printer.printer_echo(' ');
+  v.video_set_cursor(cur.row, col);
+}
+
+void Emulator::shift_out(uint8_t) { term.active_set = CharsetSlot::kG1; }
+void Emulator::shift_in(uint8_t) { term.active_set = CharsetSlot::kG0; }
+
+void Emulator::host_xon(uint8_t) {
+  if (sys_.settings().auto_xon_xoff != 1) return;
+  sys_.serial.host_xoff = 0;
+  sys_.status.show_xoff_mark(false);
+}
+
+void Emulator::host_xoff(uint8_t) {
+  if (sys_.settings().auto_xon_xoff != 1) return;
+  sys_.serial.host_xoff = 1;
+  sys_.status.show_xoff_mark(true);
+}
+
+// A SUB outside a sequence ends a capture unless received data is taken transparently; the
+// byte itself has already gone to the file.
+void Emulator::substitute(uint8_t) {
+  if (sys_.capture.capture_active == 1 && sys_.settings().transparent_receive == 0)
+    sys_.capture.close_capture();
+}
+
+}  // namespace zarin
