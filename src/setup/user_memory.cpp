@@ -1,6 +1,7 @@
 #include "frame/system.h"
 #include "platform/dos_console.h"
 #include "setup/setup.h"
+#include "setup/setup_screens.h"
 
 namespace zarin {
 
@@ -12,7 +13,7 @@ std::string Setup::params_path() const {
 
 uint8_t Setup::setup_entry(uint8_t mode) {
   switch (mode) {
-    case 0: return 0;  // the SETUP A and B screens arrive with the local command keys
+    case 0: SetupScreens(sys_).run(); return 0;
     case 1: return load_user_memory();
     default: sys_.waits.beep(); return 0;
   }

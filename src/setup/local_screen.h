@@ -1,0 +1,76 @@
+// What the local full-screen editors (setup, macro keys, dialing directory) share: putting the
+// terminal screen aside and bringing it back, reading menu keys, writing on the local page.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text_video.h"
+
+namespace zarin {
+
+class System;
+
+// Keys the local screens act on: characters, and extended key codes (after a 0 byte).
+namespace menu_key {
+inline constexpr uint8_t kTab = 0x09;
+inline constexpr uint8_t kCr = 0x0D;
+inline constexpr uint8_t kEsc = 0x1B;
+inline constexpr uint8_t kSpace = 0x20;
+inline constexpr uint8_t kCtrlC = 0x03;
+inline constexpr uint8_t kF1 = 0x3B;
+inline constexpr uint8_t kHome = 0x47;
+inline constexpr uint8_t kUp = 0x48;
+inline constexpr uint8_t kLeft = 0x4B;
+inline constexpr uint8_t kRight = 0x4D;
+inline constexpr uint8_t kEnd = 0x4F;
+inline constexpr uint8_t kDown = 0x50;
+inline constexpr uint8_t kCtrlF1 = 0x5E;
+}  // namespace menu_key
+
+inline constexpr uint8_t kScreenTextNormal = 0x07;
+inline constexpr uint8_t kScreenTextReverse = 0x70;
+inline constexpr uint8_t kScreenTextBlinkReverse = 0xF0;
+
+// A key as read_menu_key gives it: a character, or character 0 and an extended key code.
+struct MenuKey {
+  uint8_t ch = 0;
+  uint8_t code = 0;
+  bool extended() const { return ch == 0; }
+  bool is_char(uint8_t c) const { return ch == c && c != 0; }
+  bool is_extended(uint8_t c) const { return ch == 0 && code == c; }
+};
+
+class LocalScreen {
+ public:
+  // page: the display page the screen is drawn on (1 on colour, 0 on a monochrome adapter).
+  LocalScreen(System& sys, int page) : sys_(sys), page_(page) {}
+
+  void enter_local_screen();
+  void leave_local_screen();
+  // Waits for a key; Ctrl-C ends the program.
+  MenuKey read_menu_key();
+  // Writes a text (up to a "$") at the cursor with screen_text_attr; LF is skipped, CR starts
+  // the next row, every other byte is a cell.
+  void write_screen_text(std::string_view text);
+  void clear_row(int row);
+
+  // Blanks rows 0-24 with attribute 07h and puts the cursor at the top left.
+  void clear_page();
+  // Writes one cell at the cursor, any byte shown as its glyph; the cursor does not move.
+  void write_glyph(uint8_t ch, uint8_t attr);
+  void set_cursor(int row, int col);
+  CursorPos cursor() const;
+  int page() const { return page_; }
+
+  uint8_t screen_text_attr = kScreenTextNormal;
+  CursorPos saved_terminal_cursor;
+
+ private:
+  bool uses_save_block() const;
+
+  System& sys_;
+  int page_;
+};
+
+}  // namespace zarin
