@@ -5,22 +5,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <string_view>
 
 namespace zarin {
 
+// Families of terminals whose function-key sequences differ.
+enum class KeyFamily : uint8_t {
+  kXterm,         // xterm and the terminals that follow it; tmux and screen inside
+  kRxvt,          // rxvt, urxvt: Shift-F1 comes as F11
+  kLinuxConsole,  // the Linux console: F1-F5 as ESC [ [ A-E, Shift-F1 as F11
+};
+
+// The family a TERM value names; xterm's for anything not known.
+KeyFamily key_family_for(std::string_view term);
+
 class KeyDecoder {
  public:
+  // eight_bit_meta: the terminal sends Alt-x as x with bit 7 set, instead of ESC x.
+  explicit KeyDecoder(KeyFamily family = KeyFamily::kXterm, bool eight_bit_meta = false);
+
   // Bytes read from the terminal; decoded console bytes are appended to `out`.
   void feed(const uint8_t* data, std::size_t n, std::deque<uint8_t>& out);
   // True while an incomplete sequence (a lone ESC, say) waits for more bytes.
-  bool pending() const { return pending_ != 0; }
+  bool pending() const { return !pending_.empty(); }
   // No more bytes came within the ESC delay: what is pending is taken as typed keys.
   void timeout(std::deque<uint8_t>& out);
-  // BIOS lock-key bits (10h Scroll, 20h Num, 40h Caps) as far as the terminal lets us know.
+  // BIOS lock-key bits (10h Scroll, 20h Num, 40h Caps) as far as the terminal lets us know:
+  // the Scroll Lock that the platform's own binding (Shift-F12) toggles.
   uint8_t lock_state() const { return locks_; }
 
  private:
-  int pending_ = 0;
+  struct Match;
+  Match match_escape(std::string_view s, bool at_timeout) const;
+  Match match_sequence(std::string_view s, std::size_t intro_at, uint8_t prefix_mods) const;
+  void decode(std::deque<uint8_t>& out, bool at_timeout);
+  void emit_byte(uint8_t b, std::deque<uint8_t>& out);
+  void emit_key(uint16_t action, std::deque<uint8_t>& out);
+
+  uint8_t family_;
+  bool eight_bit_meta_;
+  std::string pending_;
   uint8_t locks_ = 0;
 };
 
