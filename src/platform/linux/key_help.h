@@ -8,8 +8,11 @@ namespace zarin {
 
 // ---- Alternative key bindings: edit this list together with the key decoder. ----
 inline constexpr std::string_view kAlternativeKeysHelp =
-    "Keys a terminal cannot send as the PC keyboard does (Ctrl-PrtSc, Scroll Lock ...):\n"
-    "  none bound yet.\n";
+    "Keys a terminal cannot send as the PC keyboard does:\n"
+    "  Shift-F12    Scroll Lock: holds the screen output (SCR in the status line)\n"
+    "               until pressed again; on the Linux console Scroll Lock works too\n"
+    "  Ctrl-F12     Ctrl-PrtSc: auto print on or off\n"
+    "  Ctrl-Space   Ctrl-2 (NUL), where Ctrl-2 sends nothing\n";
 // ---- End of the alternative key bindings. ----
 
 }  // namespace zarin
