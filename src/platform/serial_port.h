@@ -3,7 +3,10 @@
 // at a time when the transmitter is ready.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 namespace zarin {
 
@@ -29,6 +32,10 @@ class SerialReceiver {
  public:
   virtual ~SerialReceiver() = default;
   virtual void serial_interrupt(uint8_t byte, uint8_t line_status) = 0;
+  // How many more bytes the handler can store without losing one. A receive context that can
+  // hold bytes back (a pty, a socket, a tty's kernel buffer) reads no more than this, and when
+  // it finds none waits for the port's room_available(). Asked inside the critical section.
+  virtual std::size_t serial_room() { return std::numeric_limits<std::size_t>::max(); }
 };
 
 class SerialPort {
@@ -45,6 +52,11 @@ class SerialPort {
   virtual void write_byte(uint8_t b) = 0;            // transmitter holding register
   virtual void set_break(bool on) = 0;               // line control bit 40h
   virtual uint8_t modem_status() = 0;                // reading clears the change bits
+  // The handler has room again for a receive context that found none (see serial_room).
+  virtual void room_available() {}
+  // What happened to the line that the user should be told once ("COM1: program ended"),
+  // or empty; taking it clears it.
+  virtual std::string take_notice() { return {}; }
 };
 
 class SerialPorts {

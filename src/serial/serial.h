@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/serial_port.h"
@@ -13,47 +14,99 @@ namespace zarin {
 class System;
 
 inline constexpr int kRxRingSize = 2048;
+inline constexpr uint16_t kRxIndexMask = kRxRingSize - 1;
+inline constexpr uint16_t kRxMostWaiting = kRxRingSize - 1;  // 2047: a further byte is lost
+inline constexpr uint16_t kRxLossMarkAt = kRxRingSize - 2;   // 2046: the byte becomes "#"
+inline constexpr uint8_t kLossMark = '#';
+inline constexpr uint8_t kErrorMark = '!';
+
+inline constexpr uint16_t kHighXoffLevel = 1536;
+inline constexpr uint16_t kHighXonLevel = 204;
+inline constexpr uint16_t kLowXoffLevel = 196;
+inline constexpr uint16_t kLowXonLevel = 25;
+
 inline constexpr uint8_t kXon = 0x11;
 inline constexpr uint8_t kXoff = 0x13;
+inline constexpr uint8_t kEot = 0x04;
+inline constexpr uint8_t kCan = 0x18;
+inline constexpr uint8_t kSub = 0x1A;
+inline constexpr uint8_t kNul = 0x00;
+inline constexpr uint8_t kDel = 0x7F;
+
+inline constexpr uint8_t kModemControlOn = 0x0B;        // DTR, RTS, OUT2
+inline constexpr int kSequenceTimeoutSeconds = 5;       // clock-second changes
+inline constexpr int kTransmitterTimeoutSeconds = 2;    // clock-second changes
+inline constexpr uint16_t kBreakHundredths = 25;
+inline constexpr uint8_t kSubstituteGlyph = 0xB1;
+inline constexpr uint8_t kSequenceAbortFinal = 'a';
 
 class Serial : public SerialReceiver {
  public:
   explicit Serial(System& sys) : sys_(sys) {}
+  ~Serial() override;
+  Serial(const Serial&) = delete;
+  Serial& operator=(const Serial&) = delete;
 
+  // Port set-up (uart_driver.cpp).
   void serial_select_port();
   void serial_install();
   void serial_release();
-  void serial_interrupt(uint8_t byte, uint8_t line_status) override;
+  // The modem-status register; also where a line's notice reaches the screen (see there).
+  uint8_t modem_status();
 
-  bool rx_empty() const { return rx_count.load(std::memory_order_acquire) == 0; }
+  // The receive context (rx_ring.cpp): called with the platform's critical section held.
+  void serial_interrupt(uint8_t byte, uint8_t line_status) override;
+  std::size_t serial_room() override;
+
+  // The consumer, on the main thread (rx_ring.cpp, sequence_read.cpp).
+  bool rx_empty();
   uint8_t rx_take();
   void rx_flush();
+  uint16_t rx_count() const;  // bytes waiting, as the consumer sees them
   uint8_t read_sequence_byte();
   void apply_flow_levels();
 
+  // Transmit (transmit.cpp).
   void serial_send_byte(uint8_t b);
   void serial_send_data_byte(uint8_t b);
   void send_break();
-  uint8_t modem_status();
 
-  uint8_t active_port = 0;
+  std::atomic<uint8_t> active_port{0};
   uint8_t host_xoff = 0;
 
+  // The ring. Single producer (the handler, always inside the critical section) and single
+  // consumer (the main thread): the consumer's common path takes no lock.
   std::array<uint8_t, kRxRingSize> rx_ring{};
-  uint16_t rx_head = 0;
-  uint16_t rx_tail = 0;
-  std::atomic<uint16_t> rx_count{0};
-  std::atomic<uint8_t> xoff_sent{0};
-  uint16_t xoff_level = 1536;
-  uint16_t xon_level = 204;
+  alignas(64) std::atomic<uint16_t> rx_head{0};  // written by the handler (and rx_flush)
+  alignas(64) std::atomic<uint16_t> rx_tail{0};  // written by the consumer
+  alignas(64) std::atomic<uint8_t> xoff_sent{0};
+  std::atomic<uint8_t> room_wanted{0};  // the receive context waits for room_available()
+  std::atomic<uint16_t> xoff_level{kHighXoffLevel};
+  std::atomic<uint16_t> xon_level{kHighXonLevel};
   uint8_t last_line_status = 0;
 
  private:
   SerialPort& port();
+  uint16_t handler_count(uint16_t head);
+  void handler_send_xoff();
+  void consumer_check_flow(uint16_t tail);
+  void send_owed_xon();
+  void signal_room();
+  void transmit(uint8_t b);
+  void wait_for_transmitter();
+  uint8_t clock_second();
+  void show_line_notice();
+
   System& sys_;
   bool installed_ = false;
-  bool ever_installed_ = false;
-  SerialReceiver* saved_vector_ = nullptr;
+  int installed_port_ = 0;
+  bool ever_installed_[2] = {false, false};
+  SerialReceiver* saved_vector_[2] = {nullptr, nullptr};
+  bool hold_notice_ = false;
+  // The handler's copy of rx_tail and the consumer's copy of rx_head: each side reloads the
+  // other's index only when its copy says the ring is (nearly) full or empty.
+  uint16_t handler_tail_ = 0;
+  alignas(64) uint16_t consumer_head_ = 0;
 };
 
 }  // namespace zarin

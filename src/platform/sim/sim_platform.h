@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -76,6 +77,8 @@ class SimPort : public SerialPort {
     msr &= 0xF0;  // reading clears the change bits
     return m;
   }
+  void room_available() override { ++room_signals; }
+  std::string take_notice() override { return std::exchange(notice, std::string()); }
 
   // The far end: hand bytes to the installed handler as the UART's interrupt would.
   void receive(const std::string& bytes, uint8_t line_status = 0);
@@ -93,6 +96,8 @@ class SimPort : public SerialPort {
   std::vector<uint8_t> sent;
   uint8_t msr = 0;
   bool was_locked_on_write = true;  // every write happened inside the critical section
+  std::string notice;               // what the line tells the user once
+  int room_signals = 0;
 
  private:
   SimSerialPorts& owner_;

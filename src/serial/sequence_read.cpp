@@ -1,0 +1,40 @@
+// The escape parser's read of the next byte inside a sequence: waited for (sleeping, with a
+// time-out of five clock-second changes), never dispatched.
+#include "frame/system.h"
+#include "serial/serial.h"
+
+namespace zarin {
+
+namespace {
+constexpr int kHundredthsPerSecond = 100;
+constexpr uint8_t kClearBit7 = 0x7F;
+}  // namespace
+
+uint8_t Serial::read_sequence_byte() {
+  auto abandon = [this] {
+    sys_.screen.screen_put_char(kSubstituteGlyph);
+    return kSequenceAbortFinal;
+  };
+  int countdown = kSequenceTimeoutSeconds;
+  uint8_t last = clock_second();
+  while (rx_empty()) {
+    const DosTime t = sys_.pc.clock.time_of_day();
+    if (t.second != last) {
+      last = t.second;
+      if (--countdown == 0) {
+        sys_.waits.beep();
+        return abandon();
+      }
+      continue;
+    }
+    // Sleep until a byte comes or the seconds value can next change.
+    sys_.frame.idle_wait(kWakeOnReceive, static_cast<unsigned>(kHundredthsPerSecond - t.hundredths));
+  }
+  uint8_t b = rx_take();
+  if (sys_.capture.capture_active == 1) sys_.capture.capture_byte(b);
+  b &= kClearBit7;
+  if (b == kCan || b == kSub) return abandon();
+  return b;
+}
+
+}  // namespace zarin

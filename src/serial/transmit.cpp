@@ -1,0 +1,80 @@
+// The polled transmit: the terminal's side of XON/XOFF, the transmitter wait that
+// re-initialises a stuck port, and the break signal.
+#include "frame/system.h"
+#include "serial/serial.h"
+
+namespace zarin {
+
+namespace {
+// Between looks at the transmitter the system sleeps this long (or until a byte arrives).
+constexpr unsigned kTransmitterPollHundredths = 1;
+}  // namespace
+
+uint8_t Serial::clock_second() { return sys_.pc.clock.time_of_day().second; }
+
+void Serial::serial_send_byte(uint8_t b) {
+  if (b == kXon || b == kXoff) {
+    if (sys_.settings().auto_xon_xoff != 1) return;
+  } else if (host_xoff == 1) {
+    sys_.waits.beep();
+    return;
+  }
+  transmit(b);
+}
+
+void Serial::serial_send_data_byte(uint8_t b) {
+  if (host_xoff == 1) {
+    sys_.waits.beep();
+    return;
+  }
+  transmit(b);
+}
+
+void Serial::send_owed_xon() {
+  if (sys_.settings().auto_xon_xoff != 1) return;  // as serial_send_byte drops a DC1
+  wait_for_transmitter();
+  InterruptsOff off(sys_.pc.serial);
+  // While we waited the handler may have stopped the host again; an XON now would undo that
+  // XOFF, and the one owed for it follows when the ring drains again.
+  if (xoff_sent.load(std::memory_order_relaxed) == 0) port().write_byte(kXon);
+}
+
+void Serial::transmit(uint8_t b) {
+  wait_for_transmitter();
+  InterruptsOff off(sys_.pc.serial);
+  port().write_byte(b);
+}
+
+void Serial::wait_for_transmitter() {
+  for (;;) {
+    if (port().transmitter_ready()) return;
+    int countdown = kTransmitterTimeoutSeconds;
+    uint8_t last = clock_second();
+    while (countdown > 0) {
+      sys_.frame.idle_wait(kWakeOnReceive, kTransmitterPollHundredths);
+      if (port().transmitter_ready()) return;
+      const uint8_t now = clock_second();
+      if (now != last) {
+        last = now;
+        --countdown;
+      }
+    }
+    // Stuck: set the port up again and keep waiting, as long as it takes.
+    sys_.waits.beep();
+    if (installed_) {
+      serial_release();
+      serial_install();
+    }
+  }
+}
+
+void Serial::send_break() {
+  if (sys_.settings().break_with_eot == 1) serial_send_byte(kEot);
+  sys_.waits.high_beep();
+  port().set_break(true);
+  sys_.waits.timed_wait(kBreakHundredths);
+  port().set_break(false);
+  sys_.waits.high_beep();
+}
+
+}  // namespace zarin

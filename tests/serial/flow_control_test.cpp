@@ -1,0 +1,118 @@
+// Automatic XON/XOFF: XOFF once when the ring fills to its level, XON when taking brings it
+// down to the other, with the high and the low levels; nothing with auto XON/XOFF off.
+#include <gtest/gtest.h>
+
+#include "serial_fixture.h"
+
+namespace zarin::test {
+namespace {
+
+struct Levels {
+  uint8_t high_xoff_level;
+  int xoff_at;
+  int xon_at;
+};
+
+class FlowLevels : public testing::TestWithParam<Levels> {};
+
+TEST_P(FlowLevels, SendsXoffOnceAtTheLevelAndXonWhenDrained) {
+  const Levels& c = GetParam();
+  InstalledLine line(c.high_xoff_level);
+  line.host_bytes(c.xoff_at - 1);
+  EXPECT_EQ(line.s.sent(), "");
+  line.host_bytes(1);
+  EXPECT_EQ(line.s.sent(), "\x13");
+  // The host goes on sending: no second XOFF, up to the loss of bytes.
+  line.host_bytes(2100);
+  EXPECT_EQ(line.s.sent(), "\x13");
+  EXPECT_EQ(line.serial().rx_count(), kRxMostWaiting);
+
+  line.take(kRxMostWaiting - c.xon_at - 1);
+  EXPECT_EQ(line.serial().rx_count(), c.xon_at + 1);
+  EXPECT_EQ(line.s.sent(), "\x13");
+  line.take(1);
+  EXPECT_EQ(line.s.sent(), "\x13\x11");
+  EXPECT_EQ(line.serial().xoff_sent, 0);
+  line.take_all();
+  EXPECT_EQ(line.s.sent(), "\x13\x11");
+  EXPECT_TRUE(line.port().was_locked_on_write);
+
+  // And again on the next filling.
+  line.host_bytes(c.xoff_at);
+  EXPECT_EQ(line.s.sent(), "\x13\x11\x13");
+}
+
+INSTANTIATE_TEST_SUITE_P(HighAndLow, FlowLevels,
+                         testing::Values(Levels{1, kHighXoffLevel, kHighXonLevel},
+                                         Levels{0, kLowXoffLevel, kLowXonLevel}));
+
+TEST(FlowControl, OffSendsNeitherAndTheRingSimplyOverflows) {
+  InstalledLine line;
+  line.s.sys.settings().auto_xon_xoff = 0;
+  line.host_bytes(3000);
+  EXPECT_EQ(line.serial().rx_count(), kRxMostWaiting);
+  const std::string got = line.take_all();
+  EXPECT_EQ(got.back(), '#');
+  EXPECT_EQ(line.s.sent(), "");
+  EXPECT_EQ(line.serial().xoff_sent, 0);
+}
+
+TEST(FlowControl, XonOwedGoesOutWhileTheHostHasStoppedUs) {
+  InstalledLine line;
+  line.serial().host_xoff = 1;
+  line.host_bytes(kHighXoffLevel);
+  line.take(kHighXoffLevel - kHighXonLevel);
+  EXPECT_EQ(line.s.sent(), "\x13\x11");
+  EXPECT_EQ(line.beeps(), 0);
+}
+
+TEST(FlowControl, LevelsFollowTheSetting) {
+  InstalledLine line;
+  line.s.sys.settings().high_xoff_level = 0;
+  line.serial().apply_flow_levels();
+  EXPECT_EQ(line.serial().xoff_level, kLowXoffLevel);
+  EXPECT_EQ(line.serial().xon_level, kLowXonLevel);
+  line.s.sys.settings().high_xoff_level = 1;
+  line.serial().apply_flow_levels();
+  EXPECT_EQ(line.serial().xoff_level, kHighXoffLevel);
+  EXPECT_EQ(line.serial().xon_level, kHighXonLevel);
+}
+
+// The XON is owed but the transmitter is busy; while the consumer waits for it the host fills
+// the ring to the level again and the handler stops it once more. The late XON must not undo
+// that XOFF: it goes out when the ring drains the next time.
+TEST(FlowControl, LateXonDoesNotUndoANewerXoff) {
+  InstalledLine line;
+  line.host_bytes(kHighXoffLevel);
+  line.take(kHighXoffLevel - kHighXonLevel - 1);
+  line.port().stuck = true;
+  line.s.sim.machine.at(100000, [&] { line.host_bytes(kHighXoffLevel - kHighXonLevel); });
+  line.s.sim.machine.at(300000, [&] { line.port().stuck = false; });
+  line.take(1);  // down to the XON level
+  EXPECT_EQ(line.s.sent(), "\x13\x13");
+  EXPECT_EQ(line.serial().xoff_sent, 1);
+  line.take(kHighXoffLevel - kHighXonLevel);
+  EXPECT_EQ(line.s.sent(), "\x13\x13\x11");
+}
+
+TEST(FlowControl, ConsumerSignalsARoomWaitWhenHalfDrained) {
+  InstalledLine line;
+  line.s.sys.settings().auto_xon_xoff = 0;
+  line.host_bytes(2046);
+  {
+    InterruptsOff off(line.s.sim.serial);
+    EXPECT_EQ(line.serial().serial_room(), 0u);
+  }
+  EXPECT_EQ(line.serial().room_wanted, 1);
+  line.take(2046 - kRxRingSize / 2 - 1);
+  EXPECT_EQ(line.port().room_signals, 0);
+  line.take(1);
+  EXPECT_EQ(line.port().room_signals, 1);
+  {
+    InterruptsOff off(line.s.sim.serial);
+    EXPECT_EQ(line.serial().serial_room(), 2046u - kRxRingSize / 2);
+  }
+}
+
+}  // namespace
+}  // namespace zarin::test

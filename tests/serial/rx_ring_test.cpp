@@ -1,0 +1,111 @@
+// The receive ring: order across the wrap, the capacity marks, the filters and the flush.
+#include <gtest/gtest.h>
+
+#include "serial_fixture.h"
+
+namespace zarin::test {
+namespace {
+
+TEST(RxRing, KeepsOrderAcrossTheWrap) {
+  InstalledLine line;
+  line.s.sys.settings().auto_xon_xoff = 0;
+  std::string all;
+  for (int round = 0; round < 5; ++round) {
+    std::string chunk;
+    for (int i = 0; i < 1500; ++i) chunk.push_back(static_cast<char>('A' + (round * 7 + i) % 26));
+    line.port().receive(chunk);
+    EXPECT_EQ(line.serial().rx_count(), 1500);
+    EXPECT_EQ(line.take_all(), chunk);
+  }
+  EXPECT_TRUE(line.serial().rx_empty());
+  EXPECT_EQ(line.serial().rx_head, line.serial().rx_tail);
+}
+
+// With 2046 waiting the next byte is stored as "#"; with 2047 every further byte is lost
+// until one is taken.
+TEST(RxRing, MarksAndLosesBytesAtCapacity) {
+  InstalledLine line;
+  line.s.sys.settings().auto_xon_xoff = 0;
+  line.host_bytes(2045, 'x');
+  line.port().receive("abcd");
+  EXPECT_EQ(line.serial().rx_count(), 2047);
+  line.serial().rx_take();
+  line.port().receive("ef");
+  const std::string got = line.take_all();
+  ASSERT_EQ(got.size(), 2047u);
+  EXPECT_EQ(got.substr(2040), std::string(4, 'x') + "a#" "#");
+  EXPECT_TRUE(line.port().sent.empty());
+}
+
+struct FilterCase {
+  uint8_t mark_receive_errors;
+  uint8_t transparent_receive;
+  uint8_t line_status;
+  uint8_t byte;
+  int stored;  // the byte that waits, or -1 when it was dropped
+};
+
+class RxFilter : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(RxFilter, MarksErrorsAndDropsNulAndDel) {
+  const FilterCase& c = GetParam();
+  InstalledLine line;
+  line.s.sys.settings().mark_receive_errors = c.mark_receive_errors;
+  line.s.sys.settings().transparent_receive = c.transparent_receive;
+  line.port().receive_byte(c.byte, c.line_status);
+  const std::string got = line.take_all();
+  if (c.stored < 0) {
+    EXPECT_EQ(got, "");
+  } else {
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<uint8_t>(got[0]), c.stored);
+  }
+  EXPECT_EQ(line.serial().last_line_status, c.line_status | kLsrDataReady);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RxFilter,
+    testing::Values(FilterCase{1, 0, kLsrParity, 'A', '!'}, FilterCase{1, 0, kLsrFraming, 'A', '!'},
+                    FilterCase{1, 0, kLsrOverrun, 'A', '!'}, FilterCase{1, 0, kLsrParity, 0x00, '!'},
+                    FilterCase{1, 0, kLsrFraming, 0x7F, '!'}, FilterCase{1, 0, kLsrBreak, 0x00, -1},
+                    FilterCase{1, 0, 0, 'A', 'A'}, FilterCase{0, 0, kLsrParity, 'A', 'A'},
+                    FilterCase{0, 0, kLsrParity, 0x00, -1}, FilterCase{0, 0, 0, 0x00, -1},
+                    FilterCase{0, 0, 0, 0x7F, -1}, FilterCase{0, 1, 0, 0x00, 0x00}, FilterCase{0, 1, 0, 0x7F, 0x7F},
+                    FilterCase{0, 0, 0, 0xFF, 0xFF}, FilterCase{1, 1, kLsrParity, 0x00, '!'}));
+
+TEST(RxRing, FlushDiscardsWhatWaitsAndTheLevelsCountFromEmpty) {
+  InstalledLine line;
+  line.host_bytes(1000, 'x');
+  line.serial().rx_flush();
+  EXPECT_TRUE(line.serial().rx_empty());
+  line.port().receive("ab");
+  EXPECT_EQ(line.serial().rx_take(), 'a');
+  line.serial().rx_flush();
+  line.host_bytes(kHighXoffLevel - 1, 'y');
+  EXPECT_TRUE(line.port().sent.empty());
+  line.host_bytes(1, 'y');
+  EXPECT_EQ(line.s.sent(), "\x13");
+  // The flush leaves the XON owed.
+  line.serial().rx_flush();
+  EXPECT_EQ(line.serial().xoff_sent, 1);
+}
+
+TEST(RxRing, TakeOnAnEmptyRingLeavesItSound) {
+  InstalledLine line;
+  EXPECT_EQ(line.serial().rx_take(), 0);
+  line.port().receive("q");
+  EXPECT_EQ(line.take_all(), "q");
+  EXPECT_EQ(line.serial().rx_count(), 0);
+}
+
+TEST(RxRing, ReleasedPortHandsNothingOver) {
+  InstalledLine line;
+  line.serial().serial_release();
+  line.port().receive("lost");
+  line.serial().serial_install();
+  line.port().receive("kept");
+  EXPECT_EQ(line.take_all(), "kept");
+}
+
+}  // namespace
+}  // namespace zarin::test

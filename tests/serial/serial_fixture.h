@@ -1,0 +1,36 @@
+// A system on the sim machine with COM1 selected and installed, as start-up leaves it.
+#pragma once
+
+#include <string>
+
+#include "sim_system.h"
+
+namespace zarin::test {
+
+struct InstalledLine {
+  explicit InstalledLine(uint8_t high_xoff_level = 1) {
+    sys().settings().high_xoff_level = high_xoff_level;
+    serial().serial_select_port();
+    serial().apply_flow_levels();
+    serial().serial_install();
+    serial().rx_flush();
+  }
+  System& sys() { return s.sys; }
+  Serial& serial() { return s.sys.serial; }
+  SimPort& port() { return s.sim.serial.ports[0]; }
+  void host_bytes(int n, char b = 'x') { port().receive(std::string(n, b)); }
+  // Everything waiting, taken as the consumer takes it.
+  std::string take_all() {
+    std::string got;
+    while (!serial().rx_empty()) got.push_back(static_cast<char>(serial().rx_take()));
+    return got;
+  }
+  void take(int n) {
+    for (int i = 0; i < n; ++i) serial().rx_take();
+  }
+  int beeps() const { return s.sim.speaker.count(kBeepDivisor); }
+
+  SimSystem s;
+};
+
+}  // namespace zarin::test
