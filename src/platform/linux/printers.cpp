@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,8 @@ PrinterOutput::~PrinterOutput() {
 }
 
 void PrinterOutput::start_command(const std::string& command) {
+  // A command that has ended must show as a write error (EPIPE), not end the program.
+  signal(SIGPIPE, SIG_IGN);
   int p[2];
   if (pipe2(p, O_CLOEXEC) != 0) { dead_ = true; return; }
   const pid_t pid = fork();

@@ -1,0 +1,122 @@
+// The linux machine's wait: what ends it, what it keeps, and that it draws before sleeping.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/linux/host_signals.h"
+#include "platform/linux/linux_machine.h"
+#include "platform/linux/presenter.h"
+#include "platform/linux/terminal_keyboard.h"
+#include "platform/linux/wake.h"
+#include "pty_terminal.h"
+
+namespace zarin {
+namespace {
+
+using std::chrono::steady_clock;
+
+// Long enough that a wait which is not ended early would make the test fail, not just slow.
+constexpr unsigned kLongWait = 6000;  // hundredths
+constexpr auto kWellBeforeTheEnd = std::chrono::seconds(30);
+
+struct Utf8 {
+  Utf8() { use_utf8_locale(); }
+};
+
+struct MachineOnPty : ::testing::Test {
+  Utf8 locale;
+  test::PtyTerminal pty;
+  TextVideo video;
+  WakeSignal wake;
+  HostSignals signals{wake};
+  Presenter presenter{pty.out(), pty.in(), PresenterOptions{false, "xterm-256color"}};
+  TerminalKeyboard keyboard{pty.slave(), KeyDecoder()};
+  LinuxMachine machine{video, presenter, keyboard, wake, signals, 0};
+
+  MachineOnPty() {
+    keyboard.set_machine(machine);
+    machine.draw_now();
+    pty.drain();
+  }
+  // Runs a wait and tells whether it ended well before its deadline.
+  bool ended_early(unsigned wake_on) {
+    const auto start = steady_clock::now();
+    machine.wait(wake_on, kLongWait);
+    return steady_clock::now() - start < kWellBeforeTheEnd;
+  }
+};
+
+TEST_F(MachineOnPty, TypedKeyEndsAKeyWait) {
+  pty.type("a");
+  EXPECT_TRUE(ended_early(kWakeOnKey));
+  ASSERT_TRUE(keyboard.key_available());
+  EXPECT_EQ(keyboard.read_key(), 'a');
+  EXPECT_FALSE(keyboard.key_available());
+}
+
+TEST_F(MachineOnPty, LoneEscapeArrivesAfterItsDelay) {
+  pty.type("\x1b");
+  EXPECT_TRUE(ended_early(kWakeOnKey));
+  ASSERT_TRUE(keyboard.key_available());
+  EXPECT_EQ(keyboard.read_key(), 0x1B);
+}
+
+TEST_F(MachineOnPty, KeysTypedDuringOtherWaitsAreKept) {
+  pty.type("b");
+  machine.wait(kWakeOnReceive, 5);
+  ASSERT_TRUE(keyboard.key_available());
+  EXPECT_EQ(keyboard.read_key(), 'b');
+}
+
+TEST_F(MachineOnPty, ReceiverWakeEndsAReceiveWait) {
+  std::thread receiver([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wake.notify();
+    wake.notify();  // a second notify before the waiter drained costs nothing
+  });
+  EXPECT_TRUE(ended_early(kWakeOnReceive));
+  receiver.join();
+  machine.wait(0, 1);  // the second notify left nothing behind that would wake again
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wake.notify();
+  });
+  EXPECT_TRUE(ended_early(kWakeOnReceive));
+  late.join();
+}
+
+TEST_F(MachineOnPty, TerminationSignalEndsEveryWait) {
+  EXPECT_FALSE(machine.termination_requested());
+  raise(SIGTERM);
+  EXPECT_TRUE(machine.termination_requested());
+  EXPECT_TRUE(ended_early(kWakeOnKey | kWakeOnReceive));
+  EXPECT_TRUE(ended_early(0));
+  EXPECT_EQ(keyboard.read_key(), 0x03) << "a key reader left waiting is told to end";
+}
+
+TEST_F(MachineOnPty, ClosedTerminalEndsTheProgram) {
+  pty.hang_up();
+  EXPECT_TRUE(ended_early(kWakeOnKey));
+  EXPECT_TRUE(machine.termination_requested());
+}
+
+TEST_F(MachineOnPty, WaitDrawsFirstAndIdleWaitsWriteNothing) {
+  video.set_cell(4, 4, Cell{0x01, 0x07});
+  machine.wait(0, 0);
+  EXPECT_NE(pty.drain().find("\xE2\x98\xBA"), std::string::npos) << "the smiley";
+  for (int i = 0; i < 5; ++i) machine.wait(kWakeOnKey | kWakeOnReceive, 2);
+  EXPECT_EQ(pty.drain(), "");
+}
+
+TEST_F(MachineOnPty, FramesAreDrawnFromTheMainLoopWhenDue) {
+  video.set_cell(4, 4, Cell{'Z', 0x07});
+  std::this_thread::sleep_for(LinuxMachine::kFrameInterval);
+  for (int i = 0; i < 100; ++i) machine.tick();
+  EXPECT_NE(pty.drain().find('Z'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarin
