@@ -16,11 +16,6 @@ constexpr int kTurnaroundCharCol = 67;
 constexpr uint8_t kNoGlyph = 0xFF;  // shown as a blank, like the control characters
 constexpr int kRulerGroup = 10;
 
-struct ScreenLine {
-  int row;
-  std::string_view text;
-};
-
 constexpr ScreenLine kSetupAText[] = {
     {0, "ZARIN SETUP A"},
     {1, "To exit press ESC"},
@@ -52,7 +47,7 @@ void format_decimal3(uint8_t value, std::span<char, 3> field) {
 
 void SetupScreens::draw_setup_a() {
   screen_.clear_page();
-  for (const ScreenLine& line : kSetupAText) put_text(line.row, 0, line.text, kScreenTextNormal);
+  put_lines(kSetupAText);
   put_text(kTurnaroundRow, 0, kTurnaroundLabel, kScreenTextNormal);
   screen_.write_screen_text(kNulCell);
   show_turnaround();

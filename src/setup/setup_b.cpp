@@ -11,11 +11,6 @@ namespace zarin {
 
 namespace {
 
-struct ScreenLine {
-  int row;
-  std::string_view text;
-};
-
 constexpr ScreenLine kSetupBText[] = {
     {0, "ZARIN SETUP B"},
     {1, "To exit press ESC"},
@@ -113,7 +108,7 @@ std::string_view data_parity_name(int index) {
 void SetupScreens::draw_setup_b() {
   const SettingsRecord& s = sys_.settings();
   screen_.clear_page();
-  for (const ScreenLine& line : kSetupBText) put_text(line.row, 0, line.text, kScreenTextNormal);
+  put_lines(kSetupBText);
   put_text(kIdentityRow, 0, kIdentityPrefix, kScreenTextNormal);
   show_identity();
 

@@ -47,6 +47,10 @@ void SetupScreens::put_text(int row, int col, std::string_view text, uint8_t att
   screen_.screen_text_attr = kScreenTextNormal;
 }
 
+void SetupScreens::put_lines(std::span<const ScreenLine> lines) {
+  for (const ScreenLine& line : lines) put_text(line.row, 0, line.text, kScreenTextNormal);
+}
+
 SetupScreens::Next SetupScreens::cursor_to_start() {
   screen_.set_cursor(kSetupCursorRow, 0);
   return Next::kStay;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "setup/local_screen.h"
 
@@ -16,6 +17,12 @@ inline constexpr int kSetupCursorRow = 22;  // where the cursor of both screens 
 inline constexpr int kSetupTabRow = 22;
 inline constexpr int kSetupRulerRow = 23;
 inline constexpr int kSetupSwitchRow = 23;
+
+// A line of a screen's fixed text, written from column 0.
+struct ScreenLine {
+  int row;
+  std::string_view text;
+};
 
 // Right-aligns value (0-255) in a three-character field, filling with blanks.
 void format_decimal3(uint8_t value, std::span<char, 3> field);
@@ -82,6 +89,7 @@ class SetupScreens {
   Next cursor_left();
   Next leave();
   void put_text(int row, int col, std::string_view text, uint8_t attr);
+  void put_lines(std::span<const ScreenLine> lines);
 
   System& sys_;
   LocalScreen screen_;
