@@ -16,7 +16,8 @@ python3 bench/gen_corpus.py "$out/corpus" "${1:-4}" >/dev/null
 printf '%-10s %12s %12s %8s\n' corpus "zarin MB/s" "vterm MB/s" ratio
 for name in plain sgr app; do
   file="$out/corpus/$name.txt"
-  z=$("$out/zarin-bench" "$file" | awk '{print $(NF-1)}')
+  z=$("$out/bench/zarin-bench" "$file" | awk '{print $(NF-1)}')
   v=$("$out/vterm-feed" "$file" | awk '{print $(NF-1)}')
-  printf '%-10s %12s %12s %8s\n' "$name" "$z" "$v" "$(awk "BEGIN{printf \"%.1fx\", $z/$v}")"
+  ratio=$(awk -v z="$z" -v v="$v" 'BEGIN { printf "%.1fx", z / v }')
+  printf '%-10s %12s %12s %8s\n' "$name" "$z" "$v" "$ratio"
 done

@@ -107,6 +107,13 @@ class Emulator {
   void designate_uk() { designate(kUkSet); }
   void designate_ascii() { designate(kAsciiSet); }
   void select_graphic_rendition();
+  // The renditions SGR selects, by parameter.
+  void normal_rendition();
+  void bold();
+  void clear_and_home();
+  void underline();
+  void blink();
+  void reverse_video();
   void screen_reverse_on();
   void screen_reverse_off();
 
@@ -126,8 +133,9 @@ class Emulator {
   void send_printer_status();
   void device_status_report();
   void enter_vt52_mode();
-  void receive_front_end();
-  void transmit_front_end();
+  // The host's requests for a file transfer (private modes 21 and 22).
+  void host_receive_file();
+  void host_transmit_file();
 
   // Mode actions (set and reset mode tables).
   void lock_keyboard();

@@ -1,5 +1,5 @@
 // Printing through the BIOS printer service: the printer controller and auto print paths of
-// the screen writer, screen and line prints, and the printer's readiness.
+// the screen writer, screen and line prints, the two printer modes and media copy.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 namespace zarin {
 
 class System;
+
+inline constexpr uint8_t kFormFeed = 0x0C;
 
 class PrinterSupport {
  public:
@@ -18,6 +20,20 @@ class PrinterSupport {
   void printer_echo(uint8_t b);
   // One byte to printer printer_lpt2, when any printer is installed.
   void print_byte(uint8_t b);
+
+  // The 80 characters of the row as shown, then LF and CR.
+  void print_screen_line(int row);
+  // The scrolling region, or the whole screen with print_full_screen; a form feed after it
+  // with print_form_feed.
+  void print_screen();
+  void print_cursor_line();
+  void printer_controller_on();
+  void printer_controller_off();
+  void auto_print_on();
+  void auto_print_off();
+  void auto_print_toggle();
+  // ESC [ Ps i and ESC [ ? Ps i: nothing at all unless the printer is ready.
+  void media_copy();
 
  private:
   System& sys_;

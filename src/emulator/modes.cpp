@@ -1,0 +1,151 @@
+// Set and reset mode: the ANSI and the private tables, one entry per parameter value, some of
+// which drop the parameters after them. Also the keypad modes and the reset to initial state.
+#include "emulator/emulator.h"
+#include "frame/system.h"
+
+namespace zarin {
+
+namespace {
+
+using E = Emulator;
+constexpr uint8_t kPrivateMarker = '?';
+constexpr int kSetModes = 24;     // values 0-23
+constexpr int kResetModes = 21;   // values 0-20
+constexpr E::ModeEntry kNoMode{&E::ignore_sequence, false};
+
+template <int N>
+using ModeTable = std::array<E::ModeEntry, N>;
+
+template <int N>
+constexpr ModeTable<N> blank_modes() {
+  ModeTable<N> t{};
+  t.fill(kNoMode);
+  return t;
+}
+
+constexpr ModeTable<kSetModes> make_ansi_set() {
+  auto t = blank_modes<kSetModes>();
+  t[2] = {&E::lock_keyboard, false};
+  t[4] = {&E::insert_mode_on, false};
+  t[12] = {&E::local_echo_off, false};
+  t[20] = {&E::new_line_mode_on, false};
+  return t;
+}
+
+constexpr ModeTable<kResetModes> make_ansi_reset() {
+  auto t = blank_modes<kResetModes>();
+  t[2] = {&E::unlock_keyboard, false};
+  t[4] = {&E::insert_mode_off, false};
+  t[12] = {&E::local_echo_on, false};
+  t[20] = {&E::new_line_mode_off, false};
+  return t;
+}
+
+constexpr ModeTable<kSetModes> make_private_set() {
+  auto t = blank_modes<kSetModes>();
+  t[1] = {&E::cursor_keys_application, false};
+  t[5] = {&E::screen_reverse_on, false};
+  t[6] = {&E::origin_mode_on, false};
+  t[7] = {&E::auto_wrap_on, false};
+  t[8] = {&E::auto_repeat_on, false};
+  t[18] = {&E::print_form_feed_on, false};
+  t[19] = {&E::print_full_screen_on, false};
+  t[21] = {&E::host_receive_file, true};
+  t[22] = {&E::host_transmit_file, true};
+  t[23] = {&E::acknowledge, false};
+  return t;
+}
+
+constexpr ModeTable<kResetModes> make_private_reset() {
+  auto t = blank_modes<kResetModes>();
+  t[1] = {&E::cursor_keys_normal, false};
+  t[2] = {&E::enter_vt52_mode, true};
+  t[5] = {&E::screen_reverse_off, false};
+  t[6] = {&E::origin_mode_off, false};
+  t[7] = {&E::auto_wrap_off, false};
+  t[8] = {&E::auto_repeat_off, false};
+  t[18] = {&E::print_form_feed_off, false};
+  t[19] = {&E::print_full_screen_off, false};
+  return t;
+}
+
+constexpr ModeTable<kSetModes> kAnsiSet = make_ansi_set();
+constexpr ModeTable<kResetModes> kAnsiReset = make_ansi_reset();
+constexpr ModeTable<kSetModes> kPrivateSet = make_private_set();
+constexpr ModeTable<kResetModes> kPrivateReset = make_private_reset();
+
+}  // namespace
+
+void Emulator::run_modes(bool set) {
+  const bool is_private = term.intermediate == kPrivateMarker;
+  const E::ModeEntry* table = set ? (is_private ? kPrivateSet.data() : kAnsiSet.data())
+                                  : (is_private ? kPrivateReset.data() : kAnsiReset.data());
+  const int entries = set ? kSetModes : kResetModes;
+  const uint16_t n = stored_params();
+  for (uint16_t i = 0; i < n; ++i) {
+    const uint8_t p = term.params[i];
+    if (p >= entries) continue;
+    (this->*table[p].action)();
+    if (table[p].stops_rest) return;
+  }
+}
+
+void Emulator::lock_keyboard() {
+  term.keyboard_locked = 1;
+  sys_.status.show_keyboard_locked(true);
+}
+
+void Emulator::unlock_keyboard() {
+  term.keyboard_locked = 0;
+  sys_.status.show_keyboard_locked(false);
+}
+
+// Send-receive mode set means no local echo.
+void Emulator::local_echo_off() { sys_.settings().local_echo = 0; }
+void Emulator::local_echo_on() { sys_.settings().local_echo = 1; }
+void Emulator::new_line_mode_on() { sys_.settings().new_line_mode = 1; }
+void Emulator::new_line_mode_off() { sys_.settings().new_line_mode = 0; }
+
+void Emulator::origin_mode_on() {
+  term.origin_top = term.scroll_top;
+  term.origin_bottom = term.scroll_bottom;
+  sys_.screen.cursor_to_top_margin();
+}
+
+// The cursor goes to the top margin, not to row 0, in this direction too.
+void Emulator::origin_mode_off() {
+  term.origin_top = kFirstScreenRow;
+  term.origin_bottom = kLastScreenRow;
+  sys_.screen.cursor_to_top_margin();
+}
+
+void Emulator::auto_wrap_on() { sys_.settings().auto_wrap = 1; }
+void Emulator::auto_wrap_off() { sys_.settings().auto_wrap = 0; }
+void Emulator::auto_repeat_on() { sys_.settings().auto_repeat = 1; }
+
+void Emulator::auto_repeat_off() {
+  sys_.pc.keyboard.flush_type_ahead();
+  sys_.settings().auto_repeat = 0;
+}
+
+void Emulator::print_form_feed_on() { sys_.settings().print_form_feed = 1; }
+void Emulator::print_form_feed_off() { sys_.settings().print_form_feed = 0; }
+void Emulator::print_full_screen_on() { sys_.settings().print_full_screen = 1; }
+void Emulator::print_full_screen_off() { sys_.settings().print_full_screen = 0; }
+
+void Emulator::acknowledge() { sys_.serial.serial_send_byte(kCr); }
+
+void Emulator::keypad_application() {
+  term.key_table = KeyTableId::kAnsiKeypad;
+  sys_.status.show_keypad_mark(true);
+}
+
+void Emulator::keypad_numeric() {
+  term.key_table = KeyTableId::kAnsiNormal;
+  term.cursor_key_mode = 0;
+  sys_.status.show_keypad_mark(false);
+}
+
+void Emulator::reset_to_initial_state() { sys_.frame.restart_terminal(); }
+
+}  // namespace zarin

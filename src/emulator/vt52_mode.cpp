@@ -1,0 +1,55 @@
+// VT52 mode: entering and leaving it, its keypad and graphics modes, and the direct cursor
+// address. The mode itself is the settings record's ansi_mode.
+#include <algorithm>
+
+#include "emulator/emulator.h"
+#include "frame/system.h"
+
+namespace zarin {
+
+namespace {
+constexpr uint8_t kModeCodeAnsi = 0;
+constexpr uint8_t kModeCodeVt52 = 2;
+constexpr int kAddressBias = 31;  // 20h addresses line or column 1
+constexpr int kLines = 24;
+}  // namespace
+
+void Emulator::enter_vt52_mode() {
+  SettingsRecord& s = sys_.settings();
+  s.ansi_mode = 0;
+  s.mode_code = kModeCodeVt52;
+  term.key_table = term.mode_key_table = KeyTableId::kVt52Normal;
+}
+
+void Emulator::enter_ansi_mode() {
+  SettingsRecord& s = sys_.settings();
+  s.ansi_mode = 1;
+  s.mode_code = kModeCodeAnsi;
+  term.key_table = term.mode_key_table = KeyTableId::kAnsiNormal;
+}
+
+void Emulator::vt52_keypad_alternate() {
+  term.key_table = KeyTableId::kVt52Keypad;
+  sys_.status.show_keypad_mark(true);
+}
+
+void Emulator::vt52_keypad_normal() {
+  term.key_table = KeyTableId::kVt52Normal;
+  sys_.status.show_keypad_mark(false);
+}
+
+void Emulator::enter_graphics_mode() { term.g0_set = kLineDrawingSet; }
+
+void Emulator::exit_graphics_mode() {
+  term.g0_set = sys_.settings().uk_character_set == 1 ? kUkSet : kAsciiSet;
+}
+
+// A cancelled read yields "a", which is then taken as the coordinate.
+void Emulator::direct_cursor_address() {
+  Serial& serial = sys_.serial;
+  const int line = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kLines);
+  const int column = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kColumns);
+  sys_.pc.video.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}), column - 1);
+}
+
+}  // namespace zarin

@@ -1,0 +1,125 @@
+// Character sets through G0/G1 and SO/SI, and the attribute arithmetic of SGR and the light
+// screen.
+#include <gtest/gtest.h>
+
+#include "terminal_fixture.h"
+
+namespace zarin::test {
+namespace {
+
+std::string cells(const Terminal& s, int row, int from, int n) {
+  std::string out;
+  for (int c = from; c < from + n; ++c) out.push_back(static_cast<char>(s.cell(row, c).ch));
+  return out;
+}
+
+TEST(Charsets, DesignationAndShifts) {
+  struct Case { std::string in; std::string shown; };
+  const Case cases[] = {
+      {esc("(0") + "lqqk", "\xDA\xC4\xC4\xBF"},
+      {esc("(0") + esc("(B") + "lqqk", "lqqk"},
+      {esc(")0") + "\x0Elqqk\x0Flq", "\xDA\xC4\xC4\xBFlq"},
+      {"\x0E" + esc("(0") + "q\x0Fq", "q\xC4"},        // G0's designation waits for SI
+      {esc("0") + "q" + esc("B"), "q"},                  // no "(" or ")": nothing designated
+      {esc("(A") + "#$", "\x9C$"},
+      {esc(")A") + "#\x0E#", "#\x9C"},
+      {esc("(0") + "`jmnotuvwxyz{|}~", "\x04\xD9\xC0\xC5\xC4\xC3\xB4\xC1\xC2\xB3\xF3\xF2\x14\xF7\x9C\xFA"},
+      {esc("(0") + "_AZ09", "_AZ09"},                   // only 60h-7Fh are replaced
+      {esc("*0") + "q", "q"},
+  };
+  for (const Case& c : cases) {
+    Terminal s;
+    s.feed(c.in);
+    EXPECT_EQ(cells(s, 0, 0, static_cast<int>(c.shown.size())), c.shown) << testing::PrintToString(c.in);
+  }
+}
+
+TEST(Charsets, DelAndEightBitBytesInLineDrawing) {
+  Terminal s;
+  s.settings().transparent_receive = 1;
+  s.settings().eight_bit_display = 1;
+  s.feed(esc("(0") + "\x7F\xE0\xEF");
+  EXPECT_EQ(cells(s, 0, 0, 3), std::string("\x20\xE0\xEF"));
+}
+
+TEST(Sgr, AttributeArithmetic) {
+  struct Case { uint8_t screen_reverse; bool mono; std::string in; uint8_t current, normal, reverse; };
+  const Case cases[] = {
+      {0, false, csi("1;5m"), 0x8F, 0x8F, 0xF8},
+      {0, false, csi("1;5m") + csi("0m"), 0x07, 0x07, 0x70},
+      {0, false, csi("1;5m") + csi("m"), 0x07, 0x07, 0x70},
+      {0, false, csi("7m"), 0x70, 0x07, 0x70},
+      {0, false, csi("7m") + csi("1m"), 0x78, 0x0F, 0x78},
+      {0, false, csi("1;7m"), 0x78, 0x0F, 0x78},
+      {0, false, csi("7;1m"), 0x78, 0x0F, 0x78},
+      {0, false, csi("4m"), 0x07, 0x07, 0x70},
+      {0, true, csi("4m"), 0x01, 0x07, 0x70},
+      {0, true, csi("1;4m"), 0x09, 0x0F, 0x78},
+      {0, true, csi("4;7m"), 0x70, 0x07, 0x70},          // underline lost to reverse
+      {0, true, csi("7;4m"), 0x71, 0x07, 0x70},
+      {0, false, csi("129m"), 0x0F, 0x0F, 0x78},         // modulo 128
+      {0, false, csi("33;40;8;3;6m"), 0x07, 0x07, 0x70},
+      {1, false, csi("1m"), 0x78, 0x78, 0x0F},
+      {1, false, csi("7m"), 0x07, 0x70, 0x07},
+      {1, false, csi("5;7m"), 0x87, 0xF0, 0x87},
+  };
+  for (const Case& c : cases) {
+    Terminal s;
+    s.settings().screen_reverse = c.screen_reverse;
+    s.sys.frame.install_handlers();  // the attributes follow the screen
+    if (c.mono) s.sys.frame.video_mode_code = kVideoModeMono;
+    s.feed(c.in + "X");
+    EXPECT_EQ(s.t().current_attr, c.current) << testing::PrintToString(c.in);
+    EXPECT_EQ(s.t().normal_attr, c.normal) << testing::PrintToString(c.in);
+    EXPECT_EQ(s.t().reverse_attr, c.reverse) << testing::PrintToString(c.in);
+    EXPECT_EQ(s.cell(0, 0), (Cell{'X', c.current})) << testing::PrintToString(c.in);
+  }
+}
+
+TEST(Sgr, TwoClearsTheRangeAndHomes) {
+  Terminal s;
+  s.fill_rows();
+  s.t().origin_top = 4;
+  s.t().origin_bottom = 10;
+  s.at(12, 30);
+  s.feed(csi("1;2m"));
+  EXPECT_EQ(s.cursor(), (CursorPos{4, 0}));
+  EXPECT_EQ(s.row(4), "");
+  EXPECT_EQ(s.row(10), "");
+  EXPECT_EQ(s.row(3), std::string(80, 'D'));
+  EXPECT_EQ(s.row(11), std::string(80, 'L'));
+  EXPECT_EQ(s.t().current_attr, 0x0F);
+}
+
+// Bold and blink survive the swap; reverse video and underline of single cells do not.
+TEST(Sgr, ScreenReverseSwapsKeepingBold) {
+  Terminal s;
+  s.feed("A" + csi("1m") + "B" + csi("7m") + "C" + csi("0;5m") + "D");
+  s.sim.video.set_cell(0, 4, Cell{'E', 0x01});
+  s.feed(csi("1m") + csi("?5h"));
+  EXPECT_EQ(s.settings().screen_reverse, 1);
+  EXPECT_EQ(s.cell(0, 0).attr, 0x70);
+  EXPECT_EQ(s.cell(0, 1).attr, 0x78);
+  EXPECT_EQ(s.cell(0, 2).attr, 0x78);
+  EXPECT_EQ(s.cell(0, 3).attr, 0xF0);
+  EXPECT_EQ(s.cell(0, 4).attr, 0x70);
+  EXPECT_EQ(s.cell(5, 5), (Cell{' ', 0x70}));
+  EXPECT_EQ(s.cell(24, 0).attr, 0x07) << "the status line keeps its attribute";
+  EXPECT_EQ(s.t().normal_attr, 0xF8);
+  EXPECT_EQ(s.t().current_attr, 0xF8);
+  EXPECT_EQ(s.t().reverse_attr, 0x8F);
+
+  s.sim.video.set_cell(1, 0, Cell{'Z', 0x07});
+  s.feed(csi("?5h"));
+  EXPECT_EQ(s.cell(1, 0).attr, 0x07) << "a second ?5h repaints nothing";
+
+  s.feed(csi("?5l"));
+  EXPECT_EQ(s.settings().screen_reverse, 0);
+  EXPECT_EQ(s.cell(0, 0).attr, 0x07);
+  EXPECT_EQ(s.cell(0, 1).attr, 0x0F);
+  EXPECT_EQ(s.t().normal_attr, 0x8F);
+  EXPECT_EQ(s.t().reverse_attr, 0xF8);
+}
+
+}  // namespace
+}  // namespace zarin::test
