@@ -1,6 +1,5 @@
 // Keys to the line: poll_keyboard handles at most one key per pass of the main loop, through
-// the key-string table in force; the helpers below are what the local commands and the host's
-// keypad and mode commands call.
+// the key-string table in force; the senders below are what the local commands call too.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +23,6 @@ class KeyInput {
   void send_key_string(std::string_view bytes);
   // The local command of a cursor key (keypad tables): VT52, application or normal string.
   void send_cursor_key(uint8_t code);
-
-  // The host's keypad commands, ANSI (ESC =, ESC >) and VT52 (alternate keypad on and off):
-  // the keypad table of the current mode, or its normal table (in ANSI mode also cursor keys
-  // back to normal); the mark in the status line follows.
-  void select_keypad_mode(bool application);
-  // The host's mode changes, ESC < (ansi true) and VT52 mode (false): both key_table and
-  // mode_key_table become the normal table of the new mode.
-  void select_mode_tables(bool ansi);
 
  private:
   System& sys_;
