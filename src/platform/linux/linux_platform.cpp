@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/linux/page_text.h"
@@ -15,6 +16,11 @@ termios modes_of(int fd) {
   termios t{};
   tcgetattr(fd, &t);
   return t;
+}
+
+std::string_view terminal_type() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
 }
 
 void write_all(int fd, const std::string& text) {
@@ -33,7 +39,7 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& options)
       user_modes_(modes_of(STDOUT_FILENO)),
       presenter_(stdout, stdin, PresenterOptions{options.mono, nullptr}),
       crash_restore_(STDOUT_FILENO, user_modes_, presenter_.exit_sequences()),
-      keyboard_(STDIN_FILENO, KeyDecoder()),
+      keyboard_(STDIN_FILENO, KeyDecoder(key_family_for(terminal_type()))),
       speaker_(presenter_),
       printers_(options.lpt1, options.lpt2),
       files_(std::filesystem::current_path().string(), true),

@@ -1,0 +1,172 @@
+// The real program in a tmux window: banner, help box, the data file it creates, the orderly
+// end on SIGTERM with the terminal given back, and the early exits whose messages stay
+// readable after the program has gone.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPatienceSeconds = 10;
+constexpr std::size_t kParamsSize = 165;
+constexpr std::size_t kVersionOffset = 160;
+constexpr unsigned char kRecordVersion = 0x81;
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// A detached tmux window on a server of its own (so parallel tests never meet), running the
+// program under a shell that reports afterwards how it ended and whether the terminal modes
+// are those it had before.
+class Window {
+ public:
+  Window(int columns, int rows, const std::string& program_and_args) {
+    static int count = 0;
+    server_ = "zarin-start-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    const std::string script = "before=$(stty -g); " + program_and_args +
+                               "; echo \"EXIT=$?\"; "
+                               "if [ \"$(stty -g)\" = \"$before\" ]; then echo MODES=SAME; "
+                               "else echo MODES=CHANGED; fi; sleep 60";
+    tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows) + " " + quote("sh -c " + quote(script)));
+  }
+  ~Window() { tmux("kill-server"); }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  std::string screen() { return tmux("capture-pane -p -t main"); }
+  bool shows(const std::string& text) {
+    return eventually([&] { return screen().find(text) != std::string::npos; });
+  }
+  void press(const std::string& key) { tmux("send-keys -t main " + key); }
+  // The program itself: the child of the pane's shell.
+  std::string program_pid() {
+    const std::string shell = tmux("display-message -p -t main '#{pane_pid}'");
+    std::string pid;
+    eventually([&] {
+      pid = output_of("pgrep -P " + std::to_string(std::atoi(shell.c_str())));
+      return !pid.empty();
+    });
+    return std::to_string(std::atoi(pid.c_str()));
+  }
+
+ private:
+  std::string tmux(const std::string& args) {
+    return output_of("LC_ALL=C.UTF-8 tmux -L " + server_ + " " + args + " 2>/dev/null");
+  }
+  std::string server_;
+};
+
+class StartUpInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("ZARIN_BINARY");
+    if (binary == nullptr) GTEST_SKIP() << "ZARIN_BINARY is not set";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    std::string tmpl = (fs::temp_directory_path() / "zarin-start-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    binary_ = binary;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  std::string program(const std::string& args = "--com1 exec:/bin/cat") const {
+    return "cd " + quote(dir_) + " && ZARIN=" + quote(dir_ + "/") + " " + quote(binary_) + " " +
+           args;
+  }
+  std::string params_path() const { return dir_ + "/params.dat"; }
+  std::string params() const {
+    std::ifstream in(params_path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::string dir_;
+  std::string binary_;
+};
+
+TEST_F(StartUpInTmux, BannerHelpBoxAndOrderlyEndOnSigterm) {
+  Window w(80, 25, program());
+  ASSERT_TRUE(w.shows("*****  ZARIN  VT100/102 Emulator  *****")) << w.screen();
+  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+  w.press("x");
+  EXPECT_TRUE(w.shows("\u250C" + [] { std::string s; for (int i = 0; i < 25; ++i) s += "\u2500"; return s; }() + "\u2510"))
+      << w.screen();
+  EXPECT_TRUE(w.shows("\u2502 Press Ctrl F8 to Exit   \u2502")) << w.screen();
+  EXPECT_TRUE(w.shows("\u2502 Press Alt H for HELP    \u2502")) << w.screen();
+
+  const std::string p = params();
+  ASSERT_EQ(p.size(), kParamsSize) << "created with the built-in settings";
+  EXPECT_EQ(static_cast<unsigned char>(p[kVersionOffset]), kRecordVersion);
+
+  const std::string pid = w.program_pid();
+  ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
+  EXPECT_TRUE(w.shows("ZARIN Terminated...")) << w.screen();
+  EXPECT_TRUE(w.shows("EXIT=0")) << w.screen();
+  EXPECT_TRUE(w.shows("MODES=SAME")) << "the terminal is given back as it was\n" << w.screen();
+}
+
+TEST_F(StartUpInTmux, TerminalNarrowerThanThePcScreenIsRefused) {
+  Window w(60, 20, program());
+  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+  w.press("x");
+  EXPECT_TRUE(w.shows("Emulator Requires an 80 Column Display")) << w.screen();
+  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
+  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+}
+
+TEST_F(StartUpInTmux, ShortParamsFileIsAnAccessError) {
+  { std::ofstream(params_path(), std::ios::binary) << std::string(kParamsSize - 1, '\0'); }
+  Window w(80, 30, program());
+  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+  w.press("x");
+  EXPECT_TRUE(w.shows("USER MEMORY File Access Error")) << w.screen();
+  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
+  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+  EXPECT_EQ(params().size(), kParamsSize - 1) << "the file is left as it was";
+}
+
+TEST_F(StartUpInTmux, CommandLineMistakesAndHelp) {
+  const std::string bogus = output_of(quote(binary_) + " --bogus 2>&1; echo \"rc=$?\"");
+  EXPECT_NE(bogus.find("unknown option --bogus"), std::string::npos) << bogus;
+  EXPECT_NE(bogus.find("rc=2"), std::string::npos) << bogus;
+  const std::string help = output_of(quote(binary_) + " --help; echo \"rc=$?\"");
+  EXPECT_NE(help.find("--com1 LINE"), std::string::npos) << help;
+  EXPECT_NE(help.find("rc=0"), std::string::npos) << help;
+}
+
+}  // namespace
