@@ -1,9 +1,13 @@
-// The linux machine's wait: what ends it, what it keeps, and that it draws before sleeping.
+// The linux machine: its wait (what ends it, what it keeps, drawing before it sleeps) and the
+// command processor run on the user's terminal.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/linux/host_signals.h"
@@ -116,6 +120,30 @@ TEST_F(MachineOnPty, FramesAreDrawnFromTheMainLoopWhenDue) {
   std::this_thread::sleep_for(LinuxMachine::kFrameInterval);
   for (int i = 0; i < 100; ++i) machine.tick();
   EXPECT_NE(pty.drain().find('Z'), std::string::npos);
+}
+
+TEST_F(MachineOnPty, CommandProcessorRunsAndTheScreenIsDrawnAgain) {
+  char tmpl[] = "/tmp/zarin-shell-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string shell = dir + "/shell";
+  const std::string mark = dir + "/ran";
+  { std::ofstream(shell) << "#!/bin/sh\necho \"$#\" > " << mark << "\n"; }
+  chmod(shell.c_str(), 0755);
+  { std::ofstream(dir + "/plain") << "not a program\n"; }
+
+  video.set_cell(0, 0, Cell{'S', 0x07});
+  machine.draw_now();
+  pty.drain();
+  EXPECT_EQ(machine.run_command_processor(shell), 0);
+  std::ifstream ran(mark);
+  std::string args;
+  std::getline(ran, args);
+  EXPECT_EQ(args, "0") << "started without arguments";
+  EXPECT_NE(pty.drain().find('S'), std::string::npos) << "the whole screen comes back";
+
+  EXPECT_EQ(machine.run_command_processor(dir + "/missing"), 2);
+  EXPECT_EQ(machine.run_command_processor(dir + "/plain"), 2) << "not executable";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ void append_capability(std::string& out, const char* name) {
 }  // namespace
 
 void use_utf8_locale() {
-  std::setlocale(LC_ALL, "");
+  // Only the character type: nothing else of the system may depend on the user's locale.
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
