@@ -1,43 +1,45 @@
-// Placeholder until the line drivers exist: both ports are dead lines that take bytes and drop
-// them and show no modem signals.
+// The two COM ports of the linux platform and their critical section: each LINE of the
+// command line becomes a port over a device, a program on a pty or a TCP connection.
 #include "platform/linux/serial_lines.h"
 
 #include <mutex>
+#include <string_view>
+
+#include "platform/linux/line_port.h"
 
 namespace zarin {
 
 namespace {
 
-class DeadPort : public SerialPort {
+constexpr std::string_view kExecPrefix = "exec:";
+constexpr std::string_view kTcpPrefix = "tcp:";
+
+std::unique_ptr<LineLink> make_link(const std::string& line) {
+  if (line.starts_with(kExecPrefix)) return make_exec_link(line.substr(kExecPrefix.size()));
+  if (line.starts_with(kTcpPrefix)) return make_tcp_link(line.substr(kTcpPrefix.size()));
+  return make_device_link(line);
+}
+
+class LinuxSerialPorts : public SerialPorts {
  public:
-  SerialReceiver* set_receiver(SerialReceiver* h) override { auto* p = handler_; handler_ = h; return p; }
-  void initialise(uint8_t) override {}
-  void set_modem_control(uint8_t) override {}
-  void enable_receive(bool) override {}
-  bool transmitter_ready() override { return true; }
-  void write_byte(uint8_t) override {}
-  void set_break(bool) override {}
-  uint8_t modem_status() override { return 0; }
+  LinuxSerialPorts(const SerialLineOptions& options, WakeSignal& wake)
+      : com1_("COM1", make_link(options.com1), critical_, wake),
+        com2_("COM2", make_link(options.com2), critical_, wake) {}
+
+  SerialPort& port(int n) override { return (n & 1) != 0 ? com2_ : com1_; }
+  void lock() override { critical_.lock(); }
+  void unlock() override { critical_.unlock(); }
 
  private:
-  SerialReceiver* handler_ = nullptr;
-};
-
-class DeadPorts : public SerialPorts {
- public:
-  SerialPort& port(int n) override { return ports_[n & 1]; }
-  void lock() override { mutex_.lock(); }
-  void unlock() override { mutex_.unlock(); }
-
- private:
-  DeadPort ports_[2];
-  std::mutex mutex_;
+  std::mutex critical_;  // declared first: the ports' threads stop before it goes
+  LinePort com1_;
+  LinePort com2_;
 };
 
 }  // namespace
 
-std::unique_ptr<SerialPorts> make_serial_ports(const SerialLineOptions&, WakeSignal&) {
-  return std::make_unique<DeadPorts>();
+std::unique_ptr<SerialPorts> make_serial_ports(const SerialLineOptions& options, WakeSignal& wake) {
+  return std::make_unique<LinuxSerialPorts>(options, wake);
 }
 
 }  // namespace zarin

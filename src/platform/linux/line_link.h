@@ -1,0 +1,63 @@
+// What lies under a COM port of the linux platform: a serial device, a program on a pty or a
+// TCP connection. A link opens, reads and writes one descriptor and says what it shows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/serial_port.h"
+
+namespace zarin {
+
+inline constexpr uint8_t kAllModemLines = kMsrCd | kMsrDsr | kMsrCts;
+
+// Received bytes with the line status of each, as a link decodes them from what it read.
+struct RxChunk {
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> status;
+  void clear() { bytes.clear(); status.clear(); }
+  void add(uint8_t b, uint8_t s) { bytes.push_back(b); status.push_back(s); }
+};
+
+class LineLink {
+ public:
+  virtual ~LineLink() = default;
+  // Opens the line set up as line_setting says; returns empty or why it could not be opened.
+  virtual std::string open(uint8_t line_setting) = 0;
+  virtual void close() = 0;
+  virtual int fd() const = 0;
+  virtual void configure(uint8_t /*line_setting*/) {}
+  virtual void raise_dtr_rts() {}
+  virtual void set_break(bool /*on*/) {}
+  virtual uint8_t modem_lines() { return kAllModemLines; }
+  // Whether the line takes another byte now without queueing it far ahead of the wire.
+  virtual bool output_ready() { return true; }
+  virtual ssize_t write_some(const uint8_t* data, std::size_t n);
+  // Turns bytes as read into received bytes with their status. Returns false when they need
+  // no translation: each arrives as read, with no error bits.
+  virtual bool decode(const uint8_t* /*in*/, std::size_t /*n*/, RxChunk& /*out*/) { return false; }
+  // What the user is told when reading ends the line: err 0 is an end of file.
+  virtual std::string ended(int err) = 0;
+  // The far end was stopped by an XOFF that the link keeps for itself: the port reads
+  // nothing more until it is started again.
+  virtual bool holds_input() const { return false; }
+  // A device that comes back is opened again by the receiver while the line is dead.
+  virtual bool reopens_by_itself() const { return false; }
+};
+
+// The text of an errno value, for the notices.
+std::string error_text(int err);
+
+// DEVICE[@SPEED]: @SPEED runs the device at that speed whatever line_setting says.
+std::unique_ptr<LineLink> make_device_link(const std::string& spec);
+// exec:COMMAND: the command run by /bin/sh -c on a new pty.
+std::unique_ptr<LineLink> make_exec_link(const std::string& command);
+// tcp:HOST:PORT
+std::unique_ptr<LineLink> make_tcp_link(const std::string& host_port);
+
+}  // namespace zarin

@@ -1,0 +1,77 @@
+// A COM port of the linux platform: a link, the receiver thread that hands what it reads to the
+// installed handler, and the dead state of a line that could not be opened or went away.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/line_link.h"
+#include "platform/serial_port.h"
+
+namespace zarin {
+
+class WakeSignal;
+
+class LinePort : public SerialPort {
+ public:
+  // critical is the ports' critical section: received bytes are handed over inside it.
+  LinePort(std::string name, std::unique_ptr<LineLink> link, std::mutex& critical, WakeSignal& wake);
+  ~LinePort() override;
+  LinePort(const LinePort&) = delete;
+  LinePort& operator=(const LinePort&) = delete;
+
+  SerialReceiver* set_receiver(SerialReceiver* handler) override;
+  void initialise(uint8_t line_setting) override;
+  void set_modem_control(uint8_t mcr) override;
+  void enable_receive(bool on) override;
+  bool transmitter_ready() override;
+  void write_byte(uint8_t b) override;
+  void set_break(bool on) override;
+  uint8_t modem_status() override;
+  void room_available() override { signal_receiver(); }
+  std::string take_notice() override;
+
+ private:
+  void receive_loop();
+  void deliver(const uint8_t* data, std::size_t n);
+  void ask_room();
+  void line_ended(int err);
+  void try_reopen();
+  void flush_pending();  // with mutex_ held
+  void signal_receiver();
+  void drain_signal();
+
+  const std::string name_;
+  std::mutex& critical_;
+  WakeSignal& wake_;
+
+  std::mutex mutex_;  // the link and everything below it, up to the atomics
+  std::unique_ptr<LineLink> link_;
+  bool live_ = false;
+  bool wanted_ = false;  // an install asked for the line: a device that comes back is reopened
+  uint8_t line_setting_ = 0;
+  bool dtr_rts_ = false;
+  uint8_t last_lines_ = 0;
+  std::string notice_;
+  std::vector<uint8_t> pending_;  // written while the link took no more
+
+  std::atomic<SerialReceiver*> handler_{nullptr};
+  std::atomic<bool> enabled_{false};
+  // A freshly opened line is read only from the next enable: its first bytes must not be
+  // dropped in the moment between the open and the enable of an install.
+  std::atomic<bool> armed_{false};
+  std::atomic<bool> stopping_{false};
+
+  // The receiver thread's own state.
+  std::size_t room_ = 0;
+  RxChunk decoded_;
+  int signal_fd_ = -1;  // wakes the receiver thread's poll
+  std::thread thread_;
+};
+
+}  // namespace zarin

@@ -1,0 +1,106 @@
+// exec:COMMAND as COM1: a real program on a pty is the host, started when the port is first
+// installed; the line ends with the program and an install starts it again.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "serial/real_line.h"
+
+namespace zarin::test {
+namespace {
+
+TEST(SerialExecLine, RunsTheProgramAsTheHost) {
+  RealLine line("exec:echo hello; cat");
+  EXPECT_NE(line.take_until("hello\r\n").find("hello\r\n"), std::string::npos);
+  EXPECT_EQ(line.serial().modem_status() & 0xF0, kMsrCd | kMsrDsr | kMsrCts);
+  for (char c : std::string("typed\r")) line.serial().serial_send_byte(static_cast<uint8_t>(c));
+  // The pty echoes what it is given, then cat gives it back.
+  EXPECT_EQ(line.take_until("typed\r\ntyped\r\n"), "typed\r\ntyped\r\n");
+}
+
+TEST(SerialExecLine, TheProgramSeesAVt102Of24By80) {
+  RealLine line("exec:echo $TERM; stty size");
+  const std::string got = line.take_until("24 80");
+  EXPECT_NE(got.find("vt102\r\n"), std::string::npos) << got;
+  EXPECT_NE(got.find("24 80"), std::string::npos) << got;
+}
+
+TEST(SerialExecLine, TheLineEndsWithTheProgramAndAnInstallRunsItAgain) {
+  RealLine line("exec:echo bye");
+  EXPECT_EQ(line.take_until("bye\r\n"), "bye\r\n");
+  EXPECT_EQ(line.wait_notice(), "COM1: program ended");
+  EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
+  line.serial().serial_send_byte('x');  // dropped
+  line.serial().serial_release();
+  line.serial().serial_install();
+  line.serial().rx_flush();
+  EXPECT_EQ(line.take_until("bye\r\n"), "bye\r\n");
+}
+
+TEST(SerialExecLine, ReleaseAndInstallKeepARunningProgram) {
+  RealLine line("exec:echo pid $$; cat");
+  const std::string first = line.take_until("\r\n");
+  line.serial().serial_release();
+  line.serial().serial_install();
+  line.serial().serial_send_byte('q');
+  line.serial().serial_send_byte('\r');
+  EXPECT_EQ(line.take_until("q\r\nq\r\n"), "q\r\nq\r\n");
+  EXPECT_EQ(line.port().take_notice(), "");
+  EXPECT_NE(first.find("pid "), std::string::npos);
+}
+
+TEST(SerialExecLine, ShutdownEndsTheProgram) {
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    RealLine line("exec:echo pid $$; exec sleep 30");
+    const std::string got = line.take_until("\r\n");
+    ASSERT_EQ(got.rfind("pid ", 0), 0u) << got;
+    pid = std::stoi(got.substr(4));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_NE(kill(pid, 0), 0) << "the program is gone and reaped";
+}
+
+TEST(SerialExecLine, AFloodFromTheProgramArrivesWhole) {
+  RealLine line("exec:seq 1 20000");
+  std::string expected;
+  for (int i = 1; i <= 20000; ++i) expected += std::to_string(i) + "\r\n";
+  std::string got;
+  line.wait_until(
+      [&] {
+        while (!line.serial().rx_empty()) got.push_back(static_cast<char>(line.serial().rx_take()));
+        return got.size() >= expected.size();
+      },
+      10000);
+  // XON/XOFF reach the program's terminal, which stops and starts its output.
+  EXPECT_EQ(got.size(), expected.size());
+  const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+  EXPECT_EQ(diff.first - got.begin(), static_cast<long>(got.size()))
+      << "differs from " << testing::PrintToString(std::string(diff.first, got.end()).substr(0, 30)) << " vs "
+      << testing::PrintToString(std::string(diff.second, expected.end()).substr(0, 30));
+}
+
+TEST(SerialExecLine, XoffStopsTheProgramsOutputAndXonStartsIt) {
+  RealLine line("exec:read go; echo late");
+  line.serial().serial_send_byte(kXoff);
+  for (char c : std::string("go\r")) line.serial().serial_send_byte(static_cast<uint8_t>(c));
+  EXPECT_EQ(line.take_until("late", 500).find("late"), std::string::npos);
+  line.serial().serial_send_byte(kXon);
+  EXPECT_NE(line.take_until("late").find("late"), std::string::npos);
+}
+
+TEST(SerialExecLine, AProgramInRawModeGetsXonAndXoffAsData) {
+  RealLine line("exec:stty raw -echo; echo ready; head -c 2 | od -An -tx1");
+  line.take_until("ready");
+  line.serial().serial_send_data_byte(kXoff);
+  line.serial().serial_send_data_byte(kXon);
+  EXPECT_NE(line.take_until("13 11").find("13 11"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarin::test

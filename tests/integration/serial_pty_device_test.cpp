@@ -1,0 +1,218 @@
+// A pty used as the serial device of COM1: the test plays the host at the master. The line is
+// set up from the line-setting byte, bytes flow both ways, XON/XOFF reach the host, and a far
+// end that goes away leaves a dead line that comes back.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "serial/real_line.h"
+
+namespace zarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pty pair whose slave is reached through a link of our own, which can be pointed at a new
+// pair as if the device had been unplugged and plugged in again.
+class PtyDevice {
+ public:
+  PtyDevice() {
+    char tmpl[] = "/tmp/zarin-line-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    link_ = dir_ / "ttyTEST";
+    plug_in();
+  }
+  ~PtyDevice() {
+    unplug();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void plug_in() {
+    int slave = -1;
+    char name[256];
+    ASSERT_EQ(openpty(&master_, &slave, name, nullptr, nullptr), 0);
+    close(slave);  // the master keeps the pty; the program opens the slave by its name
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    const fs::path fresh = dir_ / "fresh";
+    fs::create_symlink(name, fresh);
+    fs::rename(fresh, link_);
+  }
+  void unplug() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+  std::string path() const { return link_.string(); }
+  int master() const { return master_; }
+
+  void write(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += n;
+      } else {
+        pollfd p{master_, POLLOUT, 0};
+        poll(&p, 1, 100);
+      }
+    }
+  }
+  // What the program sent, collected for up to ms.
+  std::string read_for(int ms) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        char buf[256];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) got.append(buf, n);
+      }
+    }
+    return got;
+  }
+  termios settings() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+  }
+
+ private:
+  fs::path dir_;
+  fs::path link_;
+  int master_ = -1;
+};
+
+TEST(SerialPtyDevice, IsSetUpFromTheLineSetting) {
+  PtyDevice device;
+  RealLine line(device.path());
+  const termios t = device.settings();
+  EXPECT_EQ(cfgetospeed(&t), B1200);
+  EXPECT_EQ(cfgetispeed(&t), B1200);
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | HUPCL | CRTSCTS), 0u);
+  EXPECT_NE(t.c_cflag & CLOCAL, 0u);
+  EXPECT_EQ(t.c_iflag & (INPCK | PARMRK | IXON | IXOFF | ICRNL | ISTRIP), static_cast<tcflag_t>(INPCK | PARMRK));
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+
+  // 9600 and two stop bits, taken by a re-initialisation of the live line (a pty keeps eight
+  // bits and no parity whatever it is asked).
+  line.sys().settings().line_setting = 0xFE;
+  line.serial().serial_release();
+  line.serial().serial_install();
+  const termios u = device.settings();
+  EXPECT_EQ(cfgetospeed(&u), B9600);
+  EXPECT_NE(u.c_cflag & CSTOPB, 0u);
+}
+
+TEST(SerialPtyDevice, ASpeedAfterThePathWinsOverTheSetting) {
+  PtyDevice device;
+  RealLine line(device.path() + "@115200");
+  const termios t = device.settings();
+  EXPECT_EQ(cfgetospeed(&t), B115200);
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+}
+
+TEST(SerialPtyDevice, CarriesBytesBothWays) {
+  PtyDevice device;
+  RealLine line(device.path());
+  device.write("hello\xFF\x80 world");
+  EXPECT_EQ(line.take_until("world"), "hello\xFF\x80 world");
+  line.serial().serial_send_byte('K');
+  line.serial().serial_send_byte(0xFF);
+  EXPECT_EQ(device.read_for(200), "K\xFF");
+  EXPECT_EQ(line.serial().modem_status() & (kMsrCd | kMsrDsr | kMsrCts), kMsrCd | kMsrDsr | kMsrCts);
+}
+
+TEST(SerialPtyDevice, AHostThatKeepsSendingGetsXoffOnceAndXonAfterTheDrain) {
+  PtyDevice device;
+  RealLine line(device.path());
+  device.write(std::string(2000, 'x'));
+  ASSERT_TRUE(line.wait_until([&] { return line.serial().rx_count() == 2000; }));
+  EXPECT_EQ(device.read_for(300), "\x13");
+  EXPECT_EQ(line.serial().xoff_sent, 1);
+
+  // Draining to the XON level releases the host, once.
+  int taken = 0;
+  while (line.serial().rx_count() > kHighXonLevel) {
+    line.serial().rx_take();
+    ++taken;
+  }
+  EXPECT_EQ(taken, 2000 - kHighXonLevel);
+  EXPECT_EQ(device.read_for(300), "\x11");
+  while (!line.serial().rx_empty()) line.serial().rx_take();
+  EXPECT_EQ(device.read_for(100), "");
+
+  // More than the ring holds: the rest waits in the kernel rather than being lost.
+  std::string burst;
+  for (int i = 0; i < 6000; ++i) burst.push_back(static_cast<char>('a' + i % 26));
+  device.write(burst);
+  ASSERT_TRUE(line.wait_until([&] { return line.serial().rx_count() >= kRxLossMarkAt; }));
+  EXPECT_EQ(device.read_for(200), "\x13");
+  std::string got;
+  line.wait_until([&] {
+    while (!line.serial().rx_empty()) got.push_back(static_cast<char>(line.serial().rx_take()));
+    return got.size() >= burst.size();
+  });
+  EXPECT_EQ(got, burst);
+  // The host ignored the XOFF, so the ring may have filled to the level again while draining:
+  // XON and XOFF alternate, and the last is an XON.
+  const std::string flow = device.read_for(200);
+  ASSERT_FALSE(flow.empty());
+  for (std::size_t i = 0; i < flow.size(); ++i) EXPECT_EQ(flow[i], i % 2 == 0 ? '\x11' : '\x13') << i;
+  EXPECT_EQ(flow.back(), '\x11');
+}
+
+TEST(SerialPtyDevice, AFarEndThatGoesAwayLeavesADeadLineThatComesBack) {
+  PtyDevice device;
+  RealLine line(device.path());
+  device.write("one");
+  EXPECT_EQ(line.take_until("one"), "one");
+
+  device.unplug();
+  const std::string notice = line.wait_notice();
+  EXPECT_EQ(notice.rfind("COM1: " + device.path() + ": ", 0), 0u) << notice;
+  EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
+  EXPECT_TRUE(line.port().transmitter_ready());
+  line.serial().serial_send_byte('z');  // dropped, without waiting
+
+  // Plugged in again: the line reopens by itself, set up as before.
+  device.plug_in();
+  ASSERT_TRUE(line.wait_until([&] { return (line.serial().modem_status() & kMsrDsr) != 0; }, 3000));
+  const termios t = device.settings();
+  EXPECT_EQ(cfgetospeed(&t), B1200);
+  device.write("two");
+  EXPECT_EQ(line.take_until("two"), "two");
+  EXPECT_EQ(line.port().take_notice(), "") << "told once";
+
+  // Gone again, back again, and an install opens it at once.
+  device.unplug();
+  EXPECT_NE(line.wait_notice(), "");
+  device.plug_in();
+  line.serial().serial_release();
+  line.serial().serial_install();
+  EXPECT_NE(line.serial().modem_status() & kMsrDsr, 0);
+  device.write("three");
+  EXPECT_EQ(line.take_until("three"), "three");
+}
+
+TEST(SerialPtyDevice, AMissingDeviceIsToldAndTakesBytesWithoutBlocking) {
+  RealLine line("/nonexistent/ttyUSB7");
+  line.sim().video.video_set_cursor(2, 0);
+  line.serial().modem_status();  // the redraw after the install
+  EXPECT_EQ(line.serial().modem_status(), 0);
+  std::string row;
+  for (int c = 0; c < 45; ++c) row.push_back(static_cast<char>(line.sim().video.cell(2, c).ch));
+  EXPECT_EQ(row, "COM1: /nonexistent/ttyUSB7: No such file or d");
+  line.serial().serial_send_byte('a');
+  line.serial().send_break();
+  EXPECT_TRUE(line.serial().rx_empty());
+}
+
+}  // namespace
+}  // namespace zarin::test

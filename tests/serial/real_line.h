@@ -1,0 +1,88 @@
+// A system whose COM ports are the linux platform's real lines (devices, programs on ptys,
+// TCP), everything else the sim machine's: the receive path runs on its own thread as in the
+// program, and the test drives the serial operations directly.
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/system.h"
+#include "platform/linux/serial_lines.h"
+#include "platform/linux/wake.h"
+#include "platform/sim/sim_platform.h"
+
+namespace zarin::test {
+
+class RealLine {
+ public:
+  explicit RealLine(const std::string& com1, bool install = true) {
+    SerialLineOptions options;
+    options.com1 = com1;
+    options.com2 = "/nonexistent/com2";
+    ports_ = make_serial_ports(options, wake_);
+    platform_ = std::make_unique<Platform>(Platform{sim_.video, sim_.keyboard, sim_.clock, sim_.speaker, *ports_,
+                                                    sim_.printers, *sim_.files, sim_.machine});
+    sys_ = std::make_unique<System>(*platform_);
+    serial().serial_select_port();
+    serial().apply_flow_levels();
+    if (install) {
+      serial().serial_install();
+      serial().rx_flush();
+    }
+  }
+  ~RealLine() {
+    {
+      InterruptsOff off(*ports_);
+      serial().serial_release();
+    }
+    sys_.reset();
+    ports_.reset();
+  }
+
+  System& sys() { return *sys_; }
+  Serial& serial() { return sys_->serial; }
+  SerialPort& port() { return ports_->port(0); }
+  SimPlatform& sim() { return sim_; }
+
+  // Sleeps on the wake signal until the condition holds; false after `ms`.
+  bool wait_until(const std::function<bool()>& condition, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{wake_.fd(), POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 20)));
+      if (p.revents & POLLIN) wake_.drain();
+    }
+    return true;
+  }
+  // Takes what arrives until `text` has come (or the time is up); returns all taken.
+  std::string take_until(const std::string& text, int ms = 5000) {
+    std::string got;
+    wait_until(
+        [&] {
+          while (!serial().rx_empty()) got.push_back(static_cast<char>(serial().rx_take()));
+          return got.find(text) != std::string::npos;
+        },
+        ms);
+    return got;
+  }
+  std::string wait_notice(int ms = 5000) {
+    std::string notice;
+    wait_until([&] { return !(notice = port().take_notice()).empty(); }, ms);
+    return notice;
+  }
+
+ private:
+  SimPlatform sim_;
+  WakeSignal wake_;
+  std::unique_ptr<SerialPorts> ports_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<System> sys_;
+};
+
+}  // namespace zarin::test
