@@ -116,7 +116,9 @@ TEST_F(PrinterFiles, UnwritableTargetsAreFaults) {
     const uint8_t printed = lp.print_char(0, 'x');
     EXPECT_NE(printed & kPrinterFaultMask, 0) << c.what;
     EXPECT_EQ(printed & c.bits, c.bits) << c.what;
-    if (c.bits != kPrinterOutOfPaper) EXPECT_NE(lp.status(0) & kPrinterFaultMask, 0) << c.what;
+    if (c.bits != kPrinterOutOfPaper) {
+      EXPECT_NE(lp.status(0) & kPrinterFaultMask, 0) << c.what;
+    }
   }
 }
 
