@@ -63,8 +63,13 @@ class Window {
                                "else echo MODES=CHANGED; fi; sleep 60";
     tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " " + quote("sh -c " + quote(script)));
+    socket_path_ = tmux("display-message -p '#{socket_path}'");
+    while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
   }
-  ~Window() { tmux("kill-server"); }
+  ~Window() {
+    tmux("kill-server");
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());  // the server leaves it behind
+  }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -89,6 +94,7 @@ class Window {
     return output_of("LC_ALL=C.UTF-8 tmux -L " + server_ + " " + args + " 2>/dev/null");
   }
   std::string server_;
+  std::string socket_path_;
 };
 
 class StartUpInTmux : public ::testing::Test {
