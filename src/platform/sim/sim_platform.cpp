@@ -40,8 +40,14 @@ void SimPort::receive_byte(uint8_t b, uint8_t line_status) {
   owner_.machine().note_received();
 }
 
+// A burst is handed over in one stretch of the critical section, as the line receivers do.
 void SimPort::receive(const std::string& bytes, uint8_t line_status) {
-  for (char c : bytes) receive_byte(static_cast<uint8_t>(c), line_status);
+  owner_.lock();
+  if (handler && receive_enabled) {
+    for (char c : bytes) handler->serial_interrupt(static_cast<uint8_t>(c), line_status | kLsrDataReady);
+  }
+  owner_.unlock();
+  owner_.machine().note_received();
 }
 
 void SimSerialPorts::lock() {
