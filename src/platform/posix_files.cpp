@@ -29,9 +29,8 @@ DosError dos_error_from_errno(int err) {
 }
 
 PosixFileSystem::PosixFileSystem(std::string start_dir, bool follow_process)
-    : cwd_(std::move(start_dir)), follow_process_(follow_process) {
-  if (cwd_.empty()) cwd_ = "/";
-}
+    : cwd_(start_dir.empty() ? std::string(1, '/') : std::move(start_dir)),
+      follow_process_(follow_process) {}
 
 PosixFileSystem::~PosixFileSystem() = default;
 
