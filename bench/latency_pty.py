@@ -1,0 +1,108 @@
+"""Runs the real program for the benchmark scripts: its own terminal is a pty that the script
+drains (80 x 25, TERM=xterm-256color), its COM1 line is a pty pair whose master the script
+holds as the far end. The idle_, latency_ and throughput_ scripts import it."""
+import fcntl
+import os
+import pty
+import select
+import shutil
+import struct
+import sys
+import tempfile
+import termios
+import time
+import tty
+
+
+def find_binary(argv_value=None):
+    for candidate in (argv_value, os.environ.get("ZARIN_BINARY"), "build/zarin"):
+        if candidate and os.access(candidate, os.X_OK):
+            return candidate
+    sys.exit("no zarin binary: give its path or set ZARIN_BINARY")
+
+
+class Zarin:
+    def __init__(self, binary, columns=80, rows=25):
+        self.data_dir = tempfile.mkdtemp(prefix="zarin-bench-")
+        self.line, line_slave = pty.openpty()
+        tty.setraw(self.line)
+        tty.setraw(line_slave)
+        self.line_slave = line_slave
+        self.output = bytearray()  # everything the program wrote to its terminal
+        self.pid, self.term = pty.fork()
+        if self.pid == 0:
+            env = dict(os.environ, TERM="xterm-256color", ZARIN=self.data_dir)
+            os.execve(binary, [binary, "--com1", os.ttyname(line_slave)], env)
+        fcntl.ioctl(self.term, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        os.set_blocking(self.term, False)
+        os.set_blocking(self.line, False)
+
+    def drain(self, seconds):
+        """Reads the terminal for this long; returns (time, bytes) of each read."""
+        reads = []
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return reads
+            ready, _, _ = select.select([self.term], [], [], left)
+            if ready:
+                data = self.read_terminal()
+                if data:
+                    reads.append((time.monotonic(), data))
+
+    def read_terminal(self):
+        try:
+            data = os.read(self.term, 1 << 16)
+        except (BlockingIOError, OSError):
+            return b""
+        self.output += data
+        return data
+
+    def wait_for(self, text, seconds=15):
+        end = time.monotonic() + seconds
+        start = len(self.output)
+        while time.monotonic() < end:
+            if text in self.output[max(0, start - len(text)):]:
+                return True
+            self.drain(0.05)
+        return False
+
+    def start(self):
+        """Past the banner, the line installed and the first-start message gone."""
+        if not self.wait_for(b"Press any key"):
+            sys.exit("no banner")
+        os.write(self.term, b" ")
+        if not self.wait_for(b"ON LINE"):
+            sys.exit("no status line")
+        self.drain(3)  # the message about the created PARAMS.DAT stays two seconds
+
+    def cpu_seconds(self):
+        """CPU time of all threads, from the scheduler's nanosecond counts."""
+        total = 0
+        for task in os.listdir(f"/proc/{self.pid}/task"):
+            with open(f"/proc/{self.pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        return total / 1e9
+
+    def context_switches(self):
+        total = 0
+        for task in os.listdir(f"/proc/{self.pid}/task"):
+            with open(f"/proc/{self.pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        return total
+
+    def stop(self):
+        try:
+            os.kill(self.pid, 15)
+            end = time.monotonic() + 5
+            while time.monotonic() < end:
+                self.drain(0.05)
+                done, _ = os.waitpid(self.pid, os.WNOHANG)
+                if done:
+                    break
+        except (ProcessLookupError, ChildProcessError):
+            pass
+        shutil.rmtree(self.data_dir, ignore_errors=True)
