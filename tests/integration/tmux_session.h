@@ -104,6 +104,10 @@ class TmuxSession {
       if (r.find(text) != std::string::npos) return true;
     return false;
   }
+  // "column,row" of the cursor as the terminal shows it.
+  std::string cursor() { return tmux("display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
+  // The program has ended (the pane stays to be read).
+  bool ended() { return tmux("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
 
   // Polls until the condition holds; false after a generous time.
   static bool wait_until(const std::function<bool()>& condition, int seconds = 10) {
