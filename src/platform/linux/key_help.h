@@ -10,7 +10,7 @@ namespace zarin {
 inline constexpr std::string_view kAlternativeKeysHelp =
     "Keys a terminal cannot send as the PC keyboard does:\n"
     "  Shift-F12    Scroll Lock: holds the screen output (SCR in the status line)\n"
-    "               until pressed again; on the Linux console Scroll Lock works too\n"
+    "               until pressed again\n"
     "  Ctrl-F12     Ctrl-PrtSc: auto print on or off\n"
     "  Ctrl-Space   Ctrl-2 (NUL), where Ctrl-2 sends nothing\n";
 // ---- End of the alternative key bindings. ----
