@@ -4,6 +4,14 @@
 
 namespace zarin {
 
+Screen::Screen(System& sys)
+    : sys_(sys),
+      video_(sys.pc.video),
+      keyboard_(sys.pc.keyboard),
+      settings_(sys.setup.settings),
+      term_(sys.emulator.term),
+      emulator_(sys.emulator) {}
+
 uint8_t Screen::background_attr() const {
   return sys_.settings().screen_reverse == 1 ? kAttrReverse : kAttrNormal;
 }
@@ -24,42 +32,45 @@ void Screen::hold_screen() {
 }
 
 void Screen::screen_put_char(uint8_t b) {
-  TerminalState& t = sys_.term();
+  TerminalState& t = term_;
   if (t.printer_controller == 1) {
     sys_.printer.print_byte(b);
     return;
   }
-  if (sys_.pc.keyboard.shift_state() & kScrollLock) hold_screen();
+  if (keyboard_.shift_state() & kScrollLock) hold_screen();
 
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   const int row = cur.row, col = cur.col;
   if (t.auto_print == 1) sys_.printer.printer_echo(b);
-
   if (b < 0x20) {
-    switch (b) {
-      case 0x08: if (col > 0) v.set_cursor_fast(row, col - 1); break;
-      case 0x0D: v.set_cursor_fast(row, 0); break;
-      case 0x0A: line_feed(row, col); break;
-      case 0x07: sys_.waits.beep(); break;
-      default: break;
-    }
+    put_control(b, row, col);
     return;
   }
 
-  const uint8_t ch = sys_.emulator.translate_character(b);
+  const uint8_t ch = emulator_.translate_character(b);
   if (t.insert_mode == 1 && col < kLastColumn) {
     for (int c = kLastColumn - 1; c >= col; --c) v.put(row, c + 1, v.cell(row, c));
   }
   v.put(row, col, Cell{ch, t.current_attr});
 
   const int n = col + 1;
-  if (n == kMarginBellColumn && sys_.settings().margin_bell == 1) sys_.waits.beep();
+  if (n == kMarginBellColumn && settings_.margin_bell == 1) sys_.waits.beep();
   if (n == kColumns) {
-    if (sys_.settings().auto_wrap == 1) line_feed(row, 0);
+    if (settings_.auto_wrap == 1) line_feed(row, 0);
     return;  // without auto wrap the cursor stays in column 79
   }
   v.set_cursor_fast(row, n);
+}
+
+void Screen::put_control(uint8_t b, int row, int col) {
+  switch (b) {
+    case 0x08: if (col > 0) video_.set_cursor_fast(row, col - 1); break;
+    case 0x0D: video_.set_cursor_fast(row, 0); break;
+    case 0x0A: line_feed(row, col); break;
+    case 0x07: sys_.waits.beep(); break;
+    default: break;
+  }
 }
 
 void Screen::line_feed(int r, int k) {

@@ -9,6 +9,10 @@
 namespace zarin {
 
 class System;
+class Emulator;
+class Keyboard;
+struct SettingsRecord;
+struct TerminalState;
 
 inline constexpr int kLastEmulationRow = 23;
 inline constexpr int kStatusRow = 24;
@@ -18,7 +22,7 @@ inline constexpr uint8_t kStatusAttr = 0x07;
 
 class Screen {
  public:
-  explicit Screen(System& sys) : sys_(sys) {}
+  explicit Screen(System& sys);
 
   void screen_put_char(uint8_t b);
   // The line-feed step at row r, column k (the cursor ends at column k).
@@ -40,7 +44,15 @@ class Screen {
 
  private:
   void hold_screen();
+  void put_control(uint8_t b, int row, int col);
+
   System& sys_;
+  // What every character touches, reached directly: the screen writer runs once per byte.
+  TextVideo& video_;
+  const Keyboard& keyboard_;
+  SettingsRecord& settings_;
+  TerminalState& term_;
+  const Emulator& emulator_;
 };
 
 }  // namespace zarin

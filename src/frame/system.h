@@ -34,10 +34,10 @@ class System {
   Platform& pc;
   Setup setup;
   BeepWait waits;
+  Emulator emulator;  // before the screen, which keeps a reference to the terminal state
   Screen screen;
   StatusLine status;
   Serial serial;
-  Emulator emulator;
   PrinterSupport printer;
   Capture capture;
   Dialer dialer;

@@ -2,6 +2,7 @@
 // arriving as 0 followed by its extended key code, plus the BIOS shift state.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace zarin {
@@ -24,10 +25,17 @@ class Keyboard {
   // DOS 07h / 08h: the next byte, waiting (without spinning) until there is one. An extended
   // key gives 0 on one call and its code on the next.
   virtual uint8_t read_key() = 0;
-  // BIOS shift state (the bits above).
-  virtual uint8_t shift_state() = 0;
+  // BIOS shift state (the bits above). Like the BIOS data area's flags byte it is a plain
+  // byte that the keyboard keeps current: the screen writer reads it for every character.
+  uint8_t shift_state() const { return shift_flags_.load(std::memory_order_relaxed); }
   // Throws away everything typed ahead.
   virtual void flush_type_ahead() = 0;
+
+ protected:
+  void set_shift_state(uint8_t flags) { shift_flags_.store(flags, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<uint8_t> shift_flags_{0};
 };
 
 }  // namespace zarin

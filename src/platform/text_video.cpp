@@ -13,7 +13,7 @@ constexpr uint32_t kAllRows = (1u << kRows) - 1;
 TextVideo::TextVideo() { dirty_.fill(kAllRows); }
 
 void TextVideo::mark(int page, int top, int bottom) {
-  for (int r = top; r <= bottom; ++r) dirty_[page & 1] |= 1u << r;
+  dirty_[page & 1] |= ((2u << bottom) - 1) & ~((1u << top) - 1);
 }
 
 void TextVideo::video_set_cursor(int row, int col, int page) {
@@ -80,8 +80,13 @@ void TextVideo::video_scroll_up(int top, int left, int bottom, int right, int co
   if (count <= 0 || count > height) count = height;
   Page& p = pages_[page];
   const int width = right - left + 1;
-  for (int r = top; r <= bottom - count; ++r)
-    std::copy_n(p.begin() + (r + count) * kColumns + left, width, p.begin() + r * kColumns + left);
+  if (width == kColumns) {  // whole rows lie end to end: one move
+    std::copy(p.begin() + (top + count) * kColumns, p.begin() + (bottom + 1) * kColumns,
+              p.begin() + top * kColumns);
+  } else {
+    for (int r = top; r <= bottom - count; ++r)
+      std::copy_n(p.begin() + (r + count) * kColumns + left, width, p.begin() + r * kColumns + left);
+  }
   for (int r = bottom - count + 1; r <= bottom; ++r)
     std::fill_n(p.begin() + r * kColumns + left, width, Cell{0x20, fill});
   mark(page, top, bottom);
@@ -97,8 +102,13 @@ void TextVideo::video_scroll_down(int top, int left, int bottom, int right, int 
   if (count <= 0 || count > height) count = height;
   Page& p = pages_[page];
   const int width = right - left + 1;
-  for (int r = bottom; r >= top + count; --r)
-    std::copy_n(p.begin() + (r - count) * kColumns + left, width, p.begin() + r * kColumns + left);
+  if (width == kColumns) {
+    std::copy_backward(p.begin() + top * kColumns, p.begin() + (bottom + 1 - count) * kColumns,
+                       p.begin() + (bottom + 1) * kColumns);
+  } else {
+    for (int r = bottom; r >= top + count; --r)
+      std::copy_n(p.begin() + (r - count) * kColumns + left, width, p.begin() + r * kColumns + left);
+  }
   for (int r = top; r < top + count; ++r)
     std::fill_n(p.begin() + r * kColumns + left, width, Cell{0x20, fill});
   mark(page, top, bottom);

@@ -140,8 +140,8 @@ TEST(ScreenOutput, PrinterControllerTakesEverythingAndAutoPrintEchoes) {
 
 TEST(ScreenOutput, HoldScreenWaitsWhileScrollLockIsOnAndTheClockRuns) {
   SimSystem s;
-  s.sim.keyboard.shift = kScrollLock;
-  s.sim.machine.at(3'000'000, [&] { s.sim.keyboard.shift = 0; });
+  s.sim.keyboard.set_shift(kScrollLock);
+  s.sim.machine.at(3'000'000, [&] { s.sim.keyboard.set_shift(0); });
   const uint64_t start = s.sim.clock.now_us;
   put(s, "H");
   EXPECT_GE(s.sim.clock.now_us - start, 3'000'000u);

@@ -22,7 +22,7 @@ TEST(StatusLine, FullRedrawWithEverythingOn) {
   s.sys.term().led_state = 0x05;  // L1 and L3
   s.sys.term().key_table = KeyTableId::kVt52Keypad;
   s.sys.capture.capture_active = 1;
-  s.sim.keyboard.shift = kCapsLock | kNumLock | kScrollLock | kShiftLeft;
+  s.sim.keyboard.set_shift(kCapsLock | kNumLock | kScrollLock | kShiftLeft);
   s.sim.serial.ports[0].msr = kMsrCd | kMsrDsr | kMsrCts | kMsrDeltaCts;
   s.sim.clock.set_time(13, 7, 42);
   s.sim.video.set_cell(kRow, 79, Cell{'z', 0x70});  // a full redraw clears the row first
@@ -53,20 +53,20 @@ TEST(StatusLine, FullRedrawWithEverythingOffShowsTheLabelOnly) {
 TEST(StatusLine, LockKeyFieldRedrawsOnlyOnChange) {
   SimSystem s;
   s.sys.status.status_line_redraw();
-  s.sim.keyboard.shift = kCapsLock | kNumLock | kShiftCtrl;
+  s.sim.keyboard.set_shift(kCapsLock | kNumLock | kShiftCtrl);
   s.sys.status.status_update_keyboard();
   EXPECT_EQ(s.row_text(kRow).substr(25, 15), "CAP  NUM       ");
 
   mark(s, 25);
-  s.sim.keyboard.shift = kCapsLock | kNumLock;  // shift keys alone are not shown
+  s.sim.keyboard.set_shift(kCapsLock | kNumLock);  // shift keys alone are not shown
   s.sys.status.status_update_keyboard();
   EXPECT_FALSE(redrawn(s, 25));
 
-  s.sim.keyboard.shift = kNumLock;
+  s.sim.keyboard.set_shift(kNumLock);
   s.sys.status.status_update_keyboard();
   EXPECT_EQ(s.row_text(kRow).substr(25, 15), "     NUM       ");
 
-  s.sim.keyboard.shift = kScrollLock;
+  s.sim.keyboard.set_shift(kScrollLock);
   s.sys.status.status_update_keyboard();
   EXPECT_EQ(s.row_text(kRow).substr(25, 15), "          SCR  ");
 }

@@ -71,6 +71,7 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     if (signals_.take_resize()) presenter_.resize();
     const Clock::time_point now = Clock::now();
     keyboard_.check_escape(now);
+    keyboard_.refresh_locks();
     draw_if_due(now);
     if (termination_requested()) return;
     if ((wake_on & kWakeOnKey) && keyboard_.queued()) return;

@@ -1,6 +1,7 @@
 #include "platform/linux/terminal_keyboard.h"
 
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,10 +12,17 @@ namespace zarin {
 
 namespace {
 constexpr std::size_t kReadChunk = 256;
-// The main loop asks for a key on every pass; the terminal is looked at on every this many
-// asks (a wait looks at it each time anyway), so a burst of host output costs no system call
-// per byte.
-constexpr unsigned kPollEvery = 16;
+// The main loop asks for a key on every pass. While it is busy with host output the terminal
+// is looked at every few milliseconds, the clock read only on every so many asks, so a burst
+// costs no system call per byte; a wait looks at the terminal each time anyway.
+constexpr unsigned kClockEvery = 64;
+constexpr int64_t kLookIntervalMs = 2;
+
+int64_t coarse_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 constexpr unsigned kKeyWaitHundredths = 100;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr int kFlushReads = 16;
@@ -27,6 +35,7 @@ void TerminalKeyboard::read_input() {
   if (n > 0) {
     decoder_.feed(buf, static_cast<std::size_t>(n), queue_);
     if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeDelay;
+    refresh_locks();
   } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
     hung_up_ = true;  // the terminal is gone
   }
@@ -34,6 +43,11 @@ void TerminalKeyboard::read_input() {
 
 void TerminalKeyboard::check_escape(Clock::time_point now) {
   if (decoder_.pending() && now >= escape_deadline_) decoder_.timeout(queue_);
+}
+
+void TerminalKeyboard::refresh_locks() {
+  if (console_.available()) console_.refresh();
+  set_shift_state(decoder_.lock_state() | console_.bits());
 }
 
 bool TerminalKeyboard::poll_now() {
@@ -47,7 +61,13 @@ bool TerminalKeyboard::poll_now() {
 bool TerminalKeyboard::key_available() {
   if (!queue_.empty()) return true;
   if (decoder_.pending()) check_escape(Clock::now());
-  if (++calls_ % kPollEvery == 0) poll_now();
+  if (++calls_ % kClockEvery == 0) {
+    const int64_t now = coarse_ms();
+    if (now - last_look_ms_ >= kLookIntervalMs) {
+      last_look_ms_ = now;
+      poll_now();
+    }
+  }
   return !queue_.empty();
 }
 

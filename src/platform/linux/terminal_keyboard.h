@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/keyboard.h"
+#include "platform/linux/console_locks.h"
 #include "platform/linux/key_decoder.h"
 
 namespace zarin {
@@ -20,7 +21,8 @@ class TerminalKeyboard : public Keyboard {
   // An incomplete sequence (a lone ESC) is taken as typed keys after this long.
   static constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
-  TerminalKeyboard(int fd, KeyDecoder decoder) : fd_(fd), decoder_(std::move(decoder)) {}
+  TerminalKeyboard(int fd, KeyDecoder decoder)
+      : fd_(fd), decoder_(std::move(decoder)), console_(fd) {}
   // The machine whose wait read_key sleeps in when nothing is typed yet.
   void set_machine(Machine& machine) { machine_ = &machine; }
 
@@ -28,7 +30,6 @@ class TerminalKeyboard : public Keyboard {
   // Waits for a key when none is queued; when the program is asked to end meanwhile it gives
   // Ctrl-C, which every key reader of the system takes as the end.
   uint8_t read_key() override;
-  uint8_t shift_state() override { return decoder_.lock_state(); }
   void flush_type_ahead() override;
 
   // For the machine's wait.
@@ -41,6 +42,9 @@ class TerminalKeyboard : public Keyboard {
   void read_input();
   // Lets a pending sequence go as typed keys once its delay has passed.
   void check_escape(Clock::time_point now);
+  // Takes the lock keys again: the decoder's emulated ones and, on the Linux console, the
+  // console's own.
+  void refresh_locks();
 
  private:
   bool poll_now();
@@ -49,9 +53,11 @@ class TerminalKeyboard : public Keyboard {
   Machine* machine_ = nullptr;
   KeyDecoder decoder_;
   std::deque<uint8_t> queue_;
+  ConsoleLockKeys console_;
   Clock::time_point escape_deadline_{};
   bool hung_up_ = false;
   unsigned calls_ = 0;
+  int64_t last_look_ms_ = 0;
 };
 
 }  // namespace zarin

@@ -35,14 +35,13 @@ class SimKeyboard : public Keyboard {
  public:
   bool key_available() override { return !keys.empty(); }
   uint8_t read_key() override;
-  uint8_t shift_state() override { return shift; }
   void flush_type_ahead() override { keys.clear(); ++flushes; }
 
   void type(const std::string& text) { for (char c : text) keys.push_back(static_cast<uint8_t>(c)); }
   void press_extended(uint8_t code) { keys.push_back(0); keys.push_back(code); }
+  void set_shift(uint8_t flags) { set_shift_state(flags); }
 
   std::deque<uint8_t> keys;
-  uint8_t shift = 0;
   int flushes = 0;
 };
 
