@@ -25,6 +25,9 @@ class Screen {
   explicit Screen(System& sys);
 
   void screen_put_char(uint8_t b);
+  // screen_put_char for a printable byte, with the common case inline: no printer, no hold,
+  // no insert mode, and a column where neither the margin bell nor the wrap can happen.
+  inline void put_printable(uint8_t b);
   // The line-feed step at row r, column k (the cursor ends at column k).
   void line_feed(int r, int k);
   void video_clear_window(int top, int left, int bottom, int right);
@@ -54,5 +57,27 @@ class Screen {
   TerminalState& term_;
   const Emulator& emulator_;
 };
+
+}  // namespace zarin
+
+#include "emulator/emulator.h"
+#include "platform/keyboard.h"
+#include "setup/settings_record.h"
+
+namespace zarin {
+
+inline void Screen::put_printable(uint8_t b) {
+  const TerminalState& t = term_;
+  const CursorPos cur = video_.video_get_cursor();
+  const bool plain = (t.printer_controller | t.auto_print | t.insert_mode) == 0 &&
+                     (keyboard_.shift_state() & kScrollLock) == 0 &&
+                     cur.col != kMarginBellColumn - 1 && cur.col != kLastColumn;
+  if (!plain) {
+    screen_put_char(b);
+    return;
+  }
+  video_.put(cur.row, cur.col, Cell{emulator_.translate_character(b), t.current_attr});
+  video_.set_cursor_fast(cur.row, cur.col + 1);
+}
 
 }  // namespace zarin

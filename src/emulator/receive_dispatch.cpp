@@ -52,6 +52,12 @@ uint8_t Emulator::process_received_byte() {
     }
     b &= kSevenBitMask;
   }
+  // Every code from 20h up is written (the table's entry for them); taken directly here, as
+  // this is the path of nearly every byte.
+  if (b >= kFirstPrintable) {
+    sys_.screen.put_printable(b);
+    return 0;
+  }
   (this->*receive_dispatch_table[b])(b);
   return 0;
 }
