@@ -32,10 +32,17 @@ class SerialReceiver {
  public:
   virtual ~SerialReceiver() = default;
   virtual void serial_interrupt(uint8_t byte, uint8_t line_status) = 0;
-  // How many more bytes the handler can store without losing one. A receive context that can
-  // hold bytes back (a pty, a socket, a tty's kernel buffer) reads no more than this, and when
-  // it finds none waits for the port's room_available(). Asked inside the critical section.
-  virtual std::size_t serial_room() { return std::numeric_limits<std::size_t>::max(); }
+  // A run of received bytes handed over at once, each with its line status (status null: all
+  // just data-ready): the same as serial_interrupt for each in order.
+  virtual void serial_interrupt_run(const uint8_t* bytes, const uint8_t* status, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) serial_interrupt(bytes[i], status != nullptr ? status[i] : kLsrDataReady);
+  }
+  // How many more bytes the handler can store: without reaching the fill at which it stops
+  // the host with XOFF, or (past_level) without losing one. A receive context that can hold
+  // bytes back (a pty, a socket, a tty's kernel buffer) reads no more than this; when it finds
+  // none it waits for the port's room_available(), and goes past the level only when the
+  // consumer has taken nothing for a while. Asked inside the critical section.
+  virtual std::size_t serial_room(bool /*past_level*/) { return std::numeric_limits<std::size_t>::max(); }
 };
 
 class SerialPort {

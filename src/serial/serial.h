@@ -14,6 +14,7 @@ namespace zarin {
 class System;
 
 inline constexpr int kRxRingSize = 2048;
+inline constexpr std::size_t kCacheLine = 64;
 inline constexpr uint16_t kRxIndexMask = kRxRingSize - 1;
 inline constexpr uint16_t kRxMostWaiting = kRxRingSize - 1;  // 2047: a further byte is lost
 inline constexpr uint16_t kRxLossMarkAt = kRxRingSize - 2;   // 2046: the byte becomes "#"
@@ -56,11 +57,24 @@ class Serial : public SerialReceiver {
 
   // The receive context (rx_ring.cpp): called with the platform's critical section held.
   void serial_interrupt(uint8_t byte, uint8_t line_status) override;
-  std::size_t serial_room() override;
+  void serial_interrupt_run(const uint8_t* bytes, const uint8_t* status, std::size_t n) override;
+  std::size_t serial_room(bool past_level) override;
 
-  // The consumer, on the main thread (rx_ring.cpp, sequence_read.cpp).
-  bool rx_empty();
-  uint8_t rx_take();
+  // The consumer, on the main thread (rx_ring.cpp, sequence_read.cpp). The common paths of
+  // the empty test and the take are here, to be inlined into the receive loops.
+  bool rx_empty() { return rx_tail.load(std::memory_order_relaxed) == consumer_head_ && rx_empty_slow(); }
+  uint8_t rx_take() {
+    if (rx_empty()) return kNul;  // callers test first; this keeps the indexes sound if one does not
+    const uint16_t tail = rx_tail.load(std::memory_order_relaxed);
+    const uint8_t b = rx_ring[tail];
+    const uint16_t next = static_cast<uint16_t>((tail + 1) & kRxIndexMask);
+    if ((xoff_sent.load(std::memory_order_relaxed) | room_wanted_at.load(std::memory_order_relaxed)) != 0) {
+      rx_take_slow(next);  // XON may be owed, or the receive context waits for room
+    } else {
+      rx_tail.store(next, std::memory_order_release);
+    }
+    return b;
+  }
   void rx_flush();
   uint16_t rx_count() const;  // bytes waiting, as the consumer sees them
   uint8_t read_sequence_byte();
@@ -75,21 +89,52 @@ class Serial : public SerialReceiver {
   uint8_t host_xoff = 0;
 
   // The ring. Single producer (the handler, always inside the critical section) and single
-  // consumer (the main thread): the consumer's common path takes no lock.
+  // consumer (the main thread): the consumer's common path takes no lock. What each side
+  // writes often lies on cache lines of its own.
   std::array<uint8_t, kRxRingSize> rx_ring{};
-  alignas(64) std::atomic<uint16_t> rx_head{0};  // written by the handler (and rx_flush)
-  alignas(64) std::atomic<uint16_t> rx_tail{0};  // written by the consumer
-  alignas(64) std::atomic<uint8_t> xoff_sent{0};
-  std::atomic<uint8_t> room_wanted{0};  // the receive context waits for room_available()
-  std::atomic<uint16_t> xoff_level{kHighXoffLevel};
-  std::atomic<uint16_t> xon_level{kHighXonLevel};
-  uint8_t last_line_status = 0;
+  alignas(kCacheLine) std::atomic<uint16_t> rx_head{0};  // published by the handler (and rx_flush)
 
  private:
+  // The consumer's line: rx_tail and its copy of rx_head, reloaded only when the copy says
+  // the ring is empty.
+  alignas(kCacheLine) uint16_t consumer_head_ = 0;
+
+ public:
+  std::atomic<uint16_t> rx_tail{0};  // written by the consumer
+
+  // Read by both sides for every byte, written seldom.
+  alignas(kCacheLine) std::atomic<uint8_t> xoff_sent{0};
+  // The receive context waits for room_available() once the fill is down to this (0: no one).
+  std::atomic<uint16_t> room_wanted_at{0};
+  std::atomic<uint16_t> xoff_level{kHighXoffLevel};
+  std::atomic<uint16_t> xon_level{kHighXonLevel};
+
+  // The handler's line.
+  alignas(kCacheLine) uint8_t last_line_status = 0;
+
+ private:
+  // The handler's own head (rx_head is what it has published of it) and its copy of rx_tail,
+  // reloaded only when the copy says the ring is nearly full.
+  uint16_t handler_head_ = 0;
+  uint16_t handler_tail_ = 0;
+
+  // The three settings the handler reads, as it found them for a byte or a run.
+  struct HandlerSettings {
+    bool mark_errors;
+    bool transparent;
+    bool auto_xon_xoff;
+  };
   SerialPort& port();
-  uint16_t handler_count(uint16_t head);
+  HandlerSettings handler_settings();
+  void store_received(uint8_t b, uint8_t line_status, const HandlerSettings& set);
+  std::size_t store_unchecked(const uint8_t* bytes, const uint8_t* status, std::size_t from, std::size_t end,
+                              const HandlerSettings& set);
+  uint16_t handler_count();
   void handler_send_xoff();
-  void consumer_check_flow(uint16_t tail);
+  bool rx_empty_slow();
+  void rx_take_slow(uint16_t next);
+  bool near_xon_level(uint16_t next);
+  void consumer_check_flow(uint16_t next);
   void send_owed_xon();
   void signal_room();
   void transmit(uint8_t b);
@@ -97,16 +142,12 @@ class Serial : public SerialReceiver {
   uint8_t clock_second();
   void show_line_notice();
 
-  System& sys_;
+  alignas(kCacheLine) System& sys_;
   bool installed_ = false;
   int installed_port_ = 0;
   bool ever_installed_[2] = {false, false};
   SerialReceiver* saved_vector_[2] = {nullptr, nullptr};
   bool hold_notice_ = false;
-  // The handler's copy of rx_tail and the consumer's copy of rx_head: each side reloads the
-  // other's index only when its copy says the ring is (nearly) full or empty.
-  uint16_t handler_tail_ = 0;
-  alignas(64) uint16_t consumer_head_ = 0;
 };
 
 }  // namespace zarin

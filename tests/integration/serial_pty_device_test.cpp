@@ -1,92 +1,15 @@
 // A pty used as the serial device of COM1: the test plays the host at the master. The line is
 // set up from the line-setting byte, bytes flow both ways, XON/XOFF reach the host, and a far
 // end that goes away leaves a dead line that comes back.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <termios.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "serial/pty_device.h"
 #include "serial/real_line.h"
 
 namespace zarin::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A pty pair whose slave is reached through a link of our own, which can be pointed at a new
-// pair as if the device had been unplugged and plugged in again.
-class PtyDevice {
- public:
-  PtyDevice() {
-    char tmpl[] = "/tmp/zarin-line-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    link_ = dir_ / "ttyTEST";
-    plug_in();
-  }
-  ~PtyDevice() {
-    unplug();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  void plug_in() {
-    int slave = -1;
-    char name[256];
-    ASSERT_EQ(openpty(&master_, &slave, name, nullptr, nullptr), 0);
-    close(slave);  // the master keeps the pty; the program opens the slave by its name
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-    const fs::path fresh = dir_ / "fresh";
-    fs::create_symlink(name, fresh);
-    fs::rename(fresh, link_);
-  }
-  void unplug() {
-    if (master_ >= 0) close(master_);
-    master_ = -1;
-  }
-  std::string path() const { return link_.string(); }
-  int master() const { return master_; }
-
-  void write(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += n;
-      } else {
-        pollfd p{master_, POLLOUT, 0};
-        poll(&p, 1, 100);
-      }
-    }
-  }
-  // What the program sent, collected for up to ms.
-  std::string read_for(int ms) {
-    std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 10) > 0) {
-        char buf[256];
-        const ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n > 0) got.append(buf, n);
-      }
-    }
-    return got;
-  }
-  termios settings() const {
-    termios t{};
-    tcgetattr(master_, &t);
-    return t;
-  }
-
- private:
-  fs::path dir_;
-  fs::path link_;
-  int master_ = -1;
-};
 
 TEST(SerialPtyDevice, IsSetUpFromTheLineSetting) {
   PtyDevice device;
@@ -97,7 +20,8 @@ TEST(SerialPtyDevice, IsSetUpFromTheLineSetting) {
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | HUPCL | CRTSCTS), 0u);
   EXPECT_NE(t.c_cflag & CLOCAL, 0u);
-  EXPECT_EQ(t.c_iflag & (INPCK | PARMRK | IXON | IXOFF | ICRNL | ISTRIP), static_cast<tcflag_t>(INPCK | PARMRK));
+  // No error marks on a pty: it has no line errors.
+  EXPECT_EQ(t.c_iflag & (INPCK | PARMRK | IXON | IXOFF | ICRNL | ISTRIP | IGNBRK), 0u);
   EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
 
   // 9600 and two stop bits, taken by a re-initialisation of the live line (a pty keeps eight

@@ -22,7 +22,7 @@ Received decode_all(LineLink& link, const std::vector<std::string>& reads) {
     const auto* p = reinterpret_cast<const uint8_t*>(data.data());
     if (!link.decode(p, data.size(), chunk)) {
       r.bytes += data;
-      r.status.insert(r.status.end(), data.size(), 0);
+      r.status.insert(r.status.end(), data.size(), kLsrDataReady);
       continue;
     }
     r.bytes.append(chunk.bytes.begin(), chunk.bytes.end());
@@ -48,15 +48,18 @@ TEST_P(DeviceMarks, TurnsMarksIntoBytesWithLineStatus) {
 }
 
 // Without parity on the line an error can only be a framing error.
+constexpr uint8_t kOk = kLsrDataReady;
+constexpr uint8_t kBad = kLsrDataReady | kLsrFraming;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceMarks,
-    testing::Values(MarkCase{{"plain"}, "plain", {0, 0, 0, 0, 0}},
-                    MarkCase{{std::string("a\xFF\xFF" "b")}, "a\xFF" "b", {0, 0, 0}},
-                    MarkCase{{std::string("a\xFF\0x", 4)}, "ax", {0, kLsrFraming}},
-                    MarkCase{{std::string("\xFF\0\0", 3)}, std::string(1, '\0'), {kLsrFraming}},
-                    MarkCase{{"a\xFF", std::string("\0y", 2)}, "ay", {0, kLsrFraming}},
-                    MarkCase{{"\xFF", std::string("\0", 1), "z"}, "z", {kLsrFraming}},
-                    MarkCase{{"\xFF", "\xFF"}, "\xFF", {0}}));
+    testing::Values(MarkCase{{"plain"}, "plain", {kOk, kOk, kOk, kOk, kOk}},
+                    MarkCase{{std::string("a\xFF\xFF" "b")}, "a\xFF" "b", {kOk, kOk, kOk}},
+                    MarkCase{{std::string("a\xFF\0x", 4)}, "ax", {kOk, kBad}},
+                    MarkCase{{std::string("\xFF\0\0", 3)}, std::string(1, '\0'), {kBad}},
+                    MarkCase{{"a\xFF", std::string("\0y", 2)}, "ay", {kOk, kBad}},
+                    MarkCase{{"\xFF", std::string("\0", 1), "z"}, "z", {kBad}},
+                    MarkCase{{"\xFF", "\xFF"}, "\xFF", {kOk}}));
 
 }  // namespace
 }  // namespace zarin

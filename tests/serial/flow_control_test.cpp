@@ -95,23 +95,47 @@ TEST(FlowControl, LateXonDoesNotUndoANewerXoff) {
   EXPECT_EQ(line.s.sent(), "\x13\x13\x11");
 }
 
-TEST(FlowControl, ConsumerSignalsARoomWaitWhenHalfDrained) {
+// A receive context that can hold bytes back fills the ring up to the XOFF level, and past it
+// only when it chooses to; room for less than a fair piece counts as none, and taking bytes
+// down to half the limit signals it.
+TEST(FlowControl, RoomStopsBelowTheLevelUntilTheReceiverGoesPastIt) {
   InstalledLine line;
-  line.s.sys.settings().auto_xon_xoff = 0;
-  line.host_bytes(2046);
-  {
+  constexpr std::size_t kBelow = kHighXoffLevel - 1;
+  auto room = [&](bool past_level) {
     InterruptsOff off(line.s.sim.serial);
-    EXPECT_EQ(line.serial().serial_room(), 0u);
-  }
-  EXPECT_EQ(line.serial().room_wanted, 1);
-  line.take(2046 - kRxRingSize / 2 - 1);
+    return line.serial().serial_room(past_level);
+  };
+  EXPECT_EQ(room(false), kBelow);
+  EXPECT_EQ(room(true), kRxLossMarkAt);
+  line.host_bytes(kBelow - 255);
+  EXPECT_EQ(room(false), 0u) << "room for 255 counts as none";
+  EXPECT_EQ(line.serial().room_wanted_at, kBelow / 2);
+  line.host_bytes(255);
+  EXPECT_EQ(room(true), kRxLossMarkAt - kBelow);
+  line.host_bytes(kRxLossMarkAt - kBelow);
+  EXPECT_EQ(line.s.sent(), "\x13");
+  EXPECT_EQ(room(false), 0u) << "the XOFF is out: the whole ring counts, and it is full";
+  EXPECT_EQ(line.serial().room_wanted_at, kRxLossMarkAt / 2);
+
+  line.take(kRxLossMarkAt - kRxLossMarkAt / 2 - 1);
   EXPECT_EQ(line.port().room_signals, 0);
   line.take(1);
   EXPECT_EQ(line.port().room_signals, 1);
-  {
-    InterruptsOff off(line.s.sim.serial);
-    EXPECT_EQ(line.serial().serial_room(), 2046u - kRxRingSize / 2);
-  }
+  EXPECT_EQ(line.serial().room_wanted_at, 0);
+  EXPECT_EQ(room(false), kRxLossMarkAt - kRxLossMarkAt / 2u);
+}
+
+TEST(FlowControl, LowLevelsStopBelowTheirOwnLevel) {
+  InstalledLine line(0);
+  InterruptsOff off(line.s.sim.serial);
+  EXPECT_EQ(line.serial().serial_room(false), kLowXoffLevel - 1u);
+}
+
+TEST(FlowControl, WithoutAutoXonXoffTheWholeRingIsRoom) {
+  InstalledLine line;
+  line.s.sys.settings().auto_xon_xoff = 0;
+  InterruptsOff off(line.s.sim.serial);
+  EXPECT_EQ(line.serial().serial_room(false), kRxLossMarkAt);
 }
 
 }  // namespace

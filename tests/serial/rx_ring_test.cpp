@@ -1,6 +1,8 @@
 // The receive ring: order across the wrap, the capacity marks, the filters and the flush.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "serial_fixture.h"
 
 namespace zarin::test {
@@ -105,6 +107,38 @@ TEST(RxRing, ReleasedPortHandsNothingOver) {
   line.serial().serial_install();
   line.port().receive("kept");
   EXPECT_EQ(line.take_all(), "kept");
+}
+
+// A run handed over at once (as the linux receiver does) leaves the ring, the XOFF and the last
+// line status exactly as the same bytes handed over one by one, across the level and the
+// capacity marks, with error bits and filtered bytes among them.
+TEST(RxRing, ARunIsTheSameAsItsBytesOneByOne) {
+  struct Case {
+    int waiting;  // bytes already in the ring
+    int length;
+    uint8_t mark_receive_errors;
+  };
+  for (const Case& c : {Case{0, 3000, 0}, Case{1500, 700, 1}, Case{2040, 20, 0}, Case{100, 256, 1}}) {
+    std::string bytes;
+    std::vector<uint8_t> status;
+    for (int i = 0; i < c.length; ++i) {
+      bytes.push_back(static_cast<char>(i % 7 == 3 ? 0 : i % 11 == 5 ? 0x7F : 'A' + i % 26));
+      status.push_back(static_cast<uint8_t>(kLsrDataReady | (i % 13 == 4 ? kLsrParity : 0)));
+    }
+    InstalledLine one, run;
+    for (InstalledLine* line : {&one, &run}) {
+      line->s.sys.settings().mark_receive_errors = c.mark_receive_errors;
+      line->host_bytes(c.waiting, 'w');
+    }
+    for (int i = 0; i < c.length; ++i) one.port().receive_byte(static_cast<uint8_t>(bytes[i]), status[i]);
+    {
+      InterruptsOff off(run.s.sim.serial);
+      run.serial().serial_interrupt_run(reinterpret_cast<const uint8_t*>(bytes.data()), status.data(), bytes.size());
+    }
+    EXPECT_EQ(run.serial().last_line_status, one.serial().last_line_status) << c.waiting;
+    EXPECT_EQ(run.s.sent(), one.s.sent()) << c.waiting;
+    EXPECT_EQ(run.take_all(), one.take_all()) << c.waiting;
+  }
 }
 
 }  // namespace

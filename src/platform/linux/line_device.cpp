@@ -2,6 +2,8 @@
 // framing errors from the tty's marks, overruns from the driver's counters, the modem lines.
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -44,6 +46,17 @@ constexpr uint8_t kLineSpeedBits = 0x07;
 // The transmitter counts as ready while the kernel holds less than about 50 ms of output.
 constexpr unsigned kOutputAheadDivisor = 200;
 constexpr int kLeastOutputAhead = 16;
+// Pty slaves (Unix 98 and the old BSD kind): no line errors ever to mark.
+constexpr unsigned kPtySlaveMajorFirst = 136;
+constexpr unsigned kPtySlaveMajorLast = 143;
+constexpr unsigned kBsdPtySlaveMajor = 3;
+
+bool is_pty_slave(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned m = major(st.st_rdev);
+  return (m >= kPtySlaveMajorFirst && m <= kPtySlaveMajorLast) || m == kBsdPtySlaveMajor;
+}
 
 class DeviceLink : public LineLink {
  public:
@@ -55,6 +68,7 @@ class DeviceLink : public LineLink {
     if (!spec_error_.empty()) return spec_error_;
     fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return path_ + ": " + error_text(errno);
+    marks_ = !is_pty_slave(fd_);
     if (const int err = apply(line_setting)) {
       close();
       return path_ + ": " + error_text(err);
@@ -118,13 +132,14 @@ class DeviceLink : public LineLink {
       status |= kLsrOverrun;
       overrun_waiting_ = false;
     }
-    out.add(b, status);
+    out.add(b, status | kLsrDataReady);
   }
 
   const std::string path_;
   const unsigned forced_speed_;
   const std::string spec_error_;
   int fd_ = -1;
+  bool marks_ = true;  // the tty marks line errors in the data
   std::atomic<bool> parity_on_{false};
   std::atomic<int> output_ahead_{kLeastOutputAhead};
 
@@ -141,8 +156,9 @@ int DeviceLink::apply(uint8_t line_setting) {
   if (tcgetattr(fd_, &t) != 0) return errno;
   cfmakeraw(&t);
   // Errors are marked in the data (FF 00 x), a data FF is doubled; a break arrives as FF 00 00.
-  t.c_iflag &= ~(IGNBRK | BRKINT | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
-  t.c_iflag |= INPCK | PARMRK;
+  // Not on a pty, which has no errors, and whose tty reads far faster without the marks.
+  t.c_iflag &= ~(IGNBRK | BRKINT | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK | PARMRK);
+  if (marks_) t.c_iflag |= INPCK | PARMRK;
   // HUPCL off: closing the device at the end must not drop DTR and hang up a modem.
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
   t.c_cflag |= CREAD | CLOCAL | kWordLengths[line_setting & kLineWordMask];
@@ -199,6 +215,7 @@ uint8_t DeviceLink::error_status(uint8_t b) {
 }
 
 bool DeviceLink::decode(const uint8_t* in, std::size_t n, RxChunk& out) {
+  if (!marks_) return false;
   count_errors();
   if (state_ == State::kPlain && !overrun_waiting_ && std::memchr(in, kMark, n) == nullptr) return false;
   out.clear();

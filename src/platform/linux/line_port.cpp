@@ -27,6 +27,11 @@ constexpr auto kReopenInterval = std::chrono::seconds(1);
 constexpr int kReopenPollMs = 1000;
 // room_available() wakes the receiver; this only bounds a wait whose signal went astray.
 constexpr int kRoomRecheckMs = 50;
+// A ring that stays at the XOFF level this long is not being taken from: the receiver goes
+// past the level, and the handler stops the host. A consumer that is only slower than the
+// host keeps the fill below the level, and the host is held back by the kernel instead.
+constexpr int kPastLevelAfterMs = 20;
+constexpr auto kRoomSpin = std::chrono::microseconds(30);
 constexpr uint8_t kMcrDtrRts = 0x03;
 
 uint8_t change_bits(uint8_t before, uint8_t now) {
@@ -167,33 +172,49 @@ std::string LinePort::take_notice() {
 void LinePort::ask_room() {
   std::lock_guard<std::mutex> in(critical_);
   SerialReceiver* h = handler_.load(std::memory_order_acquire);
-  room_ = h != nullptr && enabled_.load(std::memory_order_relaxed) ? h->serial_room() : kUnlimited;
+  room_ = h != nullptr && enabled_.load(std::memory_order_relaxed) ? h->serial_room(past_level_) : kUnlimited;
 }
 
-void LinePort::deliver(const uint8_t* data, std::size_t n) {
-  const uint8_t* bytes = data;
-  const uint8_t* status = nullptr;
-  if (link_->decode(data, n, decoded_)) {
-    bytes = decoded_.bytes.data();
-    status = decoded_.status.data();
-    n = decoded_.bytes.size();
+// In a flood the consumer is usually about to make room: a short wait that yields the processor
+// costs less than sleeping and being woken for every piece of the ring.
+void LinePort::wait_briefly_for_room() {
+  const auto until = std::chrono::steady_clock::now() + kRoomSpin;
+  while (room_ == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+    ask_room();
   }
+}
+
+void LinePort::stage(std::size_t n) {
+  if (link_->decode(buffer_.data(), n, decoded_)) {
+    stage_bytes_ = decoded_.bytes.data();
+    stage_status_ = decoded_.status.data();
+    stage_left_ = decoded_.bytes.size();
+  } else {
+    stage_bytes_ = buffer_.data();
+    stage_status_ = nullptr;
+    stage_left_ = n;
+  }
+}
+
+void LinePort::deliver_stage() {
+  std::size_t n = std::min(room_, stage_left_);
   bool handed = false;
   {
     std::lock_guard<std::mutex> in(critical_);
     SerialReceiver* h = handler_.load(std::memory_order_acquire);
     if (h != nullptr && enabled_.load(std::memory_order_relaxed)) {
-      if (status != nullptr) {
-        for (std::size_t i = 0; i < n; ++i) h->serial_interrupt(bytes[i], status[i] | kLsrDataReady);
-      } else {
-        for (std::size_t i = 0; i < n; ++i) h->serial_interrupt(bytes[i], kLsrDataReady);
-      }
-      room_ = h->serial_room();
-      handed = n > 0;
+      h->serial_interrupt_run(stage_bytes_, stage_status_, n);
+      room_ = h->serial_room(past_level_);
+      handed = true;
     } else {
-      room_ = kUnlimited;  // nothing installed: the bytes are dropped, as by a UART
+      n = stage_left_;  // nothing installed: the bytes are dropped, as by a UART
+      room_ = kUnlimited;
     }
   }
+  stage_bytes_ += n;
+  if (stage_status_ != nullptr) stage_status_ += n;
+  stage_left_ -= n;
   if (handed) wake_.notify();
 }
 
@@ -219,8 +240,11 @@ void LinePort::try_reopen() {
   armed_ = enabled_.load();
 }
 
+// Reads a chunk into the stage whenever the stage is empty, and hands the stage over as far as
+// the handler has room: a full ring leaves the rest of the chunk, and then the kernel's buffer,
+// waiting.
 void LinePort::receive_loop() {
-  std::vector<uint8_t> buffer(kReadChunk);
+  buffer_.resize(kReadChunk);
   auto last_attempt = std::chrono::steady_clock::now();
   while (!stopping_) {
     int fd = -1;
@@ -237,18 +261,34 @@ void LinePort::receive_loop() {
         retrying = wanted_ && link_->reopens_by_itself();
       }
     }
+    if (fd < 0) stage_left_ = 0;  // what a dead line had read is gone with it
     const bool armed = fd >= 0 && armed_.load() && !held;
-    if (armed && (room_ == 0 || room_ == kUnlimited)) ask_room();
-    const bool reading = armed && room_ > 0;
+    if (armed && stage_left_ > 0) {
+      if (room_ == 0 || room_ == kUnlimited) ask_room();
+      if (room_ == 0 && !past_level_) wait_briefly_for_room();
+      if (room_ > 0) {
+        deliver_stage();
+        continue;
+      }
+    }
+    const bool waiting_for_room = armed && stage_left_ > 0;
+    const bool reading = armed && stage_left_ == 0;
     short events = 0;
     if (reading) events |= POLLIN;
-    if (output_waiting && (!armed || reading)) events |= POLLOUT;
+    if (output_waiting && !waiting_for_room) events |= POLLOUT;
     pollfd fds[2] = {{signal_fd_, POLLIN, 0}, {events != 0 ? fd : -1, events, 0}};
     int timeout = -1;
     if (retrying) timeout = kReopenPollMs;
-    else if (armed && !reading) timeout = kRoomRecheckMs;
-    if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
-    if (fds[0].revents & POLLIN) drain_signal();
+    else if (waiting_for_room) timeout = past_level_ ? kRoomRecheckMs : kPastLevelAfterMs;
+    const int ready = poll(fds, 2, timeout);
+    if (ready < 0 && errno != EINTR) return;
+    if (fds[0].revents & POLLIN) {
+      drain_signal();
+      past_level_ = false;  // the consumer took bytes (or something else changed): try below
+    } else if (ready == 0 && waiting_for_room) {
+      past_level_ = true;
+    }
+    if (waiting_for_room) room_ = 0;  // ask again
     if (stopping_) return;
     if (retrying) {
       const auto now = std::chrono::steady_clock::now();
@@ -272,8 +312,8 @@ void LinePort::receive_loop() {
       continue;
     }
     if (got & (POLLIN | POLLHUP | POLLERR)) {
-      const ssize_t n = ::read(fd, buffer.data(), std::min(room_, buffer.size()));
-      if (n > 0) deliver(buffer.data(), static_cast<std::size_t>(n));
+      const ssize_t n = ::read(fd, buffer_.data(), buffer_.size());
+      if (n > 0) stage(static_cast<std::size_t>(n));
       else if (n == 0) line_ended(0);
       else if (!would_block(errno)) line_ended(errno);
     }

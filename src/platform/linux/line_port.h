@@ -38,8 +38,10 @@ class LinePort : public SerialPort {
 
  private:
   void receive_loop();
-  void deliver(const uint8_t* data, std::size_t n);
+  void stage(std::size_t n);
+  void deliver_stage();
   void ask_room();
+  void wait_briefly_for_room();
   void line_ended(int err);
   void try_reopen();
   void flush_pending();  // with mutex_ held
@@ -67,9 +69,15 @@ class LinePort : public SerialPort {
   std::atomic<bool> armed_{false};
   std::atomic<bool> stopping_{false};
 
-  // The receiver thread's own state.
-  std::size_t room_ = 0;
+  // The receiver thread's own state: what it read and has not handed over yet (the stage),
+  // and the room the handler said it had.
+  std::vector<uint8_t> buffer_;
   RxChunk decoded_;
+  const uint8_t* stage_bytes_ = nullptr;
+  const uint8_t* stage_status_ = nullptr;  // null: every byte just data-ready
+  std::size_t stage_left_ = 0;
+  std::size_t room_ = 0;
+  bool past_level_ = false;  // the consumer took nothing for a while: fill up to the loss mark
   int signal_fd_ = -1;  // wakes the receiver thread's poll
   std::thread thread_;
 };
