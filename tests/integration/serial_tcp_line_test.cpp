@@ -82,13 +82,13 @@ TEST(SerialTcpLine, CarriesBytesWhileConnectedAndTellsWhenClosed) {
 }
 
 TEST(SerialTcpLine, ARefusedConnectionIsTold) {
-  std::string spec;
+  std::string line_text;
   {
     Listener gone;  // a port nobody listens on any more
-    spec = gone.line();
+    line_text = gone.line();
   }
-  RealLine line(spec);
-  EXPECT_EQ(line.port().take_notice(), "COM1: " + spec + ": Connection refused");
+  RealLine line(line_text);
+  EXPECT_EQ(line.port().take_notice(), "COM1: " + line_text + ": Connection refused");
 }
 
 TEST(SerialTcpLine, ABadLineIsTold) {

@@ -60,12 +60,12 @@ bool is_pty_slave(int fd) {
 
 class DeviceLink : public LineLink {
  public:
-  DeviceLink(std::string path, unsigned forced_speed, std::string spec_error)
-      : path_(std::move(path)), forced_speed_(forced_speed), spec_error_(std::move(spec_error)) {}
+  DeviceLink(std::string path, unsigned forced_speed, std::string line_error)
+      : path_(std::move(path)), forced_speed_(forced_speed), line_error_(std::move(line_error)) {}
   ~DeviceLink() override { close(); }
 
   std::string open(uint8_t line_setting) override {
-    if (!spec_error_.empty()) return spec_error_;
+    if (!line_error_.empty()) return line_error_;
     fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return path_ + ": " + error_text(errno);
     marks_ = !is_pty_slave(fd_);
@@ -137,7 +137,7 @@ class DeviceLink : public LineLink {
 
   const std::string path_;
   const unsigned forced_speed_;
-  const std::string spec_error_;
+  const std::string line_error_;
   int fd_ = -1;
   bool marks_ = true;  // the tty marks line errors in the data
   std::atomic<bool> parity_on_{false};
@@ -246,20 +246,20 @@ bool DeviceLink::decode(const uint8_t* in, std::size_t n, RxChunk& out) {
 
 }  // namespace
 
-std::unique_ptr<LineLink> make_device_link(const std::string& spec) {
-  std::string path = spec;
+std::unique_ptr<LineLink> make_device_link(const std::string& line_text) {
+  std::string path = line_text;
   unsigned speed = 0;
   std::string error;
-  const std::size_t at = spec.rfind('@');
-  if (at != std::string::npos && at + 1 < spec.size() &&
-      std::all_of(spec.begin() + static_cast<long>(at) + 1, spec.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    path = spec.substr(0, at);
-    const std::string digits = spec.substr(at + 1);
+  const std::size_t at = line_text.rfind('@');
+  if (at != std::string::npos && at + 1 < line_text.size() &&
+      std::all_of(line_text.begin() + static_cast<long>(at) + 1, line_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    path = line_text.substr(0, at);
+    const std::string digits = line_text.substr(at + 1);
     const unsigned long wanted = digits.size() <= 8 ? std::stoul(digits) : 0;
     const bool known = std::any_of(std::begin(kSpeeds), std::end(kSpeeds),
                                    [&](const SpeedName& s) { return s.bits_per_second == wanted; });
     if (known) speed = static_cast<unsigned>(wanted);
-    else error = spec + ": no such speed";
+    else error = line_text + ": no such speed";
   }
   return std::make_unique<DeviceLink>(path, speed, error);
 }

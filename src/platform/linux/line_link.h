@@ -54,7 +54,7 @@ class LineLink {
 std::string error_text(int err);
 
 // DEVICE[@SPEED]: @SPEED runs the device at that speed whatever line_setting says.
-std::unique_ptr<LineLink> make_device_link(const std::string& spec);
+std::unique_ptr<LineLink> make_device_link(const std::string& line_text);
 // exec:COMMAND: the command run by /bin/sh -c on a new pty.
 std::unique_ptr<LineLink> make_exec_link(const std::string& command);
 // tcp:HOST:PORT

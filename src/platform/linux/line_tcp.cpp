@@ -20,7 +20,7 @@ constexpr auto kConnectTimeout = std::chrono::seconds(3);
 
 class TcpLink : public LineLink {
  public:
-  explicit TcpLink(std::string host_port) : spec_(std::move(host_port)) { split(); }
+  explicit TcpLink(std::string host_port) : host_port_(std::move(host_port)) { split(); }
   ~TcpLink() override { close(); }
 
   std::string open(uint8_t) override;
@@ -36,10 +36,10 @@ class TcpLink : public LineLink {
 
  private:
   void split();
-  std::string failed(const std::string& why) const { return "tcp:" + spec_ + ": " + why; }
+  std::string failed(const std::string& why) const { return "tcp:" + host_port_ + ": " + why; }
   int connect_one(const addrinfo& a, std::chrono::steady_clock::time_point deadline);
 
-  const std::string spec_;
+  const std::string host_port_;
   std::string host_;
   std::string port_;
   int fd_ = -1;
@@ -47,10 +47,10 @@ class TcpLink : public LineLink {
 
 // HOST:PORT, HOST may be [an IPv6 address].
 void TcpLink::split() {
-  const std::size_t colon = spec_.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == spec_.size()) return;
-  host_ = spec_.substr(0, colon);
-  port_ = spec_.substr(colon + 1);
+  const std::size_t colon = host_port_.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == host_port_.size()) return;
+  host_ = host_port_.substr(0, colon);
+  port_ = host_port_.substr(colon + 1);
   if (host_.size() >= 2 && host_.front() == '[' && host_.back() == ']') host_ = host_.substr(1, host_.size() - 2);
 }
 
