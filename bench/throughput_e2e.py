@@ -5,8 +5,14 @@ script drains), timed from the first byte written to the end mark drawn. The fin
 replayed in tmux, must equal the one the sim machine computes for the same bytes
 (zarin-throughput-screen).
 
-Usage: bench/throughput_e2e.py [ZARIN] [MEGABYTES]   (corpora of bench/gen_corpus.py)
-Target: at least 40 MB/s."""
+Usage: bench/throughput_e2e.py [--pty-flow] [ZARIN] [MEGABYTES]   (corpora of bench/gen_corpus.py)
+Target: at least 40 MB/s.
+
+By default the writer honours ZARIN's XON/XOFF, as a host on a serial line does; the rate is
+then bound by how quickly the writer reacts to XON (the ring asks for more at 204 waiting
+bytes). With --pty-flow the writer leaves the pacing to the pty alone, as a program on a pty
+(an exec: line) does: ZARIN's line reader takes no more than the ring has room for, so nothing
+is lost either way."""
 import os
 import select
 import subprocess
@@ -31,6 +37,9 @@ def corpus_dir(binary, megabytes):
     return d
 
 
+HONOUR_XOFF = "--pty-flow" not in sys.argv
+
+
 def push(z, data, mark):
     """Writes data into the line; returns the seconds until mark was drawn."""
     paused = False
@@ -45,7 +54,7 @@ def push(z, data, mark):
         if z.line in ready_r:
             try:
                 for b in os.read(z.line, 4096):
-                    if b == XOFF:
+                    if b == XOFF and HONOUR_XOFF:
                         paused = True
                     elif b == XON:
                         paused = False
@@ -117,8 +126,9 @@ def run(binary, screen_tool, path, work):
 
 
 def main():
-    binary = find_binary(sys.argv[1] if len(sys.argv) > 1 else None)
-    megabytes = sys.argv[2] if len(sys.argv) > 2 else "20"
+    args = [a for a in sys.argv[1:] if a != "--pty-flow"]
+    binary = find_binary(args[0] if args else None)
+    megabytes = args[1] if len(args) > 1 else "20"
     screen_tool = os.path.join(os.path.dirname(os.path.abspath(binary)), "bench",
                                "zarin-throughput-screen")
     if not os.access(screen_tool, os.X_OK):

@@ -5,7 +5,6 @@
 namespace zarin {
 
 namespace {
-constexpr uint8_t kLockKeyBits = kScrollLock | kNumLock | kCapsLock;
 constexpr uint8_t kClockTickBits = 0xF0;  // the clock redraws every 16 ticks
 // A remembered tick no reading can equal (its low bits are set): a full redraw always draws
 // the clock, also in the sixteen ticks out of 256 whose bits 4-7 are all clear.
@@ -61,9 +60,10 @@ void StatusLine::show_leds(uint8_t led_state) {
     if (led_state & (1 << i)) write_text(status_col::kLeds + 2 * i, kLedText[i]);
 }
 
-void StatusLine::status_update_keyboard() {
-  const uint8_t keys = sys_.pc.keyboard.shift_state() & kLockKeyBits;
-  if (keys == last_lock_keys) return;
+StatusLine::StatusLine(System& sys) : sys_(sys), keyboard_(sys.pc.keyboard) {}
+
+void StatusLine::redraw_lock_keys() {
+  const uint8_t keys = keyboard_.shift_state() & kLockKeyBits;
   last_lock_keys = keys;
   blank(status_col::kCaps, status_col::kLockKeysEnd);
   if (keys & kScrollLock) write_text(status_col::kScroll, "SCR");

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keyboard.h"
+
 namespace zarin {
 
 class System;
@@ -36,13 +38,16 @@ inline constexpr uint8_t kKeypadMark = 0xE0;
 
 class StatusLine {
  public:
-  explicit StatusLine(System& sys) : sys_(sys) {}
+  explicit StatusLine(System& sys);
 
   void status_line_redraw();
-  void status_update_keyboard();
+  // Runs on every pass of the main loop: the comparison is inline, the redraw is not.
+  void status_update_keyboard() {
+    if ((keyboard_.shift_state() & kLockKeyBits) != last_lock_keys) redraw_lock_keys();
+  }
   void status_update_clock_modem();
 
-  // Field writers for the Parts that change a shown state; each keeps the page-0 cursor.
+  // Field writers for the commands that change a shown state; each keeps the page-0 cursor.
   void write_text(int col, std::string_view text);        // cells with attribute 07h
   void write_mark(int col, uint8_t ch);                    // video_write_tty: keeps the attribute
   void show_keyboard_locked(bool on);
@@ -57,8 +62,11 @@ class StatusLine {
   uint8_t last_clock_tick = 0;
 
  private:
+  static constexpr uint8_t kLockKeyBits = kScrollLock | kNumLock | kCapsLock;
+  void redraw_lock_keys();
   void blank(int from, int to);
   System& sys_;
+  const Keyboard& keyboard_;
 };
 
 }  // namespace zarin

@@ -13,10 +13,10 @@ constexpr uint8_t kReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 }  // namespace
 
-void KeyInput::poll_keyboard() {
-  Keyboard& kb = sys_.pc.keyboard;
-  if (!kb.key_available()) return;
-  uint8_t b = kb.read_key();
+KeyInput::KeyInput(System& sys) : sys_(sys), keyboard_(sys.pc.keyboard) {}
+
+void KeyInput::handle_key() {
+  uint8_t b = keyboard_.read_key();
   if (b != 0) {
     if (sys_.term().keyboard_locked == 1) {
       sys_.waits.beep();

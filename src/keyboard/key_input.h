@@ -5,15 +5,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keyboard.h"
+
 namespace zarin {
 
 class System;
 
 class KeyInput {
  public:
-  explicit KeyInput(System& sys) : sys_(sys) {}
+  explicit KeyInput(System& sys);
 
-  void poll_keyboard();
+  // Runs on every pass of the main loop: the test for a waiting key is inline.
+  void poll_keyboard() {
+    if (keyboard_.key_available()) handle_key();
+  }
 
   // A typed byte: to the line, with LF after CR in new-line mode, and echoed (CR as CR LF)
   // with local echo. The local commands of Ctrl-2, Shift-Tab and Alt-= send through it
@@ -25,7 +30,9 @@ class KeyInput {
   void send_cursor_key(uint8_t code);
 
  private:
+  void handle_key();
   System& sys_;
+  Keyboard& keyboard_;
 };
 
 }  // namespace zarin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace zarin {
@@ -20,8 +21,15 @@ inline constexpr uint8_t kInsertState = 0x80;
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // DOS 0Bh / 06h: is a byte waiting? Never blocks.
-  virtual bool key_available() = 0;
+  // DOS 0Bh / 06h: is a byte waiting? Never blocks. The main loop asks on every pass, so this
+  // is a plain read of the type-ahead count the keyboard keeps (as the BIOS buffer pointers
+  // are); the device itself is looked at only on every kLookEvery-th ask that finds none.
+  bool key_available() {
+    if (type_ahead_.load(std::memory_order_relaxed) != 0) return true;
+    if (++asks_ % kLookEvery != 0) return false;
+    look();
+    return type_ahead_.load(std::memory_order_relaxed) != 0;
+  }
   // DOS 07h / 08h: the next byte, waiting (without spinning) until there is one. An extended
   // key gives 0 on one call and its code on the next.
   virtual uint8_t read_key() = 0;
@@ -32,10 +40,16 @@ class Keyboard {
   virtual void flush_type_ahead() = 0;
 
  protected:
+  static constexpr unsigned kLookEvery = 64;
+  // Takes in, without waiting, what the device has for the type-ahead buffer.
+  virtual void look() {}
+  void set_type_ahead(std::size_t bytes) { type_ahead_.store(bytes, std::memory_order_relaxed); }
   void set_shift_state(uint8_t flags) { shift_flags_.store(flags, std::memory_order_relaxed); }
 
  private:
+  std::atomic<std::size_t> type_ahead_{0};
   std::atomic<uint8_t> shift_flags_{0};
+  unsigned asks_ = 0;
 };
 
 }  // namespace zarin

@@ -12,10 +12,9 @@ namespace zarin {
 
 namespace {
 constexpr std::size_t kReadChunk = 256;
-// The main loop asks for a key on every pass. While it is busy with host output the terminal
-// is looked at every few milliseconds, the clock read only on every so many asks, so a burst
-// costs no system call per byte; a wait looks at the terminal each time anyway.
-constexpr unsigned kClockEvery = 64;
+// While the main loop is busy with host output the terminal is looked at every few
+// milliseconds (the keyboard base asks only every so many passes), so a burst costs no system
+// call per byte; a wait looks at the terminal each time anyway.
 constexpr int64_t kLookIntervalMs = 2;
 
 int64_t coarse_ms() {
@@ -36,13 +35,17 @@ void TerminalKeyboard::read_input() {
     decoder_.feed(buf, static_cast<std::size_t>(n), queue_);
     if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeDelay;
     refresh_locks();
+    counted();
   } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
     hung_up_ = true;  // the terminal is gone
   }
 }
 
 void TerminalKeyboard::check_escape(Clock::time_point now) {
-  if (decoder_.pending() && now >= escape_deadline_) decoder_.timeout(queue_);
+  if (decoder_.pending() && now >= escape_deadline_) {
+    decoder_.timeout(queue_);
+    counted();
+  }
 }
 
 void TerminalKeyboard::refresh_locks() {
@@ -58,17 +61,13 @@ bool TerminalKeyboard::poll_now() {
   return true;
 }
 
-bool TerminalKeyboard::key_available() {
-  if (!queue_.empty()) return true;
+void TerminalKeyboard::look() {
   if (decoder_.pending()) check_escape(Clock::now());
-  if (++calls_ % kClockEvery == 0) {
-    const int64_t now = coarse_ms();
-    if (now - last_look_ms_ >= kLookIntervalMs) {
-      last_look_ms_ = now;
-      poll_now();
-    }
+  const int64_t now = coarse_ms();
+  if (now - last_look_ms_ >= kLookIntervalMs) {
+    last_look_ms_ = now;
+    poll_now();
   }
-  return !queue_.empty();
 }
 
 uint8_t TerminalKeyboard::read_key() {
@@ -80,6 +79,7 @@ uint8_t TerminalKeyboard::read_key() {
   }
   const uint8_t k = queue_.front();
   queue_.pop_front();
+  counted();
   return k;
 }
 
@@ -88,6 +88,7 @@ void TerminalKeyboard::flush_type_ahead() {
   }
   decoder_.timeout(queue_);
   queue_.clear();
+  counted();
 }
 
 }  // namespace zarin

@@ -26,7 +26,6 @@ class TerminalKeyboard : public Keyboard {
   // The machine whose wait read_key sleeps in when nothing is typed yet.
   void set_machine(Machine& machine) { machine_ = &machine; }
 
-  bool key_available() override;
   // Waits for a key when none is queued; when the program is asked to end meanwhile it gives
   // Ctrl-C, which every key reader of the system takes as the end.
   uint8_t read_key() override;
@@ -47,7 +46,9 @@ class TerminalKeyboard : public Keyboard {
   void refresh_locks();
 
  private:
+  void look() override;
   bool poll_now();
+  void counted() { set_type_ahead(queue_.size()); }
 
   int fd_;
   Machine* machine_ = nullptr;
@@ -56,7 +57,6 @@ class TerminalKeyboard : public Keyboard {
   ConsoleLockKeys console_;
   Clock::time_point escape_deadline_{};
   bool hung_up_ = false;
-  unsigned calls_ = 0;
   int64_t last_look_ms_ = 0;
 };
 

@@ -19,6 +19,7 @@ uint8_t SimKeyboard::read_key() {
   if (keys.empty()) throw std::logic_error("read_key with nothing typed");
   const uint8_t k = keys.front();
   keys.pop_front();
+  counted();
   return k;
 }
 
@@ -73,7 +74,7 @@ bool SimMachine::termination_requested() {
 void SimMachine::wait(unsigned wake_on, unsigned hundredths) {
   ++waits;
   auto woken = [&] {
-    if ((wake_on & kWakeOnKey) && keyboard_.key_available()) return true;
+    if ((wake_on & kWakeOnKey) && !keyboard_.keys.empty()) return true;
     if ((wake_on & kWakeOnReceive) && received_) return true;
     return false;
   };

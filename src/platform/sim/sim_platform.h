@@ -33,12 +33,19 @@ class SimClock : public Clock {
 
 class SimKeyboard : public Keyboard {
  public:
-  bool key_available() override { return !keys.empty(); }
   uint8_t read_key() override;
-  void flush_type_ahead() override { keys.clear(); ++flushes; }
+  void flush_type_ahead() override { keys.clear(); counted(); ++flushes; }
 
-  void type(const std::string& text) { for (char c : text) keys.push_back(static_cast<uint8_t>(c)); }
-  void press_extended(uint8_t code) { keys.push_back(0); keys.push_back(code); }
+  void type(const std::string& text) {
+    for (char c : text) keys.push_back(static_cast<uint8_t>(c));
+    counted();
+  }
+  void press_extended(uint8_t code) {
+    keys.push_back(0);
+    keys.push_back(code);
+    counted();
+  }
+  void counted() { set_type_ahead(keys.size()); }
   void set_shift(uint8_t flags) { set_shift_state(flags); }
 
   std::deque<uint8_t> keys;
