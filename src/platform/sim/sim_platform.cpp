@@ -45,7 +45,12 @@ void SimPort::receive_byte(uint8_t b, uint8_t line_status) {
 void SimPort::receive(const std::string& bytes, uint8_t line_status) {
   owner_.lock();
   if (handler && receive_enabled) {
-    for (char c : bytes) handler->serial_interrupt(static_cast<uint8_t>(c), line_status | kLsrDataReady);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (line_status == 0) {
+      handler->serial_interrupt_run(data, nullptr, bytes.size());
+    } else {
+      for (std::size_t i = 0; i < bytes.size(); ++i) handler->serial_interrupt(data[i], line_status | kLsrDataReady);
+    }
   }
   owner_.unlock();
   owner_.machine().note_received();
