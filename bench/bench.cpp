@@ -18,7 +18,8 @@ namespace {
 
 using namespace zarin;
 
-constexpr std::size_t kChunk = 2000;        // under the ring's 2047
+// Under the XOFF level, as the line receivers hand bytes over while the terminal keeps up.
+constexpr std::size_t kChunk = 1500;
 constexpr std::size_t kCutWindow = 128;     // a chunk ends before an ESC this close to its end
 constexpr double kMinSeconds = 1.0;
 constexpr int kMinRounds = 3;

@@ -10,11 +10,8 @@ constexpr int kHundredthsPerSecond = 100;
 constexpr uint8_t kClearBit7 = 0x7F;
 }  // namespace
 
-uint8_t Serial::read_sequence_byte() {
-  auto abandon = [this] {
-    sys_.screen.screen_put_char(kSubstituteGlyph);
-    return kSequenceAbortFinal;
-  };
+// Waits for a byte with the countdown; false when it ran out (after the beep).
+bool Serial::wait_for_sequence_byte() {
   int countdown = kSequenceTimeoutSeconds;
   uint8_t last = clock_second();
   while (rx_empty()) {
@@ -23,13 +20,24 @@ uint8_t Serial::read_sequence_byte() {
       last = t.second;
       if (--countdown == 0) {
         sys_.waits.beep();
-        return abandon();
+        return false;
       }
       continue;
     }
     // Sleep until a byte comes or the seconds value can next change.
     sys_.frame.idle_wait(kWakeOnReceive, static_cast<unsigned>(kHundredthsPerSecond - t.hundredths));
   }
+  return true;
+}
+
+uint8_t Serial::read_sequence_byte() {
+  auto abandon = [this] {
+    sys_.screen.screen_put_char(kSubstituteGlyph);
+    return kSequenceAbortFinal;
+  };
+  // The clock is read only when there is something to wait for: a byte that is already
+  // waiting is the common case inside a sequence.
+  if (rx_empty() && !wait_for_sequence_byte()) return abandon();
   uint8_t b = rx_take();
   if (sys_.capture.capture_active == 1) sys_.capture.capture_byte(b);
   b &= kClearBit7;

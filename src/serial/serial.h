@@ -140,6 +140,7 @@ class Serial : public SerialReceiver {
   void transmit(uint8_t b);
   void wait_for_transmitter();
   uint8_t clock_second();
+  bool wait_for_sequence_byte();
   void show_line_notice();
 
   alignas(kCacheLine) System& sys_;
