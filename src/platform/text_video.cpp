@@ -18,7 +18,6 @@ void TextVideo::mark(int page, int top, int bottom) {
 
 void TextVideo::video_set_cursor(int row, int col, int page) {
   cursor_[page & 1] = {static_cast<uint8_t>(clamp_row(row)), static_cast<uint8_t>(clamp_col(col))};
-  ++generation_;
 }
 
 void TextVideo::video_write_cell(uint8_t ch, uint8_t attr, int count, int page) {
@@ -67,7 +66,6 @@ void TextVideo::video_write_tty(uint8_t ch, int page) {
     row = kRows - 1;
   }
   cursor_[page] = {static_cast<uint8_t>(row), static_cast<uint8_t>(col)};
-  ++generation_;
 }
 
 void TextVideo::video_scroll_up(int top, int left, int bottom, int right, int count, uint8_t fill,

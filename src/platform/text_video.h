@@ -72,7 +72,7 @@ class TextVideo {
 
   // What the presenter needs to draw only what changed: a bit per row of each page that was
   // written since the presenter last took the marks, and a counter that moves on every change
-  // of cursor, shape or displayed page.
+  // of cursor shape, displayed page or whole page (the cursor it compares itself).
   uint32_t take_dirty_rows(int page) { uint32_t d = dirty_[page & 1]; dirty_[page & 1] = 0; return d; }
   uint32_t dirty_rows(int page) const { return dirty_[page & 1]; }
   uint64_t generation() const { return generation_; }
@@ -84,7 +84,6 @@ class TextVideo {
   }
   void set_cursor_fast(int row, int col) {
     cursor_[0] = {static_cast<uint8_t>(row), static_cast<uint8_t>(col)};
-    ++generation_;
   }
 
  private:

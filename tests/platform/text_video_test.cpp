@@ -106,7 +106,7 @@ TEST(TextVideo, PresenterMarksTellWhichRowsChanged) {
   v.video_scroll_up(10, 0, 12, 79, 1, 0x07);
   EXPECT_EQ(v.take_dirty_rows(0), (1u << 5) | (1u << 10) | (1u << 11) | (1u << 12));
   const uint64_t g = v.generation();
-  v.video_set_cursor(1, 1);
+  v.video_set_cursor_shape(0, 7);
   EXPECT_NE(v.generation(), g);
   EXPECT_EQ(v.take_dirty_rows(1), (1u << kRows) - 1) << "a page not yet drawn is all dirty";
 }

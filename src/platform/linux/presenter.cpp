@@ -147,8 +147,9 @@ int Presenter::cursor_visibility(CursorShape shape) const {
 
 bool Presenter::has_changes(const TextVideo& video) const {
   if (finished_ || suspended_) return false;
-  return full_redraw_ || video.dirty_rows(video.displayed_page()) != 0 ||
-         video.generation() != seen_generation_;
+  const int page = video.displayed_page();
+  return full_redraw_ || video.dirty_rows(page) != 0 || video.generation() != seen_generation_ ||
+         !(video.video_get_cursor(page) == cursor_);
 }
 
 bool Presenter::present(TextVideo& video) {
@@ -171,17 +172,17 @@ bool Presenter::present(TextVideo& video) {
   }
   if (full_redraw_ || video.generation() != seen_generation_) {
     seen_generation_ = video.generation();
-    const CursorPos pos = video.video_get_cursor(page);
     const int visibility = cursor_visibility(video.cursor_shape());
     if (visibility != visibility_) {
       curs_set(visibility);
       visibility_ = visibility;
       changed = true;
     }
-    if (!(pos == cursor_)) {
-      cursor_ = pos;
-      changed = true;
-    }
+  }
+  const CursorPos pos = video.video_get_cursor(page);
+  if (!(pos == cursor_)) {
+    cursor_ = pos;
+    changed = true;
   }
   full_redraw_ = false;
   if (!changed) return false;
