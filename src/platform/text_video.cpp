@@ -1,6 +1,7 @@
 #include "platform/text_video.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zarin {
 
@@ -8,6 +9,16 @@ namespace {
 int clamp_row(int r) { return std::clamp(r, 0, kRows - 1); }
 int clamp_col(int c) { return std::clamp(c, 0, kColumns - 1); }
 constexpr uint32_t kAllRows = (1u << kRows) - 1;
+
+// Blanks width cells from `at`: four cells to a 64-bit store, as scrolling blanks whole rows.
+void blank_cells(Cell* at, int width, uint8_t attr) {
+  static_assert(sizeof(Cell) == 2);
+  const uint64_t one = 0x20u | static_cast<uint64_t>(attr) << 8;
+  const uint64_t four = one * 0x0001000100010001ull;
+  int i = 0;
+  for (; i + 4 <= width; i += 4) std::memcpy(at + i, &four, sizeof four);
+  for (; i < width; ++i) at[i] = Cell{0x20, attr};
+}
 }  // namespace
 
 TextVideo::TextVideo() { dirty_.fill(kAllRows); }
@@ -86,7 +97,7 @@ void TextVideo::video_scroll_up(int top, int left, int bottom, int right, int co
       std::copy_n(p.begin() + (r + count) * kColumns + left, width, p.begin() + r * kColumns + left);
   }
   for (int r = bottom - count + 1; r <= bottom; ++r)
-    std::fill_n(p.begin() + r * kColumns + left, width, Cell{0x20, fill});
+    blank_cells(p.data() + r * kColumns + left, width, fill);
   mark(page, top, bottom);
 }
 
@@ -108,7 +119,7 @@ void TextVideo::video_scroll_down(int top, int left, int bottom, int right, int 
       std::copy_n(p.begin() + (r - count) * kColumns + left, width, p.begin() + r * kColumns + left);
   }
   for (int r = top; r < top + count; ++r)
-    std::fill_n(p.begin() + r * kColumns + left, width, Cell{0x20, fill});
+    blank_cells(p.data() + r * kColumns + left, width, fill);
   mark(page, top, bottom);
 }
 
