@@ -16,7 +16,7 @@ void blank_cells(Cell* at, int width, uint8_t attr) {
   const uint64_t one = 0x20u | static_cast<uint64_t>(attr) << 8;
   const uint64_t four = one * 0x0001000100010001ull;
   int i = 0;
-  for (; i + 4 <= width; i += 4) std::memcpy(at + i, &four, sizeof four);
+  for (; i + 4 <= width; i += 4) std::memcpy(static_cast<void*>(at + i), &four, sizeof four);
   for (; i < width; ++i) at[i] = Cell{0x20, attr};
 }
 }  // namespace
