@@ -35,11 +35,11 @@ class System {
   Setup setup;
   BeepWait waits;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
+  Capture capture;    // before the serial line, which looks at its flag for every sequence byte
   Screen screen;
   StatusLine status;
   Serial serial;
   PrinterSupport printer;
-  Capture capture;
   Dialer dialer;
   Macros macros;
   KeyInput keys;

@@ -3,6 +3,7 @@
 // critical section, and one consumer, the main thread, which takes no lock unless XON is owed.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "frame/system.h"
 #include "serial/serial.h"
@@ -27,6 +28,22 @@ constexpr int kHandlerTransmitterPolls = 64;
 uint8_t shared_setting(uint8_t& field) { return std::atomic_ref<uint8_t>(field).load(kRelaxed); }
 
 uint16_t fill(uint16_t head, uint16_t tail) { return static_cast<uint16_t>((head - tail) & kRxIndexMask); }
+
+// How many bytes from the start hold neither NUL nor DEL (at most n); eight at a time.
+std::size_t span_without_nul_del(const uint8_t* p, std::size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  constexpr uint64_t kDels = kOnes * kDel;
+  auto has_zero = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, sizeof v);
+    if (has_zero(v) || has_zero(v ^ kDels)) break;
+  }
+  while (i < n && p[i] != kNul && p[i] != kDel) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -84,6 +101,24 @@ std::size_t Serial::store_unchecked(const uint8_t* bytes, const uint8_t* status,
   uint8_t* const ring = rx_ring.data();
   uint16_t head = handler_head_;
   std::size_t i = from;
+  if (status == nullptr) {
+    // Plain data: stretches without a NUL or DEL (or any byte, when transparent) are copied
+    // whole; each NUL or DEL between them is dropped.
+    while (i < end && budget > 0) {
+      const std::size_t most = std::min(end - i, budget);
+      const std::size_t n = set.transparent ? most : span_without_nul_del(bytes + i, most);
+      const std::size_t first = std::min<std::size_t>(n, kRxRingSize - head);
+      std::memcpy(ring + head, bytes + i, first);
+      std::memcpy(ring, bytes + i + first, n - first);
+      head = static_cast<uint16_t>((head + n) & kRxIndexMask);
+      budget -= n;
+      i += n;
+      if (n < most) ++i;  // the NUL or DEL that ended the stretch
+    }
+    handler_head_ = head;
+    last_line_status = kLsrDataReady;
+    return i;
+  }
   for (; i < end && budget > 0; ++i) {
     uint8_t b = bytes[i];
     if (status != nullptr && set.mark_errors && (status[i] & kLsrErrorBits)) {

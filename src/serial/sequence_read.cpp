@@ -7,7 +7,6 @@ namespace zarin {
 
 namespace {
 constexpr int kHundredthsPerSecond = 100;
-constexpr uint8_t kClearBit7 = 0x7F;
 }  // namespace
 
 // Waits for a byte with the countdown; false when it ran out (after the beep).
@@ -30,18 +29,19 @@ bool Serial::wait_for_sequence_byte() {
   return true;
 }
 
-uint8_t Serial::read_sequence_byte() {
-  auto abandon = [this] {
-    sys_.screen.screen_put_char(kSubstituteGlyph);
-    return kSequenceAbortFinal;
-  };
-  // The clock is read only when there is something to wait for: a byte that is already
-  // waiting is the common case inside a sequence.
-  if (rx_empty() && !wait_for_sequence_byte()) return abandon();
+uint8_t Serial::abandon_sequence() {
+  sys_.screen.screen_put_char(kSubstituteGlyph);
+  return kSequenceAbortFinal;
+}
+
+// read_sequence_byte when the byte has to be waited for or goes to a capture too. The clock
+// is read only when there is something to wait for.
+uint8_t Serial::read_sequence_byte_waiting() {
+  if (rx_empty() && !wait_for_sequence_byte()) return abandon_sequence();
   uint8_t b = rx_take();
   if (sys_.capture.capture_active == 1) sys_.capture.capture_byte(b);
-  b &= kClearBit7;
-  if (b == kCan || b == kSub) return abandon();
+  b &= kSequenceByteMask;
+  if (b == kCan || b == kSub) return abandon_sequence();
   return b;
 }
 

@@ -40,10 +40,11 @@ inline constexpr int kTransmitterTimeoutSeconds = 2;    // clock-second changes
 inline constexpr uint16_t kBreakHundredths = 25;
 inline constexpr uint8_t kSubstituteGlyph = 0xB1;
 inline constexpr uint8_t kSequenceAbortFinal = 'a';
+inline constexpr uint8_t kSequenceByteMask = 0x7F;  // bit 7 is cleared before the CAN/SUB test
 
 class Serial : public SerialReceiver {
  public:
-  explicit Serial(System& sys) : sys_(sys) {}
+  explicit Serial(System& sys);
   ~Serial() override;
   Serial(const Serial&) = delete;
   Serial& operator=(const Serial&) = delete;
@@ -77,7 +78,15 @@ class Serial : public SerialReceiver {
   }
   void rx_flush();
   uint16_t rx_count() const;  // bytes waiting, as the consumer sees them
-  uint8_t read_sequence_byte();
+  // The next byte inside an escape or control sequence. The common case, a byte already
+  // waiting and no capture, is inline: sequences are read byte by byte.
+  uint8_t read_sequence_byte() {
+    if (capture_active_ == 0 && !rx_empty()) {
+      const uint8_t b = rx_take() & kSequenceByteMask;
+      return b == kCan || b == kSub ? abandon_sequence() : b;
+    }
+    return read_sequence_byte_waiting();
+  }
   void apply_flow_levels();
 
   // Transmit (transmit.cpp).
@@ -141,9 +150,12 @@ class Serial : public SerialReceiver {
   void wait_for_transmitter();
   uint8_t clock_second();
   bool wait_for_sequence_byte();
+  uint8_t read_sequence_byte_waiting();
+  uint8_t abandon_sequence();
   void show_line_notice();
 
   alignas(kCacheLine) System& sys_;
+  const uint8_t& capture_active_;  // the capture's flag: a capture gets every sequence byte too
   bool installed_ = false;
   int installed_port_ = 0;
   bool ever_installed_[2] = {false, false};

@@ -7,6 +7,8 @@
 
 namespace zarin {
 
+Serial::Serial(System& sys) : sys_(sys), capture_active_(sys.capture.capture_active) {}
+
 Serial::~Serial() {
   // A system torn down without the termination steps must not leave its handler in the
   // vector of a port whose receive context outlives it.

@@ -110,30 +110,40 @@ TEST(RxRing, ReleasedPortHandsNothingOver) {
 }
 
 // A run handed over at once (as the linux receiver does) leaves the ring, the XOFF and the last
-// line status exactly as the same bytes handed over one by one, across the level and the
-// capacity marks, with error bits and filtered bytes among them.
+// line status exactly as the same bytes handed over one by one, across the level, the
+// capacity marks and the end of the ring, with error bits and filtered bytes among them, and
+// as plain data without line status.
 TEST(RxRing, ARunIsTheSameAsItsBytesOneByOne) {
   struct Case {
     int waiting;  // bytes already in the ring
     int length;
     uint8_t mark_receive_errors;
+    bool plain = false;  // no line status with the run
+    uint8_t transparent = 0;
+    int taken = 0;       // of the waiting bytes, taken off before the run
   };
-  for (const Case& c : {Case{0, 3000, 0}, Case{1500, 700, 1}, Case{2040, 20, 0}, Case{100, 256, 1}}) {
+  for (const Case& c : {Case{0, 3000, 0}, Case{1500, 700, 1}, Case{2040, 20, 0}, Case{100, 256, 1},
+                        Case{0, 3000, 0, true}, Case{1800, 600, 0, true, 0, 1700},
+                        Case{1800, 600, 0, true, 1, 1700}, Case{2040, 20, 0, true}}) {
     std::string bytes;
     std::vector<uint8_t> status;
     for (int i = 0; i < c.length; ++i) {
       bytes.push_back(static_cast<char>(i % 7 == 3 ? 0 : i % 11 == 5 ? 0x7F : 'A' + i % 26));
       status.push_back(static_cast<uint8_t>(kLsrDataReady | (i % 13 == 4 ? kLsrParity : 0)));
     }
+    if (c.plain) status.assign(status.size(), kLsrDataReady);
     InstalledLine one, run;
     for (InstalledLine* line : {&one, &run}) {
       line->s.sys.settings().mark_receive_errors = c.mark_receive_errors;
+      line->s.sys.settings().transparent_receive = c.transparent;
       line->host_bytes(c.waiting, 'w');
+      for (int i = 0; i < c.taken; ++i) line->serial().rx_take();
     }
     for (int i = 0; i < c.length; ++i) one.port().receive_byte(static_cast<uint8_t>(bytes[i]), status[i]);
     {
       InterruptsOff off(run.s.sim.serial);
-      run.serial().serial_interrupt_run(reinterpret_cast<const uint8_t*>(bytes.data()), status.data(), bytes.size());
+      run.serial().serial_interrupt_run(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        c.plain ? nullptr : status.data(), bytes.size());
     }
     EXPECT_EQ(run.serial().last_line_status, one.serial().last_line_status) << c.waiting;
     EXPECT_EQ(run.s.sent(), one.s.sent()) << c.waiting;
