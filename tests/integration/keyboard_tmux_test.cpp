@@ -18,15 +18,10 @@ constexpr int kStatusRow = 24;
 class KeyboardInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("ZARIN_BINARY");
-    if (!binary || !fs::exists(binary)) GTEST_SKIP() << "ZARIN_BINARY not set";
-    if (run_output("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
+    const std::string binary = real_program();
+    if (binary.empty()) GTEST_SKIP() << "no ZARIN_BINARY or no tmux";
     if (run_output("command -v python3").empty()) GTEST_SKIP() << "no python3";
-    dir_ = fs::temp_directory_path() /
-           ("zarin-keys-it-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = fresh_test_directory("keys-it", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     host_ = std::make_unique<RecordingHost>(dir_);
     session_ = std::make_unique<TmuxSession>(
         "ZARIN=" + dir_.string() + " " + binary + " --com1 " +

@@ -23,14 +23,9 @@ constexpr int kStatusRow = 24;
 class SerialInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("ZARIN_BINARY");
-    if (!binary || !fs::exists(binary)) GTEST_SKIP() << "ZARIN_BINARY not set";
-    if (run_output("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
-    binary_ = binary;
-    dir_ = fs::temp_directory_path() / ("zarin-serial-it-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    binary_ = real_program();
+    if (binary_.empty()) GTEST_SKIP() << "no ZARIN_BINARY or no tmux";
+    dir_ = fresh_test_directory("serial-it", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
     session_.reset();

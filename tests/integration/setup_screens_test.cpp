@@ -26,14 +26,9 @@ bool row_starts(TmuxSession& p, int row, const std::string& start) {
 class SetupInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("ZARIN_BINARY");
-    if (!binary || !fs::exists(binary)) GTEST_SKIP() << "ZARIN_BINARY not set";
-    if (run_output("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
-    binary_ = binary;
-    dir_ = fs::temp_directory_path() / ("zarin-setup-it-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    binary_ = real_program();
+    if (binary_.empty()) GTEST_SKIP() << "no ZARIN_BINARY or no tmux";
+    dir_ = fresh_test_directory("setup-it", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     host_ = dir_ / "host.sh";
     std::ofstream(host_) << "sleep 1\n"
                             "i=1; while [ $i -le 30 ]; do echo \"host line $i of some text\"; i=$((i+1)); done\n"

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +39,24 @@ inline std::string run_output(const std::string& command) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   pclose(p);
   return out;
+}
+
+// The program under test (env ZARIN_BINARY, set by CTest), or empty when it cannot run here:
+// no binary, or no tmux to run it in.
+inline std::string real_program() {
+  const char* binary = std::getenv("ZARIN_BINARY");
+  if (!binary || !std::filesystem::exists(binary)) return {};
+  if (run_output("command -v tmux").empty()) return {};
+  return binary;
+}
+
+// A fresh, empty directory for one test: <tmp>/zarin-<what>-<pid>-<test>; the caller removes it.
+inline std::filesystem::path fresh_test_directory(const std::string& what, const std::string& test) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("zarin-" + what + "-" + std::to_string(getpid()) + "-" + test);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 inline std::string read_file(const std::filesystem::path& path) {
