@@ -46,6 +46,7 @@ class Emulator {
 
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte();
+  [[gnu::noinline]] void dispatch(uint8_t b);
 
   // The character to show for b in the active character set. Runs for every printable byte.
   uint8_t translate_character(uint8_t b) const {

@@ -42,24 +42,31 @@ uint8_t Emulator::process_received_byte() {
     term.last_received = 0;
     return kReceiveBufferEmpty;
   }
-  uint8_t b = serial.rx_take();
+  const uint8_t b = serial.rx_take();
   term.last_received = b;
+  // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
+  // as this is the path of nearly every byte. The rest is out of line, so that this stays a
+  // short function.
+  if (b >= kFirstPrintable && b < kSeventhBit && sys_.capture.capture_active == 0) {
+    sys_.screen.put_printable(b);
+    return 0;
+  }
+  dispatch(b);
+  return 0;
+}
+
+// Steps 4 to 6 for every byte but a printable one outside a capture: the capture hand-off,
+// the eight-bit rule and the receive dispatch table.
+void Emulator::dispatch(uint8_t b) {
   if (sys_.capture.capture_active == 1) sys_.capture.capture_byte(b);
   if (b & kSeventhBit) {
     if (sys_.settings().eight_bit_display == 1) {
       sys_.screen.screen_put_char(b);
-      return 0;
+      return;
     }
     b &= kSevenBitMask;
   }
-  // Every code from 20h up is written (the table's entry for them); taken directly here, as
-  // this is the path of nearly every byte.
-  if (b >= kFirstPrintable) {
-    sys_.screen.put_printable(b);
-    return 0;
-  }
   (this->*receive_dispatch_table[b])(b);
-  return 0;
 }
 
 void Emulator::ignore_control(uint8_t) {}

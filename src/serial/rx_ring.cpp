@@ -176,7 +176,10 @@ std::size_t Serial::serial_room(bool past_level) {
   if (const std::size_t r = room()) return r;
   // Ask the consumer for a signal, then look once more: either this look sees the consumer's
   // latest take or the consumer sees the request (the fences pair with the one in rx_empty).
-  room_wanted_at.store(static_cast<uint16_t>(limit / 2), kRelaxed);
+  // Stored only when it changes: a receive context that asks again and again must not keep
+  // taking the consumer's cache line from it.
+  const uint16_t wanted_at = static_cast<uint16_t>(limit / 2);
+  if (room_wanted_at.load(kRelaxed) != wanted_at) room_wanted_at.store(wanted_at, kRelaxed);
   std::atomic_thread_fence(std::memory_order_seq_cst);
   handler_tail_ = rx_tail.load(kAcquire);
   return room();
