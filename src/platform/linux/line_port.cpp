@@ -272,6 +272,16 @@ void LinePort::receive_loop() {
       }
     }
     const bool waiting_for_room = armed && stage_left_ > 0;
+    if (waiting_for_room) {
+      // Say so, then look once more: a consumer that made room before it could see the flag
+      // is seen by this look, and one that makes room later sees the flag and signals.
+      sleeping_for_room_.store(true, std::memory_order_seq_cst);
+      ask_room();
+      if (room_ > 0) {
+        sleeping_for_room_.store(false, std::memory_order_relaxed);
+        continue;
+      }
+    }
     const bool reading = armed && stage_left_ == 0;
     short events = 0;
     if (reading) events |= POLLIN;
@@ -281,6 +291,7 @@ void LinePort::receive_loop() {
     if (retrying) timeout = kReopenPollMs;
     else if (waiting_for_room) timeout = past_level_ ? kRoomRecheckMs : kPastLevelAfterMs;
     const int ready = poll(fds, 2, timeout);
+    sleeping_for_room_.store(false, std::memory_order_relaxed);
     if (ready < 0 && errno != EINTR) return;
     if (fds[0].revents & POLLIN) {
       drain_signal();

@@ -33,7 +33,12 @@ class LinePort : public SerialPort {
   void write_byte(uint8_t b) override;
   void set_break(bool on) override;
   uint8_t modem_status() override;
-  void room_available() override { signal_receiver(); }
+  // Wakes the receiver only when it sleeps for room: while it is still trying (or busy), a
+  // signal would only cost a write here and a needless wake-up there.
+  void room_available() override {
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the take that made room, then the look
+    if (sleeping_for_room_.load(std::memory_order_relaxed)) signal_receiver();
+  }
   std::string take_notice() override;
 
  private:
@@ -68,6 +73,7 @@ class LinePort : public SerialPort {
   // dropped in the moment between the open and the enable of an install.
   std::atomic<bool> armed_{false};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> sleeping_for_room_{false};
 
   // The receiver thread's own state: what it read and has not handed over yet (the stage),
   // and the room the handler said it had.
