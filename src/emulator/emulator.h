@@ -115,6 +115,7 @@ class Emulator {
   void underline();
   void blink();
   void reverse_video();
+  void set_screen_reverse(uint8_t on);
   void screen_reverse_on();
   void screen_reverse_off();
 

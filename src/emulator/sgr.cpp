@@ -63,24 +63,21 @@ void Emulator::blink() {
 
 void Emulator::reverse_video() { term.current_attr = term.reverse_attr; }
 
-void Emulator::screen_reverse_on() {
+// The two renditions swap their colours, each keeping its bold and blink, and the screen is
+// repainted for the new background.
+void Emulator::set_screen_reverse(uint8_t on) {
   SettingsRecord& s = sys_.settings();
-  if (s.screen_reverse == 1) return;
-  s.screen_reverse = 1;
-  const uint8_t normal = static_cast<uint8_t>((term.reverse_attr & kAttrBoldBlink) | kAttrReverse);
-  term.reverse_attr = static_cast<uint8_t>((term.normal_attr & kAttrBoldBlink) | kAttrNormal);
+  if (s.screen_reverse == on) return;
+  s.screen_reverse = on;
+  const uint8_t normal_base = on == 1 ? kAttrReverse : kAttrNormal;
+  const uint8_t reverse_base = on == 1 ? kAttrNormal : kAttrReverse;
+  const uint8_t normal = static_cast<uint8_t>((term.reverse_attr & kAttrBoldBlink) | normal_base);
+  term.reverse_attr = static_cast<uint8_t>((term.normal_attr & kAttrBoldBlink) | reverse_base);
   term.current_attr = term.normal_attr = normal;
   sys_.screen.refresh_screen_background();
 }
 
-void Emulator::screen_reverse_off() {
-  SettingsRecord& s = sys_.settings();
-  if (s.screen_reverse == 0) return;
-  s.screen_reverse = 0;
-  const uint8_t normal = static_cast<uint8_t>((term.reverse_attr & kAttrBoldBlink) | kAttrNormal);
-  term.reverse_attr = static_cast<uint8_t>((term.normal_attr & kAttrBoldBlink) | kAttrReverse);
-  term.current_attr = term.normal_attr = normal;
-  sys_.screen.refresh_screen_background();
-}
+void Emulator::screen_reverse_on() { set_screen_reverse(1); }
+void Emulator::screen_reverse_off() { set_screen_reverse(0); }
 
 }  // namespace zarin

@@ -64,6 +64,11 @@ struct TerminalState {
     return key_table != KeyTableId::kAnsiNormal && key_table != KeyTableId::kVt52Normal;
   }
   uint8_t active_charset() const { return active_set == CharsetSlot::kG0 ? g0_set : g1_set; }
+  // The three attributes for a light (1) or dark (0) screen, renditions dropped.
+  void set_attributes_for_screen(uint8_t screen_reverse) {
+    current_attr = normal_attr = screen_reverse == 1 ? kAttrReverse : kAttrNormal;
+    reverse_attr = screen_reverse == 1 ? kAttrNormal : kAttrReverse;
+  }
 };
 
 }  // namespace zarin

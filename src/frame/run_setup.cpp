@@ -17,13 +17,7 @@ void LocalCommands::run_setup(uint8_t) {
   const CursorPos cursor = sys_.pc.video.video_get_cursor();
 
   if (s.screen_reverse != old_screen_reverse) {
-    if (s.screen_reverse == 1) {
-      t.current_attr = t.normal_attr = kAttrReverse;
-      t.reverse_attr = kAttrNormal;
-    } else {
-      t.current_attr = t.normal_attr = kAttrNormal;
-      t.reverse_attr = kAttrReverse;
-    }
+    t.set_attributes_for_screen(s.screen_reverse);
     sys_.screen.refresh_screen_background();
   }
 

@@ -167,13 +167,7 @@ void Frame::install_handlers() {
   handlers_installed = true;
   sys_.serial.rx_flush();
   sys_.status.status_line_redraw();
-  if (sys_.settings().screen_reverse == 1) {
-    t.current_attr = t.normal_attr = kAttrReverse;
-    t.reverse_attr = kAttrNormal;
-  } else {
-    t.current_attr = t.normal_attr = kAttrNormal;
-    t.reverse_attr = kAttrReverse;
-  }
+  t.set_attributes_for_screen(sys_.settings().screen_reverse);
 }
 
 void Frame::early_exit() {
