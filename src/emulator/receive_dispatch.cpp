@@ -42,7 +42,7 @@ uint8_t Emulator::process_received_byte() {
     term.last_received = 0;
     return kReceiveBufferEmpty;
   }
-  const uint8_t b = serial.rx_take();
+  const uint8_t b = serial.rx_take_waiting();
   term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
   // as this is the path of nearly every byte. The rest is out of line, so that this stays a

@@ -66,6 +66,10 @@ class Serial : public SerialReceiver {
   bool rx_empty() { return rx_tail.load(std::memory_order_relaxed) == consumer_head_ && rx_empty_slow(); }
   uint8_t rx_take() {
     if (rx_empty()) return kNul;  // callers test first; this keeps the indexes sound if one does not
+    return rx_take_waiting();
+  }
+  // rx_take for a caller that has just found the ring not empty.
+  uint8_t rx_take_waiting() {
     const uint16_t tail = rx_tail.load(std::memory_order_relaxed);
     const uint8_t b = rx_ring[tail];
     const uint16_t next = static_cast<uint16_t>((tail + 1) & kRxIndexMask);
@@ -82,7 +86,7 @@ class Serial : public SerialReceiver {
   // waiting and no capture, is inline: sequences are read byte by byte.
   uint8_t read_sequence_byte() {
     if (capture_active_ == 0 && !rx_empty()) {
-      const uint8_t b = rx_take() & kSequenceByteMask;
+      const uint8_t b = rx_take_waiting() & kSequenceByteMask;
       return b == kCan || b == kSub ? abandon_sequence() : b;
     }
     return read_sequence_byte_waiting();
