@@ -74,8 +74,8 @@ void Screen::put_control(uint8_t b, int row, int col) {
 }
 
 void Screen::line_feed(int r, int k) {
-  const TerminalState& t = sys_.term();
-  TextVideo& v = sys_.pc.video;
+  const TerminalState& t = term_;
+  TextVideo& v = video_;
   if (r < t.scroll_top) {
     if (r + 1 != t.scroll_top) ++r;
   } else if (r < t.scroll_bottom) {
