@@ -8,6 +8,15 @@
 
 namespace zarin::test {
 
+// Puts the host's flow-control flag as a received DC3 or DC1 would, whatever the setting.
+inline void set_host_xoff(Serial& serial, SettingsRecord& settings, uint8_t stopped) {
+  const uint8_t saved = settings.auto_xon_xoff;
+  settings.auto_xon_xoff = 1;
+  if (stopped == 1) serial.host_xoff_received();
+  else serial.host_xon();
+  settings.auto_xon_xoff = saved;
+}
+
 struct SimSystem {
   SimPlatform sim;
   System sys{sim.platform};

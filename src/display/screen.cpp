@@ -4,6 +4,10 @@
 
 namespace zarin {
 
+namespace {
+constexpr unsigned kHoldCheckHundredths = 2;  // how often a held screen looks at Scroll Lock
+}  // namespace
+
 Screen::Screen(System& sys)
     : sys_(sys),
       video_(sys.pc.video),
@@ -21,12 +25,14 @@ void Screen::apply_cursor_shape() {
   sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s));
 }
 
+// Nothing received is interpreted meanwhile, also inside a wait that interprets: the ring
+// fills and its XOFF holds the host.
 void Screen::hold_screen() {
   Keyboard& kb = sys_.pc.keyboard;
   sys_.status.status_update_keyboard();
   while (kb.shift_state() & kScrollLock) {
     sys_.status.status_update_clock_modem();
-    sys_.waits.timed_wait(1);
+    sys_.frame.wait(kWakeOnKey, kHoldCheckHundredths);
   }
   sys_.status.status_update_keyboard();
 }

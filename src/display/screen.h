@@ -25,9 +25,16 @@ class Screen {
   explicit Screen(System& sys);
 
   void screen_put_char(uint8_t b);
-  // screen_put_char for a printable byte, with the common case inline: no printer, no hold,
-  // no insert mode, and a column where neither the margin bell nor the wrap can happen.
+  // screen_put_char for a printable byte, with the common case inline.
   inline void put_printable(uint8_t b);
+  // Whether a printable byte written at column col does nothing but fill its cell and move the
+  // cursor on: no printer, no hold, no insert mode, neither the margin bell nor the wrap. The
+  // one place that says when the short path may stand in for screen_put_char.
+  inline bool plain_write(int col) const;
+  // Every byte by the general path: the short path is never taken.
+  void set_general_path_only(bool on) { general_only_ = on ? 1 : 0; }
+  // Waits while Scroll Lock is on (the received byte waits in the ring).
+  inline void hold_while_scroll_lock();
   // The line-feed step at row r, column k (the cursor ends at column k).
   void line_feed(int r, int k);
   void video_clear_window(int top, int left, int bottom, int right);
@@ -56,6 +63,7 @@ class Screen {
   SettingsRecord& settings_;
   TerminalState& term_;
   const Emulator& emulator_;
+  uint8_t general_only_ = 0;
 };
 
 }  // namespace zarin
@@ -66,17 +74,24 @@ class Screen {
 
 namespace zarin {
 
-inline void Screen::put_printable(uint8_t b) {
+inline void Screen::hold_while_scroll_lock() {
+  if (keyboard_.shift_state() & kScrollLock) hold_screen();
+}
+
+inline bool Screen::plain_write(int col) const {
   const TerminalState& t = term_;
+  return (t.printer_controller | t.auto_print | t.insert_mode | general_only_ |
+          (keyboard_.shift_state() & kScrollLock)) == 0 &&
+         col != kMarginBellColumn - 1 && col != kLastColumn;
+}
+
+inline void Screen::put_printable(uint8_t b) {
   const CursorPos cur = video_.video_get_cursor();
-  const bool plain = (t.printer_controller | t.auto_print | t.insert_mode) == 0 &&
-                     (keyboard_.shift_state() & kScrollLock) == 0 &&
-                     cur.col != kMarginBellColumn - 1 && cur.col != kLastColumn;
-  if (!plain) {
+  if (!plain_write(cur.col)) {
     screen_put_char(b);
     return;
   }
-  video_.put(cur.row, cur.col, Cell{emulator_.translate_character(b), t.current_attr});
+  video_.put(cur.row, cur.col, Cell{emulator_.translate_character(b), term_.current_attr});
   video_.set_cursor_fast(cur.row, cur.col + 1);
 }
 

@@ -107,7 +107,7 @@ void StatusLine::status_line_redraw() {
   status_update_clock_modem();
   const TerminalState& t = sys_.term();
   if (t.keyboard_locked != 0) write_text(status_col::kKbdLocked, kKbdLockedText);
-  if (sys_.serial.host_xoff == 1) write_mark(status_col::kXoff, 'X');
+  if (sys_.serial.host_xoff() == 1) write_mark(status_col::kXoff, 'X');
   if (t.keypad_application()) write_mark(status_col::kKeypad, kKeypadMark);
   if (sys_.capture.capture_active == 1) write_text(status_col::kCapture, "RCV");
   if (t.led_state & 0x0F) show_leds(t.led_state);

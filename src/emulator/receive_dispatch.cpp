@@ -42,12 +42,13 @@ uint8_t Emulator::process_received_byte() {
     term.last_received = 0;
     return kReceiveBufferEmpty;
   }
+  sys_.screen.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
   const uint8_t b = serial.rx_take_waiting();
   term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
   // as this is the path of nearly every byte. The rest is out of line, so that this stays a
   // short function.
-  if (b >= kFirstPrintable && b < kSeventhBit && sys_.capture.capture_active == 0) {
+  if (b >= kFirstPrintable && b < kSeventhBit) {
     sys_.screen.put_printable(b);
     return 0;
   }
@@ -55,10 +56,9 @@ uint8_t Emulator::process_received_byte() {
   return 0;
 }
 
-// Steps 4 to 6 for every byte but a printable one outside a capture: the capture hand-off,
-// the eight-bit rule and the receive dispatch table.
+// Steps 5 and 6 for every byte but a printable one: the eight-bit rule and the receive
+// dispatch table. A capture got the byte as it was taken.
 void Emulator::dispatch(uint8_t b) {
-  if (sys_.capture.capture_active == 1) sys_.capture.capture_byte(b);
   if (b & kSeventhBit) {
     if (sys_.settings().eight_bit_display == 1) {
       sys_.screen.screen_put_char(b);
@@ -106,17 +106,8 @@ void Emulator::horizontal_tab(uint8_t) {
 void Emulator::shift_out(uint8_t) { term.active_set = CharsetSlot::kG1; }
 void Emulator::shift_in(uint8_t) { term.active_set = CharsetSlot::kG0; }
 
-void Emulator::host_xon(uint8_t) {
-  if (sys_.settings().auto_xon_xoff != 1) return;
-  sys_.serial.host_xoff = 0;
-  sys_.status.show_xoff_mark(false);
-}
-
-void Emulator::host_xoff(uint8_t) {
-  if (sys_.settings().auto_xon_xoff != 1) return;
-  sys_.serial.host_xoff = 1;
-  sys_.status.show_xoff_mark(true);
-}
+void Emulator::host_xon(uint8_t) { sys_.serial.host_xon(); }
+void Emulator::host_xoff(uint8_t) { sys_.serial.host_xoff_received(); }
 
 // A SUB outside a sequence ends a capture unless received data is taken transparently; the
 // byte itself has already gone to the file.

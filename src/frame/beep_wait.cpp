@@ -8,6 +8,7 @@ namespace zarin {
 
 namespace {
 constexpr int kLongestStep = 50;  // hundredths
+constexpr int kMostNestedInterpreting = 4;
 }
 
 void BeepWait::tone(uint16_t divisor, uint16_t hundredths) {
@@ -19,21 +20,28 @@ void BeepWait::tone(uint16_t divisor, uint16_t hundredths) {
 void BeepWait::beep() { tone(kBeepDivisor, kBeepHundredths); }
 void BeepWait::high_beep() { tone(kHighBeepDivisor, kHighBeepHundredths); }
 
-void BeepWait::timed_wait(uint16_t n) {
+void BeepWait::timed_wait(uint16_t n, Received received) {
+  // A host that sends bell after bell would nest one wait in the next without end: past a few
+  // levels the inner waits leave the bytes in the ring.
+  const bool inherited = interpreting_waits_ > 0 && interpreting_waits_ < kMostNestedInterpreting;
+  const Received mode = received == Received::kInterpret || inherited ? Received::kInterpret : Received::kWait;
+  struct Nesting {
+    int& depth;
+    bool counted;
+    ~Nesting() { depth -= counted ? 1 : 0; }
+  } nesting{interpreting_waits_, mode == Received::kInterpret};
+  if (nesting.counted) ++interpreting_waits_;
+
   int remaining = static_cast<int>(n) + 1;  // this wait's own count: nested waits keep theirs
   int last = sys_.pc.clock.time_of_day().hundredths;
   for (;;) {
-    const bool receiving = wait_processes_receive == 1;
-    if (receiving) {
-      while (sys_.emulator.process_received_byte() != kReceiveBufferEmpty) {
-      }
-    }
+    if (mode == Received::kInterpret) sys_.frame.interpret_received();
     const int now = sys_.pc.clock.time_of_day().hundredths;
     if (now == last) {
       // Sleep until the count would run out, but in steps well under a second: only the
       // hundredths field is compared, so a longer step would be counted modulo 100.
       const unsigned step = static_cast<unsigned>(std::min(remaining + 1, kLongestStep));
-      sys_.frame.idle_wait(receiving ? unsigned{kWakeOnReceive} : 0u, step);
+      sys_.frame.wait(0, step, mode);
       continue;
     }
     int elapsed = now - last;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/frame.h"
+
 namespace zarin {
 
 class System;
@@ -19,17 +21,17 @@ class BeepWait {
 
   void beep();
   void high_beep();
-  // Returns once the DOS clock has advanced by more than n + 1 hundredths in all; interprets
-  // received bytes meanwhile while wait_processes_receive is 1.
-  void timed_wait(uint16_t n);
+  // Returns once the DOS clock has advanced by more than n + 1 hundredths in all. With
+  // Received::kInterpret it interprets received bytes meanwhile, and so does every timed wait
+  // that runs inside it (the beep of a received bell).
+  void timed_wait(uint16_t n, Received received = Received::kWait);
   // Each byte before the first "$" goes through screen_put_char.
   void show_message(std::string_view text);
-
-  uint8_t wait_processes_receive = 0;
 
  private:
   void tone(uint16_t divisor, uint16_t hundredths);
   System& sys_;
+  int interpreting_waits_ = 0;  // timed waits in progress that interpret received bytes
 };
 
 }  // namespace zarin

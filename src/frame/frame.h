@@ -14,6 +14,9 @@ namespace zarin {
 
 class System;
 
+// What a wait does with bytes received meanwhile: they wait in the ring, or are interpreted.
+enum class Received : uint8_t { kWait, kInterpret };
+
 inline constexpr std::size_t kPathFieldLength = 64;
 inline constexpr std::size_t kScreenSaveBytes = 4096;
 
@@ -42,9 +45,20 @@ class Frame {
   void apply_flow_levels();
   void install_handlers();
 
-  // Sleeps until one of wake_on happens or hundredths pass; a termination signal ends the
-  // program from here.
-  void idle_wait(unsigned wake_on, unsigned hundredths);
+  // The one wait. Sleeps until one of wake_on (WakeOn bits) happens or `hundredths` pass.
+  // With Received::kInterpret the bytes received meanwhile are interpreted, those already
+  // waiting first; a received byte then also ends the sleep, so that the caller looks at its
+  // own condition again. The presenter draws what changed before the system sleeps, and a
+  // termination signal ends the program from here.
+  void wait(unsigned wake_on, unsigned hundredths, Received received = Received::kWait);
+  // Interprets what is waiting in the receive ring, at most about a ring's worth, so that a
+  // host that never stops cannot keep the caller from its own clock.
+  void interpret_received();
+  // For loops that do not sleep: frames, the termination signal, the status clock and the
+  // line's notices. Cheap enough for every pass of a loop.
+  void pump() {
+    if (++pump_passes_ % kPumpEvery == 0) pump_now();
+  }
   // DOS 07h: the next key byte, waiting for it.
   uint8_t read_key_waiting();
 
@@ -72,7 +86,13 @@ class Frame {
   void termination_steps();
   void write_dos_line(std::string_view text);
   unsigned hundredths_to_next_clock();
+  void pump_now();
+  void check_termination();
 
+  // The pump's real work runs on every this many calls.
+  static constexpr unsigned kPumpEvery = 32;
+  unsigned pump_passes_ = 0;
+  uint32_t pump_tick_ = 0;
   System& sys_;
 };
 

@@ -110,7 +110,7 @@ void LocalCommands::toggle_show_escapes(uint8_t) {
 }
 
 void LocalCommands::toggle_transparent_receive(uint8_t) {
-  sys_.settings().transparent_receive = toggled(sys_.settings().transparent_receive);
+  sys_.serial.set_transparent_receive(toggled(sys_.settings().transparent_receive));
 }
 
 // Acts as a received XON, which does nothing while automatic XON/XOFF is off.

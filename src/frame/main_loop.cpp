@@ -6,9 +6,6 @@ namespace {
 constexpr unsigned kClockTicks = 16;                 // the status clock redraws every 16 ticks
 constexpr unsigned kHundredthsPerTickX100 = 549;     // 1 tick = 5.49 hundredths
 constexpr unsigned kIdleWithoutClock = 1000;
-// While host output keeps the loop busy, the platform's housekeeping (a frame when one is due)
-// and the check for a termination signal run on every this many passes.
-constexpr unsigned kHousekeepingEvery = 32;
 }  // namespace
 
 unsigned Frame::hundredths_to_next_clock() {
@@ -18,31 +15,52 @@ unsigned Frame::hundredths_to_next_clock() {
   return left * kHundredthsPerTickX100 / 100 + 1;
 }
 
-void Frame::idle_wait(unsigned wake_on, unsigned hundredths) {
+void Frame::check_termination() {
+  if (sys_.pc.machine.termination_requested()) terminate_program();
+}
+
+void Frame::interpret_received() {
+  Emulator& e = sys_.emulator;
+  for (int n = 0; n < kRxRingSize && e.process_received_byte() != kReceiveBufferEmpty; ++n) pump();
+}
+
+void Frame::wait(unsigned wake_on, unsigned hundredths, Received received) {
+  const bool interpret = received == Received::kInterpret;
+  if (interpret) interpret_received();
+  check_termination();
+  sys_.pc.machine.wait(wake_on | (interpret ? unsigned{kWakeOnReceive} : 0u), hundredths);
+  check_termination();
+  if (interpret) interpret_received();
+}
+
+void Frame::pump_now() {
   Machine& m = sys_.pc.machine;
-  if (m.termination_requested()) terminate_program();
-  m.wait(wake_on, hundredths);
-  if (m.termination_requested()) terminate_program();
+  m.tick();
+  check_termination();
+  // The clock and the line's notices, when a clock tick has passed since the last look.
+  const uint32_t tick = sys_.pc.clock.tick_count();
+  if (tick != pump_tick_) {
+    pump_tick_ = tick;
+    sys_.status.status_update_clock_modem();
+  }
 }
 
 uint8_t Frame::read_key_waiting() {
   Keyboard& kb = sys_.pc.keyboard;
-  while (!kb.key_available()) idle_wait(kWakeOnKey, 100);
+  while (!kb.key_available()) wait(kWakeOnKey, 100);
   return kb.read_key();
 }
 
 void Frame::main_loop() {
-  Machine& m = sys_.pc.machine;
   Keyboard& kb = sys_.pc.keyboard;
-  for (unsigned pass = 1;; ++pass) {
+  for (;;) {
     const bool nothing_received = sys_.emulator.process_received_byte() == kReceiveBufferEmpty;
     sys_.status.status_update_keyboard();
     sys_.keys.poll_keyboard();
     if (nothing_received && sys_.serial.rx_empty() && !kb.key_available()) {
-      idle_wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
-    } else if (pass % kHousekeepingEvery == 0) {
-      m.tick();
-      if (m.termination_requested()) terminate_program();
+      wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
+    } else {
+      pump();
     }
   }
 }

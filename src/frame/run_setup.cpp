@@ -12,6 +12,7 @@ void LocalCommands::run_setup(uint8_t) {
   const uint8_t old_screen_reverse = s.screen_reverse;
   const uint8_t old_ansi_mode = s.ansi_mode;
   const uint8_t old_high_xoff_level = s.high_xoff_level;
+  const uint8_t old_auto_xon_xoff = s.auto_xon_xoff;
 
   sys_.setup.setup_entry(0);
   const CursorPos cursor = sys_.pc.video.video_get_cursor();
@@ -22,6 +23,7 @@ void LocalCommands::run_setup(uint8_t) {
   }
 
   Serial& serial = sys_.serial;
+  serial.publish_handler_settings();
   if ((s.port_com2 != 0 ? 1 : 0) != serial.active_port) {
     serial.serial_release();
     serial.serial_select_port();
@@ -32,10 +34,9 @@ void LocalCommands::run_setup(uint8_t) {
   }
 
   if (s.high_xoff_level != old_high_xoff_level) {
-    sys_.frame.apply_flow_levels();
-    serial.xoff_sent = 0;
-    serial.serial_send_byte(kXon);
-    serial.rx_flush();
+    serial.restart_flow();
+  } else if (old_auto_xon_xoff == 1 && s.auto_xon_xoff != 1) {
+    serial.flow_control_switched_off();
   }
 
   sys_.status.status_line_redraw();

@@ -35,7 +35,7 @@ class System {
   Setup setup;
   BeepWait waits;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
-  Capture capture;    // before the serial line, which looks at its flag for every sequence byte
+  Capture capture;
   Screen screen;
   StatusLine status;
   Serial serial;

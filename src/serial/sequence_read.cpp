@@ -24,7 +24,7 @@ bool Serial::wait_for_sequence_byte() {
       continue;
     }
     // Sleep until a byte comes or the seconds value can next change.
-    sys_.frame.idle_wait(kWakeOnReceive, static_cast<unsigned>(kHundredthsPerSecond - t.hundredths));
+    sys_.frame.wait(kWakeOnReceive, static_cast<unsigned>(kHundredthsPerSecond - t.hundredths));
   }
   return true;
 }
@@ -32,17 +32,6 @@ bool Serial::wait_for_sequence_byte() {
 uint8_t Serial::abandon_sequence() {
   sys_.screen.screen_put_char(kSubstituteGlyph);
   return kSequenceAbortFinal;
-}
-
-// read_sequence_byte when the byte has to be waited for or goes to a capture too. The clock
-// is read only when there is something to wait for.
-uint8_t Serial::read_sequence_byte_waiting() {
-  if (rx_empty() && !wait_for_sequence_byte()) return abandon_sequence();
-  uint8_t b = rx_take();
-  if (sys_.capture.capture_active == 1) sys_.capture.capture_byte(b);
-  b &= kSequenceByteMask;
-  if (b == kCan || b == kSub) return abandon_sequence();
-  return b;
 }
 
 }  // namespace zarin

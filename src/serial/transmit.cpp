@@ -15,7 +15,7 @@ uint8_t Serial::clock_second() { return sys_.pc.clock.time_of_day().second; }
 void Serial::serial_send_byte(uint8_t b) {
   if (b == kXon || b == kXoff) {
     if (sys_.settings().auto_xon_xoff != 1) return;
-  } else if (host_xoff == 1) {
+  } else if (host_xoff_ == 1) {
     sys_.waits.beep();
     return;
   }
@@ -23,7 +23,7 @@ void Serial::serial_send_byte(uint8_t b) {
 }
 
 void Serial::serial_send_data_byte(uint8_t b) {
-  if (host_xoff == 1) {
+  if (host_xoff_ == 1) {
     sys_.waits.beep();
     return;
   }
@@ -36,7 +36,7 @@ void Serial::send_owed_xon() {
   InterruptsOff off(sys_.pc.serial);
   // While we waited the handler may have stopped the host again; an XON now would undo that
   // XOFF, and the one owed for it follows when the ring drains again.
-  if (xoff_sent.load(std::memory_order_relaxed) == 0) port().write_byte(kXon);
+  if (!rx.xoff_sent()) port().write_byte(kXon);
 }
 
 void Serial::transmit(uint8_t b) {
@@ -51,7 +51,7 @@ void Serial::wait_for_transmitter() {
     int countdown = kTransmitterTimeoutSeconds;
     uint8_t last = clock_second();
     while (countdown > 0) {
-      sys_.frame.idle_wait(kWakeOnReceive, kTransmitterPollHundredths);
+      sys_.frame.wait(kWakeOnReceive, kTransmitterPollHundredths);
       if (port().transmitter_ready()) return;
       const uint8_t now = clock_second();
       if (now != last) {

@@ -7,7 +7,13 @@
 
 namespace zarin {
 
-Serial::Serial(System& sys) : sys_(sys), capture_active_(sys.capture.capture_active) {}
+namespace {
+// How often the handler looks at the transmitter around its XOFF before writing anyway: a
+// stuck transmitter must not hang the receive context.
+constexpr int kHandlerTransmitterPolls = 64;
+}  // namespace
+
+Serial::Serial(System& sys) : rx(sys.pc.serial, *this), sys_(sys) {}
 
 Serial::~Serial() {
   // A system torn down without the termination steps must not leave its handler in the
@@ -32,6 +38,7 @@ void Serial::serial_install() {
     saved_vector_[n] = previous;
     ever_installed_[n] = true;
   }
+  publish_handler_settings();
   p.initialise(sys_.settings().line_setting);
   p.enable_receive(true);
   p.set_modem_control(kModemControlOn);
@@ -48,6 +55,57 @@ void Serial::serial_release() {
   p.enable_receive(false);
   p.set_receiver(saved_vector_[installed_port_]);
   installed_ = false;
+}
+
+void Serial::publish_handler_settings() {
+  const SettingsRecord& s = sys_.settings();
+  rx.publish({s.mark_receive_errors == 1, s.transparent_receive == 1, s.auto_xon_xoff == 1});
+}
+
+void Serial::set_transparent_receive(uint8_t on) {
+  sys_.settings().transparent_receive = on;
+  publish_handler_settings();
+}
+
+void Serial::write_xoff_now() {
+  SerialPort& p = port();
+  for (int i = 0; i < kHandlerTransmitterPolls && !p.transmitter_ready(); ++i) {
+  }
+  p.write_byte(kXoff);
+  for (int i = 0; i < kHandlerTransmitterPolls && !p.transmitter_ready(); ++i) {
+  }
+}
+
+void Serial::apply_flow_levels() { rx.set_levels(sys_.settings().high_xoff_level != 0); }
+
+void Serial::restart_flow() {
+  apply_flow_levels();
+  rx.forget_xoff();
+  serial_send_byte(kXon);
+  rx.flush();
+}
+
+void Serial::flow_control_switched_off() {
+  if (rx.xoff_sent()) {
+    rx.forget_xoff();
+    transmit(kXon);
+  }
+  if (host_xoff_ == 1) {
+    host_xoff_ = 0;
+    sys_.status.show_xoff_mark(false);
+  }
+}
+
+void Serial::host_xon() {
+  if (sys_.settings().auto_xon_xoff != 1) return;
+  host_xoff_ = 0;
+  sys_.status.show_xoff_mark(false);
+}
+
+void Serial::host_xoff_received() {
+  if (sys_.settings().auto_xon_xoff != 1) return;
+  host_xoff_ = 1;
+  sys_.status.show_xoff_mark(true);
 }
 
 uint8_t Serial::modem_status() {

@@ -17,7 +17,7 @@ TEST(StatusLine, FullRedrawWithEverythingOn) {
   SimSystem s;
   s.sys.settings().screen_reverse = 1;  // the status row keeps 07h regardless
   s.sys.term().keyboard_locked = 1;
-  s.sys.serial.host_xoff = 1;
+  test::set_host_xoff(s.sys.serial, s.sys.settings(), 1);
   s.sys.term().auto_print = 1;
   s.sys.term().led_state = 0x05;  // L1 and L3
   s.sys.term().key_table = KeyTableId::kVt52Keypad;

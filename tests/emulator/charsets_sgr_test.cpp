@@ -37,6 +37,7 @@ TEST(Charsets, DesignationAndShifts) {
 TEST(Charsets, DelAndEightBitBytesInLineDrawing) {
   Terminal s;
   s.settings().transparent_receive = 1;
+  s.sys.serial.publish_handler_settings();
   s.settings().eight_bit_display = 1;
   s.feed(esc("(0") + "\x7F\xE0\xEF");
   EXPECT_EQ(cells(s, 0, 0, 3), std::string("\x20\xE0\xEF"));

@@ -118,17 +118,18 @@ TEST(ReceiveDispatch, HostXonXoffOnlyWithAutoXonXoff) {
   Terminal s;
   s.at(7, 9);
   s.feed("\x13");
-  EXPECT_EQ(s.sys.serial.host_xoff, 1);
+  EXPECT_EQ(s.sys.serial.host_xoff(), 1);
   EXPECT_EQ(s.cell(24, 41).ch, 'X');
   EXPECT_EQ(s.cursor(), (CursorPos{7, 9}));
   s.feed("\x11");
-  EXPECT_EQ(s.sys.serial.host_xoff, 0);
+  EXPECT_EQ(s.sys.serial.host_xoff(), 0);
   EXPECT_EQ(s.cell(24, 41).ch, ' ');
 
   Terminal off;
   off.settings().auto_xon_xoff = 0;
+  off.sys.serial.publish_handler_settings();
   off.feed("\x13");
-  EXPECT_EQ(off.sys.serial.host_xoff, 0);
+  EXPECT_EQ(off.sys.serial.host_xoff(), 0);
   EXPECT_EQ(off.cell(24, 41).ch, ' ');
 }
 
@@ -144,6 +145,7 @@ TEST(ReceiveDispatch, IgnoredControlsShowNothing) {
 TEST(ReceiveDispatch, DelShownAsPcCharacterWhenLetThrough) {
   Terminal s;
   s.settings().transparent_receive = 1;
+  s.sys.serial.publish_handler_settings();
   s.feed("\x7F");
   EXPECT_EQ(s.cell(0, 0).ch, 0x7F);
 }

@@ -26,6 +26,7 @@ TEST(Vt52, DirectCursorAddressClamps) {
   for (const Case& c : cases) {
     Vt52 s;
     s.settings().transparent_receive = 1;
+    s.sys.serial.publish_handler_settings();
     if (c.origin) s.feed(csi("6;21r") + csi("?6h"));
     s.at(12, 12);
     s.feed(esc("Y") + c.rc);

@@ -6,9 +6,9 @@
 namespace zarin::test {
 namespace {
 
-uint64_t waited_hundredths(SimSystem& s, uint16_t n) {
+uint64_t waited_hundredths(SimSystem& s, uint16_t n, Received received = Received::kWait) {
   const uint64_t start = s.sim.clock.now_us;
-  s.sys.waits.timed_wait(n);
+  s.sys.waits.timed_wait(n, received);
   return (s.sim.clock.now_us - start) / 10000;
 }
 
@@ -37,10 +37,8 @@ TEST(TimedWait, CountsALongGapModulo100) {
 TEST(TimedWait, ReceivedBellDuringAReceivingWaitBeepsAndTheWaitStillLastsItsTime) {
   SimSystem s;
   s.sys.serial.serial_install();
-  s.sys.waits.wait_processes_receive = 1;
   s.sim.machine.at(100'000, [&] { s.host("A\aB"); });
-  EXPECT_EQ(waited_hundredths(s, 500), 502u);
-  s.sys.waits.wait_processes_receive = 0;
+  EXPECT_EQ(waited_hundredths(s, 500, Received::kInterpret), 502u);
   EXPECT_EQ(s.row(0), "AB");
   EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
 }

@@ -237,17 +237,18 @@ TEST(LocalCommands, TabKeysSetAtTheCursorAndClearAll) {
 
 TEST(LocalCommands, AltXEndsTheHostHoldOnlyWithAutoXonXoff) {
   Running s;
-  s.sys.serial.host_xoff = 1;
+  test::set_host_xoff(s.sys.serial, s.sys.settings(), 1);
   s.sys.status.show_xoff_mark(true);
   s.key(kAltX);
-  EXPECT_EQ(s.sys.serial.host_xoff, 0);
+  EXPECT_EQ(s.sys.serial.host_xoff(), 0);
   EXPECT_EQ(s.sim.video.cell(24, 41).ch, ' ');
 
   Running off;
   off.sys.settings().auto_xon_xoff = 0;
-  off.sys.serial.host_xoff = 1;
+  off.sys.serial.publish_handler_settings();
+  test::set_host_xoff(off.sys.serial, off.sys.settings(), 1);
   off.key(kAltX);
-  EXPECT_EQ(off.sys.serial.host_xoff, 1);
+  EXPECT_EQ(off.sys.serial.host_xoff(), 1);
 }
 
 TEST(LocalCommands, RestartLikeKeysAndExitLeaveTheCommand) {
@@ -365,13 +366,14 @@ TEST(RunSetup, AFlowLevelChangeSendsXonAndDropsWaitingBytes) {
   s.sim.keyboard.type("5" + std::string(39, ' ') + "6\x1B");
   s.sys.local_commands.run_setup();
   EXPECT_EQ(s.sys.settings().high_xoff_level, 0);
-  EXPECT_EQ(s.sys.serial.xoff_level, 196);
-  EXPECT_EQ(s.sys.serial.xon_level, 25);
+  EXPECT_EQ(s.sys.serial.rx.xoff_level(), 196);
+  EXPECT_EQ(s.sys.serial.rx.xon_level(), 25);
   EXPECT_EQ(s.sent(), "\x11");
   EXPECT_TRUE(s.sys.serial.rx_empty());
 
   Running quiet;  // without automatic XON/XOFF the XON is kept off the line
   quiet.sys.settings().auto_xon_xoff = 0;
+  quiet.sys.serial.publish_handler_settings();
   quiet.sim.keyboard.type("5" + std::string(39, ' ') + "6\x1B");
   quiet.sys.local_commands.run_setup();
   EXPECT_EQ(quiet.sent(), "");

@@ -59,7 +59,7 @@ TEST(SerialPtyDevice, AHostThatKeepsSendingGetsXoffOnceAndXonAfterTheDrain) {
   device.write(std::string(2000, 'x'));
   ASSERT_TRUE(line.wait_until([&] { return line.serial().rx_count() == 2000; }));
   EXPECT_EQ(device.read_for(300), "\x13");
-  EXPECT_EQ(line.serial().xoff_sent, 1);
+  EXPECT_EQ(line.serial().rx.xoff_sent(), 1);
 
   // Draining to the XON level releases the host, once.
   int taken = 0;

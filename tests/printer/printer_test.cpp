@@ -112,9 +112,10 @@ TEST(Printer, ControllerModeDivertsEverythingShown) {
 TEST(Printer, ControllerModeKeepsTheOwnActionsOfControls) {
   Printing s;
   s.settings().auto_xon_xoff = 1;
+  s.sys.serial.publish_handler_settings();
   s.feed(csi("5i") + "\t\x13" + csi("6;1H"));
   EXPECT_EQ(s.cursor(), (CursorPos{5, 0}));
-  EXPECT_EQ(s.sys.serial.host_xoff, 1);
+  EXPECT_EQ(s.sys.serial.host_xoff(), 1);
   EXPECT_EQ(s.printed(), "");
 }
 

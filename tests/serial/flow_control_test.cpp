@@ -32,7 +32,7 @@ TEST_P(FlowLevels, SendsXoffOnceAtTheLevelAndXonWhenDrained) {
   EXPECT_EQ(line.s.sent(), "\x13");
   line.take(1);
   EXPECT_EQ(line.s.sent(), "\x13\x11");
-  EXPECT_EQ(line.serial().xoff_sent, 0);
+  EXPECT_EQ(line.serial().rx.xoff_sent(), 0);
   line.take_all();
   EXPECT_EQ(line.s.sent(), "\x13\x11");
   EXPECT_TRUE(line.port().was_locked_on_write);
@@ -49,17 +49,18 @@ INSTANTIATE_TEST_SUITE_P(HighAndLow, FlowLevels,
 TEST(FlowControl, OffSendsNeitherAndTheRingSimplyOverflows) {
   InstalledLine line;
   line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.serial.publish_handler_settings();
   line.host_bytes(3000);
   EXPECT_EQ(line.serial().rx_count(), kRxMostWaiting);
   const std::string got = line.take_all();
   EXPECT_EQ(got.back(), '#');
   EXPECT_EQ(line.s.sent(), "");
-  EXPECT_EQ(line.serial().xoff_sent, 0);
+  EXPECT_EQ(line.serial().rx.xoff_sent(), 0);
 }
 
 TEST(FlowControl, XonOwedGoesOutWhileTheHostHasStoppedUs) {
   InstalledLine line;
-  line.serial().host_xoff = 1;
+  test::set_host_xoff(line.serial(), line.sys().settings(), 1);
   line.host_bytes(kHighXoffLevel);
   line.take(kHighXoffLevel - kHighXonLevel);
   EXPECT_EQ(line.s.sent(), "\x13\x11");
@@ -70,12 +71,12 @@ TEST(FlowControl, LevelsFollowTheSetting) {
   InstalledLine line;
   line.s.sys.settings().high_xoff_level = 0;
   line.serial().apply_flow_levels();
-  EXPECT_EQ(line.serial().xoff_level, kLowXoffLevel);
-  EXPECT_EQ(line.serial().xon_level, kLowXonLevel);
+  EXPECT_EQ(line.serial().rx.xoff_level(), kLowXoffLevel);
+  EXPECT_EQ(line.serial().rx.xon_level(), kLowXonLevel);
   line.s.sys.settings().high_xoff_level = 1;
   line.serial().apply_flow_levels();
-  EXPECT_EQ(line.serial().xoff_level, kHighXoffLevel);
-  EXPECT_EQ(line.serial().xon_level, kHighXonLevel);
+  EXPECT_EQ(line.serial().rx.xoff_level(), kHighXoffLevel);
+  EXPECT_EQ(line.serial().rx.xon_level(), kHighXonLevel);
 }
 
 // The XON is owed but the transmitter is busy; while the consumer waits for it the host fills
@@ -90,7 +91,7 @@ TEST(FlowControl, LateXonDoesNotUndoANewerXoff) {
   line.s.sim.machine.at(300000, [&] { line.port().stuck = false; });
   line.take(1);  // down to the XON level
   EXPECT_EQ(line.s.sent(), "\x13\x13");
-  EXPECT_EQ(line.serial().xoff_sent, 1);
+  EXPECT_EQ(line.serial().rx.xoff_sent(), 1);
   line.take(kHighXoffLevel - kHighXonLevel);
   EXPECT_EQ(line.s.sent(), "\x13\x13\x11");
 }
@@ -109,19 +110,19 @@ TEST(FlowControl, RoomStopsBelowTheLevelUntilTheReceiverGoesPastIt) {
   EXPECT_EQ(room(true), kRxLossMarkAt);
   line.host_bytes(kBelow - 255);
   EXPECT_EQ(room(false), 0u) << "room for 255 counts as none";
-  EXPECT_EQ(line.serial().room_wanted_at, kBelow / 2);
+  EXPECT_EQ(line.serial().rx.room_wanted_at(), kBelow / 2);
   line.host_bytes(255);
   EXPECT_EQ(room(true), kRxLossMarkAt - kBelow);
   line.host_bytes(kRxLossMarkAt - kBelow);
   EXPECT_EQ(line.s.sent(), "\x13");
   EXPECT_EQ(room(false), 0u) << "the XOFF is out: the whole ring counts, and it is full";
-  EXPECT_EQ(line.serial().room_wanted_at, kRxLossMarkAt / 2);
+  EXPECT_EQ(line.serial().rx.room_wanted_at(), kRxLossMarkAt / 2);
 
   line.take(kRxLossMarkAt - kRxLossMarkAt / 2 - 1);
   EXPECT_EQ(line.port().room_signals, 0);
   line.take(1);
   EXPECT_EQ(line.port().room_signals, 1);
-  EXPECT_EQ(line.serial().room_wanted_at, 0);
+  EXPECT_EQ(line.serial().rx.room_wanted_at(), 0);
   EXPECT_EQ(room(false), kRxLossMarkAt - kRxLossMarkAt / 2u);
 }
 
@@ -134,6 +135,7 @@ TEST(FlowControl, LowLevelsStopBelowTheirOwnLevel) {
 TEST(FlowControl, WithoutAutoXonXoffTheWholeRingIsRoom) {
   InstalledLine line;
   line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.serial.publish_handler_settings();
   InterruptsOff off(line.s.sim.serial);
   EXPECT_EQ(line.serial().serial_room(false), kRxLossMarkAt);
 }

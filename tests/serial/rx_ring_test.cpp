@@ -11,6 +11,7 @@ namespace {
 TEST(RxRing, KeepsOrderAcrossTheWrap) {
   InstalledLine line;
   line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.serial.publish_handler_settings();
   std::string all;
   for (int round = 0; round < 5; ++round) {
     std::string chunk;
@@ -20,7 +21,7 @@ TEST(RxRing, KeepsOrderAcrossTheWrap) {
     EXPECT_EQ(line.take_all(), chunk);
   }
   EXPECT_TRUE(line.serial().rx_empty());
-  EXPECT_EQ(line.serial().rx_head, line.serial().rx_tail);
+  EXPECT_EQ(line.serial().rx_count(), 0);
 }
 
 // With 2046 waiting the next byte is stored as "#"; with 2047 every further byte is lost
@@ -28,6 +29,7 @@ TEST(RxRing, KeepsOrderAcrossTheWrap) {
 TEST(RxRing, MarksAndLosesBytesAtCapacity) {
   InstalledLine line;
   line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.serial.publish_handler_settings();
   line.host_bytes(2045, 'x');
   line.port().receive("abcd");
   EXPECT_EQ(line.serial().rx_count(), 2047);
@@ -54,6 +56,7 @@ TEST_P(RxFilter, MarksErrorsAndDropsNulAndDel) {
   InstalledLine line;
   line.s.sys.settings().mark_receive_errors = c.mark_receive_errors;
   line.s.sys.settings().transparent_receive = c.transparent_receive;
+  line.s.sys.serial.publish_handler_settings();
   line.port().receive_byte(c.byte, c.line_status);
   const std::string got = line.take_all();
   if (c.stored < 0) {
@@ -62,7 +65,7 @@ TEST_P(RxFilter, MarksErrorsAndDropsNulAndDel) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(static_cast<uint8_t>(got[0]), c.stored);
   }
-  EXPECT_EQ(line.serial().last_line_status, c.line_status | kLsrDataReady);
+  EXPECT_EQ(line.serial().rx.last_line_status(), c.line_status | kLsrDataReady);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,9 +90,12 @@ TEST(RxRing, FlushDiscardsWhatWaitsAndTheLevelsCountFromEmpty) {
   EXPECT_TRUE(line.port().sent.empty());
   line.host_bytes(1, 'y');
   EXPECT_EQ(line.s.sent(), "\x13");
-  // The flush leaves the XON owed.
+  // The stop is owed its XON at once: nothing is left that would ever drain to the level.
   line.serial().rx_flush();
-  EXPECT_EQ(line.serial().xoff_sent, 1);
+  EXPECT_EQ(line.s.sent(), "\x13\x11");
+  EXPECT_FALSE(line.serial().rx.xoff_sent());
+  line.serial().rx_flush();
+  EXPECT_EQ(line.s.sent(), "\x13\x11");
 }
 
 TEST(RxRing, TakeOnAnEmptyRingLeavesItSound) {
@@ -136,6 +142,7 @@ TEST(RxRing, ARunIsTheSameAsItsBytesOneByOne) {
     for (InstalledLine* line : {&one, &run}) {
       line->s.sys.settings().mark_receive_errors = c.mark_receive_errors;
       line->s.sys.settings().transparent_receive = c.transparent;
+      line->s.sys.serial.publish_handler_settings();
       line->host_bytes(c.waiting, 'w');
       for (int i = 0; i < c.taken; ++i) line->serial().rx_take();
     }
@@ -145,7 +152,7 @@ TEST(RxRing, ARunIsTheSameAsItsBytesOneByOne) {
       run.serial().serial_interrupt_run(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         c.plain ? nullptr : status.data(), bytes.size());
     }
-    EXPECT_EQ(run.serial().last_line_status, one.serial().last_line_status) << c.waiting;
+    EXPECT_EQ(run.serial().rx.last_line_status(), one.serial().rx.last_line_status()) << c.waiting;
     EXPECT_EQ(run.s.sent(), one.s.sent()) << c.waiting;
     EXPECT_EQ(run.take_all(), one.take_all()) << c.waiting;
   }

@@ -1,0 +1,162 @@
+// The receive ring: 2048 bytes filled by the line's receive context and emptied by the main
+// thread, with automatic XON/XOFF at two levels. One producer, always inside the platform's
+// critical section, and one consumer, which takes no lock unless XON is owed. What each side
+// writes often lies on cache lines of its own.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/serial_port.h"
+
+namespace zarin {
+
+inline constexpr int kRxRingSize = 2048;
+inline constexpr std::size_t kCacheLine = 64;
+inline constexpr uint16_t kRxIndexMask = kRxRingSize - 1;
+inline constexpr uint16_t kRxMostWaiting = kRxRingSize - 1;  // 2047: a further byte is lost
+inline constexpr uint16_t kRxLossMarkAt = kRxRingSize - 2;   // 2046: the byte becomes "#"
+inline constexpr uint8_t kLossMark = '#';
+inline constexpr uint8_t kErrorMark = '!';
+
+inline constexpr uint16_t kHighXoffLevel = 1536;
+inline constexpr uint16_t kHighXonLevel = 204;
+inline constexpr uint16_t kLowXoffLevel = 196;
+inline constexpr uint16_t kLowXonLevel = 25;
+
+// What the ring asks of the line it belongs to.
+class RxRingLine {
+ public:
+  virtual ~RxRingLine() = default;
+  // Receive context, inside the critical section: the fill met the XOFF level.
+  virtual void write_xoff_now() = 0;
+  // Consumer: the fill drained to the XON level with an XOFF outstanding (already cleared).
+  virtual void send_owed_xon() = 0;
+  // Consumer: a receive context that found no room may go on.
+  virtual void room_available() = 0;
+};
+
+// Whoever wants every byte the consumer takes, in order, before it is interpreted (a capture).
+class ReceiveTap {
+ public:
+  virtual ~ReceiveTap() = default;
+  virtual void tapped(uint8_t b) = 0;
+};
+
+// The settings the receive context acts on, as the main thread last published them.
+struct RxHandlerSettings {
+  bool mark_errors = false;
+  bool transparent = false;
+  bool auto_xon_xoff = false;
+};
+
+class RxRing {
+ public:
+  RxRing(SerialPorts& ports, RxRingLine& line) : ports_(ports), line_(line) {}
+  RxRing(const RxRing&) = delete;
+  RxRing& operator=(const RxRing&) = delete;
+
+  // --- Receive context (inside the critical section) ---
+  void store(uint8_t b, uint8_t line_status);
+  // The same as store for each byte in order (status null: all just data-ready).
+  void store_run(const uint8_t* bytes, const uint8_t* status, std::size_t n);
+  // How many more bytes fit below the XOFF level or (past_level) before a byte is lost.
+  std::size_t room(bool past_level);
+
+  // --- Main thread ---
+  bool empty() { return tail_.load(std::memory_order_relaxed) == consumer_head_ && empty_slow(); }
+  uint8_t take() {
+    if (empty()) return 0;  // callers test first; this keeps the indexes sound if one does not
+    return take_waiting();
+  }
+  // take for a caller that has just found the ring not empty. XON owed, a receive context
+  // waiting for room and a tap all go by the slow path.
+  uint8_t take_waiting() {
+    const uint16_t tail = tail_.load(std::memory_order_relaxed);
+    const uint8_t b = ring_[tail];
+    const uint16_t next = static_cast<uint16_t>((tail + 1) & kRxIndexMask);
+    if ((xoff_sent_.load(std::memory_order_relaxed) | room_wanted_at_.load(std::memory_order_relaxed) |
+         tap_flag_) != 0) {
+      take_slow(next, b);
+    } else {
+      tail_.store(next, std::memory_order_release);
+    }
+    return b;
+  }
+  // Drops everything waiting. An XOFF outstanding is then owed an XON at once: the host must
+  // not stay stopped by a fill that is gone.
+  void flush();
+  uint16_t count() const;  // bytes waiting, as the consumer sees them
+
+  void set_levels(bool high);
+  void publish(const RxHandlerSettings& settings);
+  // The stored XOFF is forgotten (the levels changed; the caller sends XON itself).
+  void forget_xoff() { xoff_sent_.store(0, std::memory_order_relaxed); }
+  void set_tap(ReceiveTap* tap) {
+    tap_ = tap;
+    tap_flag_ = tap != nullptr ? 1 : 0;
+  }
+  // Every run is stored byte by byte, as single bytes are: the fast path is then never taken.
+  void set_byte_by_byte(bool on) { byte_by_byte_.store(on, std::memory_order_relaxed); }
+
+  bool xoff_sent() const { return xoff_sent_.load(std::memory_order_relaxed) != 0; }
+  uint16_t xoff_level() const { return xoff_level_.load(std::memory_order_relaxed); }
+  uint16_t xon_level() const { return xon_level_.load(std::memory_order_relaxed); }
+  uint16_t room_wanted_at() const { return room_wanted_at_.load(std::memory_order_relaxed); }
+  uint8_t last_line_status() const { return last_line_status_; }
+
+ private:
+  // The byte to store for b received with line_status, or -1 when it is dropped: the one rule
+  // both the single-byte and the run path apply.
+  static int filtered(uint8_t b, uint8_t line_status, const RxHandlerSettings& set) {
+    if (set.mark_errors && (line_status & kLsrErrorBits)) return kErrorMark;
+    if ((b == 0x00 || b == 0x7F) && !set.transparent) return -1;
+    return b;
+  }
+  RxHandlerSettings handler_settings() const;
+  // From this fill on the next byte can meet the XOFF level or the capacity marks, so the
+  // count has to be exact.
+  uint16_t exact_from() const;
+  uint16_t handler_count();
+  void store_one(uint8_t b, uint8_t line_status, const RxHandlerSettings& set);
+  std::size_t store_unchecked(const uint8_t* bytes, const uint8_t* status, std::size_t from, std::size_t end,
+                              const RxHandlerSettings& set);
+  void handler_xoff();
+  bool empty_slow();
+  void take_slow(uint16_t next, uint8_t b);
+  bool near_xon_level(uint16_t next);
+  void check_flow(uint16_t next);
+  void signal_room();
+
+  SerialPorts& ports_;
+  RxRingLine& line_;
+  std::array<uint8_t, kRxRingSize> ring_{};
+  alignas(kCacheLine) std::atomic<uint16_t> head_{0};  // published by the handler (and flush)
+
+  // The consumer's line: the tail and its copy of the head, reloaded only when the copy says
+  // the ring is empty, and the tap.
+  alignas(kCacheLine) uint16_t consumer_head_ = 0;
+  std::atomic<uint16_t> tail_{0};
+  uint8_t tap_flag_ = 0;
+  ReceiveTap* tap_ = nullptr;
+
+  // Read by both sides for every byte, written seldom.
+  alignas(kCacheLine) std::atomic<uint8_t> xoff_sent_{0};
+  // The receive context waits for room_available() once the fill is down to this (0: no one).
+  std::atomic<uint16_t> room_wanted_at_{0};
+  std::atomic<uint16_t> xoff_level_{kHighXoffLevel};
+  std::atomic<uint16_t> xon_level_{kHighXonLevel};
+  // Bits of RxHandlerSettings, written by the main thread only.
+  std::atomic<uint8_t> settings_{0};
+  std::atomic<bool> byte_by_byte_{false};
+
+  // The handler's line: its own head (head_ is what it has published of it) and its copy of
+  // the tail, reloaded only when the copy says the ring is nearly full.
+  alignas(kCacheLine) uint16_t handler_head_ = 0;
+  uint16_t handler_tail_ = 0;
+  uint8_t last_line_status_ = 0;
+};
+
+}  // namespace zarin
