@@ -7,14 +7,11 @@
 #include <limits>
 #include <string>
 
-#include "frame/system.h"
-#include "platform/sim/sim_platform.h"
+#include "fuzz_terminal.h"
 
 namespace {
 
 using namespace zarin;
-
-constexpr std::size_t kChunk = 1024;  // well under the ring's 2047
 
 // Columns of row 24 that some status field may write (the lock-key and modem fields blank
 // their whole spans).
@@ -49,44 +46,13 @@ void check(System& sys, const TextVideo& v, const Cell (&status_before)[kColumns
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  SimPlatform sim;
-  sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
-  System sys(sim.platform);
-
-  // The first byte picks settings the interpretation depends on.
-  const uint8_t pick = data[0];
-  SettingsRecord& s = sys.settings();
-  s.eight_bit_display = pick & 1;
-  s.auto_wrap = pick >> 1 & 1;
-  s.screen_reverse = pick >> 2 & 1;
-  s.ansi_mode = pick >> 3 & 1 ? 0 : 1;
-  s.transparent_receive = pick >> 4 & 1;
-  s.margin_bell = pick >> 5 & 1;
-  if (pick & 0x40) {
-    sim.printers.configured = 1;
-    sys.frame.printer_count = 1;
-  }
-  if (pick & 0x80) sys.frame.video_mode_code = kVideoModeMono;
-  sys.frame.install_handlers();
-
-  SimPort& port = sim.serial.ports[sys.serial.active_port];
-  std::size_t pos = 1;
+  zarin::fuzz::FuzzTerminal t(data[0]);
   Cell status_before[kColumns];
-  while (pos < size) {
-    const std::size_t n = std::min(kChunk, size - pos);
-    port.receive(std::string(reinterpret_cast<const char*>(data + pos), n));
-    pos += n;
-    for (;;) {
-      for (int c = 0; c < kColumns; ++c) status_before[c] = sim.video.cell(kStatusRow, c);
-      uint8_t result = 0;
-      try {
-        result = sys.emulator.process_received_byte();
-      } catch (const ReentryRequest&) {
-        // ESC c asks the frame to restart; the state stays as it is here.
-      }
-      check(sys, sim.video, status_before);
-      if (result == kReceiveBufferEmpty) break;
-    }
+  t.before_each = [&] {
+    for (int c = 0; c < kColumns; ++c) status_before[c] = t.sim.video.cell(kStatusRow, c);
+  };
+  for (std::size_t pos = 1; pos < size; pos += zarin::fuzz::kChunk) {
+    t.feed(data + pos, std::min(zarin::fuzz::kChunk, size - pos), [&] { check(t.sys, t.sim.video, status_before); });
   }
   return 0;
 }

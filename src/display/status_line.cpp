@@ -73,6 +73,12 @@ void StatusLine::redraw_lock_keys() {
 
 void StatusLine::status_update_clock_modem() {
   if (sys_.settings().show_clock != 1) return;
+  status_update_clock();
+  status_update_modem();
+}
+
+void StatusLine::status_update_clock() {
+  if (sys_.settings().show_clock != 1) return;
   const uint8_t tick = static_cast<uint8_t>(sys_.pc.clock.tick_count() & kClockTickBits);
   if (tick != last_clock_tick) {
     last_clock_tick = tick;
@@ -86,6 +92,9 @@ void StatusLine::status_update_clock_modem() {
     }
     write_text(status_col::kClock, std::string_view(text, 8));
   }
+}
+
+void StatusLine::status_update_modem() {
   const uint8_t msr = sys_.serial.modem_status();
   if (msr != last_modem_status) {
     last_modem_status = msr;

@@ -45,7 +45,12 @@ class StatusLine {
   void status_update_keyboard() {
     if ((keyboard_.shift_state() & kLockKeyBits) != last_lock_keys) redraw_lock_keys();
   }
+  // The clock and the modem signals, the latter also where the line's notices are shown;
+  // both only while the clock is shown.
   void status_update_clock_modem();
+  // The clock alone: while received bytes still wait, a notice about the line (it went away)
+  // would come before text the line sent earlier.
+  void status_update_clock();
 
   // Field writers for the commands that change a shown state; each keeps the page-0 cursor.
   void write_text(int col, std::string_view text);        // cells with attribute 07h
@@ -56,6 +61,9 @@ class StatusLine {
   void show_auto_print_mark(bool on) { write_mark(status_col::kAutoPrint, on ? 'P' : ' '); }
   void show_capture(bool on) { write_text(status_col::kCapture, on ? "RCV" : "   "); }
   void show_leds(uint8_t led_state);
+  // The connection label: "LOCAL  " while a dialogue runs on the terminal screen.
+  void set_label_local() { write_text(status_col::kLabel, kLocalLabel); }
+  void set_label_online() { write_text(status_col::kLabel, kOnLineLabel); }
 
   uint8_t last_lock_keys = 0;
   uint8_t last_modem_status = 0;
@@ -64,9 +72,23 @@ class StatusLine {
  private:
   static constexpr uint8_t kLockKeyBits = kScrollLock | kNumLock | kCapsLock;
   void redraw_lock_keys();
+  void status_update_modem();
   void blank(int from, int to);
   System& sys_;
   const Keyboard& keyboard_;
+};
+
+// "LOCAL" in the status line for as long as the scope lasts, "ON LINE" again after it, also
+// when a restart or the orderly end unwinds through it.
+class LocalLabel {
+ public:
+  explicit LocalLabel(StatusLine& status) : status_(status) { status_.set_label_local(); }
+  ~LocalLabel() { status_.set_label_online(); }
+  LocalLabel(const LocalLabel&) = delete;
+  LocalLabel& operator=(const LocalLabel&) = delete;
+
+ private:
+  StatusLine& status_;
 };
 
 }  // namespace zarin

@@ -32,6 +32,7 @@ struct SavedCursor {
   CharsetSlot saved_active_set = CharsetSlot::kG0;
   uint8_t saved_origin_top = 0;
   uint8_t saved_origin_bottom = 23;
+  bool operator==(const SavedCursor&) const = default;
 };
 
 struct TerminalState {
@@ -60,6 +61,7 @@ struct TerminalState {
   uint8_t led_state = 0;
   uint8_t last_received = 0;
 
+  bool operator==(const TerminalState&) const = default;
   bool keypad_application() const {
     return key_table != KeyTableId::kAnsiNormal && key_table != KeyTableId::kVt52Normal;
   }

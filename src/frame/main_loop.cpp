@@ -41,7 +41,8 @@ void Frame::pump_now() {
   const uint32_t tick = sys_.pc.clock.tick_count();
   if (tick != pump_tick_) {
     pump_tick_ = tick;
-    sys_.status.status_update_clock_modem();
+    if (sys_.serial.rx_empty()) sys_.status.status_update_clock_modem();
+    else sys_.status.status_update_clock();
   }
 }
 

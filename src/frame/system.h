@@ -29,6 +29,12 @@ class System {
   int run() { return frame.run(); }
 
   SettingsRecord& settings() { return setup.settings; }
+  // Every received byte by the general paths of the ring and the screen writer, never their
+  // short cuts: what both give must be the same (the differential fuzzer compares them).
+  void use_general_paths_only() {
+    serial.rx.set_byte_by_byte(true);
+    screen.set_general_path_only(true);
+  }
   TerminalState& term() { return emulator.term; }
 
   Platform& pc;

@@ -34,7 +34,8 @@ class Machine {
   // Sleeps until one of `wake_on` happens or `hundredths` have passed (0: only looks). The
   // presenter draws what changed before the system sleeps. Never spins.
   virtual void wait(unsigned wake_on, unsigned hundredths) = 0;
-  // Called on every pass of the main loop: lets the presenter draw a frame when one is due.
+  // Called by the frame's pump in loops that do not sleep, every few dozen passes: lets the
+  // presenter draw a frame when one is due.
   virtual void tick() = 0;
   // A signal (SIGTERM, SIGHUP, SIGINT) asked the program to end.
   virtual bool termination_requested() = 0;

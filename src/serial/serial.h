@@ -41,6 +41,7 @@ class Serial : public SerialReceiver, private RxRingLine {
   void serial_select_port();
   void serial_install();
   void serial_release();
+  bool installed() const { return installed_; }
   // The modem-status register; also where a line's notice reaches the screen (see there).
   uint8_t modem_status();
   // Hands the receive context the settings it acts on; after every change of them.

@@ -1,5 +1,5 @@
 // A local screen lives on its own display page; a monochrome adapter has only one, so there the
-// terminal screen is copied into the screen-save block and put back afterwards.
+// terminal screen is copied into the screen-save block and put back afterwards (SavedScreen).
 #include "setup/local_screen.h"
 
 #include "frame/system.h"
@@ -7,43 +7,10 @@
 namespace zarin {
 
 namespace {
-constexpr int kTerminalPage = 0;
 constexpr int kLastRow = kRows - 1;
 }  // namespace
 
-bool LocalScreen::uses_save_block() const {
-  return sys_.frame.video_mode_code == kVideoModeMono &&
-         sys_.frame.screen_save_block.size() >= kPageBytes;
-}
-
-void LocalScreen::enter_local_screen() {
-  TextVideo& v = sys_.pc.video;
-  saved_terminal_cursor = v.video_get_cursor(kTerminalPage);
-  if (uses_save_block()) {
-    v.save_page(kTerminalPage, sys_.frame.screen_save_block.data());
-    return;
-  }
-  v.video_set_page(page_);
-}
-
-void LocalScreen::leave_local_screen() {
-  TextVideo& v = sys_.pc.video;
-  if (uses_save_block()) {
-    v.restore_page(kTerminalPage, sys_.frame.screen_save_block.data());
-    v.video_set_cursor(saved_terminal_cursor.row, saved_terminal_cursor.col, kTerminalPage);
-    return;
-  }
-  v.video_set_page(kTerminalPage);
-  if (sys_.frame.video_mode_code == kVideoModeMono) {
-    // The local screen was drawn over the terminal's only page: what stood there is lost.
-    sys_.screen.video_clear_window(0, 0, kLastEmulationRow, kLastColumn);
-    sys_.screen.clear_status_row();
-    sys_.status.status_line_redraw();
-    v.video_set_cursor(0, 0, kTerminalPage);
-    return;
-  }
-  v.video_set_cursor(saved_terminal_cursor.row, saved_terminal_cursor.col, kTerminalPage);
-}
+SavedScreen LocalScreen::enter_local_screen() { return SavedScreen(sys_, page_); }
 
 MenuKey LocalScreen::read_menu_key() {
   const uint8_t b = sys_.frame.read_key_waiting();

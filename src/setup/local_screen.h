@@ -1,10 +1,11 @@
-// What the local full-screen editors (setup, macro keys, dialing directory) share: putting the
-// terminal screen aside and bringing it back, reading menu keys, writing on the local page.
+// What the local full-screen editors (setup, macro keys, dialing directory) share: a local page
+// over the terminal screen, reading menu keys, writing on the local page.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "display/saved_screen.h"
 #include "platform/text_video.h"
 
 namespace zarin {
@@ -46,8 +47,9 @@ class LocalScreen {
   // page: the display page the screen is drawn on (1 on colour, 0 on a monochrome adapter).
   LocalScreen(System& sys, int page) : sys_(sys), page_(page) {}
 
-  void enter_local_screen();
-  void leave_local_screen();
+  // Puts the terminal screen aside and shows the local page; the terminal screen comes back
+  // when the returned scope is restored or ends.
+  [[nodiscard]] SavedScreen enter_local_screen();
   // Waits for a key; Ctrl-C ends the program.
   MenuKey read_menu_key();
   // Writes a text (up to a "$") at the cursor with screen_text_attr; LF is skipped, CR starts
@@ -64,11 +66,8 @@ class LocalScreen {
   int page() const { return page_; }
 
   uint8_t screen_text_attr = kScreenTextNormal;
-  CursorPos saved_terminal_cursor;
 
  private:
-  bool uses_save_block() const;
-
   System& sys_;
   int page_;
 };

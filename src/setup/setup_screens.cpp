@@ -9,7 +9,7 @@ namespace zarin {
 SetupScreens::SetupScreens(System& sys) : sys_(sys), screen_(sys, sys.setup.setup_page) {}
 
 void SetupScreens::run() {
-  screen_.enter_local_screen();
+  SavedScreen terminal = screen_.enter_local_screen();
   Next next = Next::kSetupA;
   while (next != Next::kLeave) {
     if (next == Next::kSetupA) {
@@ -20,7 +20,7 @@ void SetupScreens::run() {
       next = setup_b_loop();
     }
   }
-  screen_.leave_local_screen();
+  terminal.restore();
 }
 
 SetupScreens::Next SetupScreens::key_loop(std::span<const Binding> keys) {

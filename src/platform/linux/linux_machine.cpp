@@ -15,8 +15,6 @@ extern char** environ;
 namespace zarin {
 
 namespace {
-// tick() runs on every pass of the main loop; the clock is read on every this many passes.
-constexpr unsigned kTickStride = 32;
 constexpr unsigned kMsPerHundredth = 10;
 }  // namespace
 
@@ -57,7 +55,6 @@ void LinuxMachine::draw_if_due(Clock::time_point now) {
 }
 
 void LinuxMachine::tick() {
-  if (++tick_calls_ % kTickStride != 0) return;
   if (signals_.take_resize()) presenter_.resize();
   if (presenter_.has_changes(video_)) draw_if_due(Clock::now());
 }

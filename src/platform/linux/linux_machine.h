@@ -51,7 +51,6 @@ class LinuxMachine : public Machine {
   HostSignals& signals_;
   uint16_t equipment_;
   Clock::time_point last_frame_{};
-  unsigned tick_calls_ = 0;
 };
 
 }  // namespace zarin

@@ -1,0 +1,59 @@
+// A terminal on the sim machine for the fuzz targets: settings picked by one byte, the handler
+// installed, host output handed over in chunks and interpreted until the ring is empty.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "frame/system.h"
+#include "platform/sim/sim_platform.h"
+
+namespace zarin::fuzz {
+
+inline constexpr std::size_t kChunk = 1024;  // well under the ring's 2047
+
+struct FuzzTerminal {
+  // The bits of pick choose the settings the interpretation depends on.
+  explicit FuzzTerminal(uint8_t pick) {
+    sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
+    SettingsRecord& s = sys.settings();
+    s.eight_bit_display = pick & 1;
+    s.auto_wrap = pick >> 1 & 1;
+    s.screen_reverse = pick >> 2 & 1;
+    s.ansi_mode = pick >> 3 & 1 ? 0 : 1;
+    s.transparent_receive = pick >> 4 & 1;
+    s.margin_bell = pick >> 5 & 1;
+    if (pick & 0x40) {
+      sim.printers.configured = 1;
+      sys.frame.printer_count = 1;
+    }
+    if (pick & 0x80) sys.frame.video_mode_code = kVideoModeMono;
+    sys.frame.install_handlers();
+  }
+
+  SimPort& port() { return sim.serial.ports[sys.serial.active_port]; }
+
+  // Hands over one chunk and interprets it; after_each runs after every processed byte.
+  void feed(const uint8_t* data, std::size_t n, const std::function<void()>& after_each = {}) {
+    port().receive(std::string(reinterpret_cast<const char*>(data), n));
+    for (;;) {
+      if (before_each) before_each();
+      uint8_t result = 0;
+      try {
+        result = sys.emulator.process_received_byte();
+      } catch (const ReentryRequest&) {
+        // ESC c asks the frame to restart; the state stays as it is here.
+      }
+      if (after_each) after_each();
+      if (result == kReceiveBufferEmpty) break;
+    }
+  }
+
+  SimPlatform sim;
+  System sys{sim.platform};
+  std::function<void()> before_each;
+};
+
+}  // namespace zarin::fuzz

@@ -1,0 +1,40 @@
+// A file handle owned by a scope: closed when the command that opened it ends, also when a
+// restart or the orderly end unwinds through it.
+#pragma once
+
+#include <utility>
+
+#include "platform/files.h"
+
+namespace zarin {
+
+class OpenFile {
+ public:
+  OpenFile() = default;
+  OpenFile(FileSystem& files, int handle) : files_(&files), handle_(handle) {}
+  ~OpenFile() { close(); }
+  OpenFile(OpenFile&& o) noexcept : files_(o.files_), handle_(std::exchange(o.handle_, kNone)) {}
+  OpenFile& operator=(OpenFile&& o) noexcept {
+    if (this != &o) {
+      close();
+      files_ = o.files_;
+      handle_ = std::exchange(o.handle_, kNone);
+    }
+    return *this;
+  }
+
+  bool is_open() const { return handle_ != kNone; }
+  int handle() const { return handle_; }
+  // Closes the file now; its error for a caller that reports it. Closing twice does nothing.
+  DosError close() {
+    if (handle_ == kNone) return DosError::kNone;
+    return files_->close(std::exchange(handle_, kNone));
+  }
+
+ private:
+  static constexpr int kNone = -1;
+  FileSystem* files_ = nullptr;
+  int handle_ = kNone;
+};
+
+}  // namespace zarin
