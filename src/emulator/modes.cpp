@@ -146,6 +146,6 @@ void Emulator::keypad_numeric() {
   sys_.status.show_keypad_mark(false);
 }
 
-void Emulator::reset_to_initial_state() { sys_.frame.restart_terminal(); }
+void Emulator::reset_to_initial_state() { sys_.frame.restart_keeping_received(); }
 
 }  // namespace zarin

@@ -12,9 +12,13 @@ constexpr int kMostNestedInterpreting = 4;
 }
 
 void BeepWait::tone(uint16_t divisor, uint16_t hundredths) {
-  sys_.pc.speaker.tone_on(divisor);
+  Speaker& speaker = sys_.pc.speaker;
+  speaker.tone_on(divisor);
+  struct Off {
+    Speaker& s;
+    ~Off() { s.tone_off(); }  // also when the wait ends the program
+  } off{speaker};
   timed_wait(hundredths);
-  sys_.pc.speaker.tone_off();
 }
 
 void BeepWait::beep() { tone(kBeepDivisor, kBeepHundredths); }

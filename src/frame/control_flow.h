@@ -12,6 +12,8 @@ enum class Reentry {
 
 struct ReentryRequest {
   Reentry point;
+  // The host's reset: what it sent after the reset is shown after it, not dropped.
+  bool keep_received = false;
 };
 
 struct TerminationRequest {};

@@ -37,13 +37,16 @@ class Frame {
   int run();
 
   [[noreturn]] void restart_terminal() { throw ReentryRequest{Reentry::kRestart}; }
+  // The host's ESC c: a restart that keeps what is waiting in the receive ring.
+  [[noreturn]] void restart_keeping_received() { throw ReentryRequest{Reentry::kRestart, true}; }
   [[noreturn]] void reinstall_and_redraw() { throw ReentryRequest{Reentry::kReinstall}; }
   [[noreturn]] void redraw_help_screen() { throw ReentryRequest{Reentry::kRedrawHelp}; }
   [[noreturn]] void terminate_program() { throw TerminationRequest{}; }
 
   void select_mode_key_table();
   void apply_flow_levels();
-  void install_handlers();
+  // Empties the receive ring too, unless keep_received.
+  void install_handlers(bool keep_received = false);
 
   // The one wait. Sleeps until one of wake_on (WakeOn bits) happens or `hundredths` pass.
   // With Received::kInterpret the bytes received meanwhile are interpreted, those already
@@ -77,9 +80,9 @@ class Frame {
   void start_up();
   void read_environment();
   void show_banner();
-  void run_from(Reentry point);
+  void run_from(const ReentryRequest& entry);
   void restart_steps();
-  void reinstall_steps();
+  void reinstall_steps(bool keep_received);
   void help_screen_steps();
   [[noreturn]] void main_loop();
   void early_exit();

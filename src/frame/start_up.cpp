@@ -125,10 +125,10 @@ void Frame::restart_steps() {
   if (sys_.macros.macro_entry(1, 0) == kLoadFailed) throw EarlyExitRequest{};
 }
 
-void Frame::reinstall_steps() {
+void Frame::reinstall_steps(bool keep_received) {
   select_mode_key_table();
-  install_handlers();
-  sys_.serial.rx_flush();
+  install_handlers(keep_received);
+  if (!keep_received) sys_.serial.rx_flush();
 }
 
 void Frame::help_screen_steps() {
@@ -137,10 +137,10 @@ void Frame::help_screen_steps() {
   for (std::string_view line : kHelpBox) sys_.waits.show_message(line);
 }
 
-void Frame::run_from(Reentry point) {
-  switch (point) {
+void Frame::run_from(const ReentryRequest& entry) {
+  switch (entry.point) {
     case Reentry::kRestart: restart_steps(); [[fallthrough]];
-    case Reentry::kReinstall: reinstall_steps(); [[fallthrough]];
+    case Reentry::kReinstall: reinstall_steps(entry.keep_received); [[fallthrough]];
     case Reentry::kRedrawHelp: help_screen_steps(); break;
   }
   main_loop();
@@ -159,13 +159,13 @@ void Frame::select_mode_key_table() {
 
 void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }
 
-void Frame::install_handlers() {
+void Frame::install_handlers(bool keep_received) {
   TerminalState& t = sys_.term();
   t.insert_mode = 0;
   if (handlers_installed) sys_.serial.serial_release();
   sys_.serial.serial_install();
   handlers_installed = true;
-  sys_.serial.rx_flush();
+  if (!keep_received) sys_.serial.rx_flush();
   sys_.status.status_line_redraw();
   t.set_attributes_for_screen(sys_.settings().screen_reverse);
 }
@@ -201,7 +201,7 @@ void Frame::termination_steps() {
 }
 
 int Frame::run() {
-  Reentry point = Reentry::kRestart;
+  ReentryRequest entry{Reentry::kRestart};
   try {
     start_up();
   } catch (const TerminationRequest&) {
@@ -210,9 +210,9 @@ int Frame::run() {
   }
   for (;;) {
     try {
-      run_from(point);
+      run_from(entry);
     } catch (const ReentryRequest& r) {
-      point = r.point;
+      entry = r;
     } catch (const TerminationRequest&) {
       termination_steps();
       return 0;

@@ -71,9 +71,15 @@ void Serial::wait_for_transmitter() {
 void Serial::send_break() {
   if (sys_.settings().break_with_eot == 1) serial_send_byte(kEot);
   sys_.waits.high_beep();
-  port().set_break(true);
-  sys_.waits.timed_wait(kBreakHundredths);
-  port().set_break(false);
+  {
+    SerialPort& p = port();
+    p.set_break(true);
+    struct Off {
+      SerialPort& p;
+      ~Off() { p.set_break(false); }  // a line is never left in break, also at the end
+    } off{p};
+    sys_.waits.timed_wait(kBreakHundredths);
+  }
   sys_.waits.high_beep();
 }
 

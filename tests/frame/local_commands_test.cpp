@@ -379,6 +379,28 @@ TEST(RunSetup, AFlowLevelChangeSendsXonAndDropsWaitingBytes) {
   EXPECT_EQ(quiet.sent(), "");
 }
 
+// Neither side may stay stopped by a flag that nothing clears once the setting is off.
+TEST(RunSetup, SwitchingAutomaticXonXoffOffReleasesBothSides) {
+  Running s;
+  s.host(std::string(kHighXoffLevel, 'x'));
+  s.host("\x13");  // the host stops us too, after its stop for the full ring
+  ASSERT_EQ(s.sent(), "\x13");
+  while (!s.sys.serial.rx_empty()) s.sys.emulator.process_received_byte();
+  ASSERT_EQ(s.sent(), "\x13\x11") << "drained to the XON level";
+  s.host(std::string(kHighXoffLevel, 'y'));
+  ASSERT_EQ(s.sent(), "\x13\x11\x13");
+  s.sim.keyboard.type("5" + std::string(13, ' ') + "6\x1B");
+  s.sys.local_commands.run_setup();
+  EXPECT_EQ(s.sys.settings().auto_xon_xoff, 0);
+  EXPECT_EQ(s.sent(), "\x13\x11\x13\x11");
+  EXPECT_FALSE(s.sys.serial.rx.xoff_sent());
+  EXPECT_EQ(s.sys.serial.host_xoff(), 0);
+  EXPECT_EQ(s.sim.video.cell(24, 41).ch, ' ');
+  s.sim.keyboard.type("a");
+  s.sys.keys.poll_keyboard();
+  EXPECT_EQ(s.sent(), "\x13\x11\x13\x11" "a") << "typed keys go out again";
+}
+
 TEST(RunSetup, UnchangedFlowLevelKeepsWaitingBytes) {
   Running s;
   s.host("waiting");

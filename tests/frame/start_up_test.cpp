@@ -154,6 +154,23 @@ TEST(Restart, ReloadsTheFileAndEndsInTheSameStateEveryTime) {
   EXPECT_EQ(s.sim.serial.ports[0].handler, nullptr) << "released back to the vector found first";
 }
 
+TEST(Restart, TheHostsResetKeepsWhatItSentAfterItAndTheKeyDropsWhatWaits) {
+  SimSystem s;
+  s.sim.machine.at(3'000'000, [&s] { s.host("before\x1b" "cMENU\r\n"); });
+  s.sim.machine.at(3'500'000, [&s] {
+    EXPECT_EQ(s.row(0)[0], '\xDA') << "the help box after the reset";
+    EXPECT_EQ(s.row(5), "MENU");
+    s.host("dropped");
+    s.sys.frame.restart_terminal();  // Ctrl-F10
+  });
+  s.sim.machine.at(4'000'000, [&s] {
+    EXPECT_EQ(s.row(5), "");
+    EXPECT_TRUE(s.sys.serial.rx_empty());
+    s.sim.machine.terminate = true;
+  });
+  run(s);
+}
+
 TEST(Restart, ReinstallAndRedrawHelpReenterLater) {
   SimSystem s;
   s.sim.machine.at(3'000'000, [&s] {

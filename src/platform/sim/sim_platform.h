@@ -147,7 +147,10 @@ class SimMachine : public Machine {
     return command_result;
   }
   void wait(unsigned wake_on, unsigned hundredths) override;
-  void tick() override { ++ticks; }
+  void tick() override {
+    ++ticks;
+    if (on_tick) on_tick();
+  }
   bool termination_requested() override;
 
   // Runs fn when the virtual clock reaches now + us (during a wait).
@@ -163,6 +166,7 @@ class SimMachine : public Machine {
   uint64_t give_up_after_us = 3600ull * 1000000;
   long waits = 0;
   long ticks = 0;
+  std::function<void()> on_tick;  // what the far end does while the system never waits
 
  private:
   SimClock& clock_;
