@@ -32,7 +32,7 @@ void Screen::hold_screen() {
   sys_.status.status_update_keyboard();
   while (kb.shift_state() & kScrollLock) {
     sys_.status.status_update_clock_modem();
-    sys_.frame.wait(kWakeOnKey, kHoldCheckHundredths);
+    sys_.frame.wait(0, kHoldCheckHundredths);  // keys typed meanwhile wait as type-ahead
   }
   sys_.status.status_update_keyboard();
 }

@@ -91,6 +91,38 @@ TEST_F(SerialInTmux, AHeldScreenStopsTheHostOnceAndReleasesIt) {
   EXPECT_EQ(flow, "\x13\x11");
 }
 
+// A restart empties the ring; a host it had stopped is told to go on at once.
+TEST_F(SerialInTmux, ARestartWithTheHostStoppedLetsItGoOn) {
+  PtyDevice device;
+  start(device.path());
+  session_->keys("S-F12");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return status().substr(35, 3) == U"SCR"; }));
+  std::string flood;
+  for (int i = 0; i < 40; ++i) flood += "line " + std::to_string(i) + " " + std::string(64, 'x') + "\r\n";
+  device.write(flood);
+  std::string flow;
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return (flow += device.read_for(50)).find('\x13') != std::string::npos; }));
+  session_->keys("C-F10");  // waits as type-ahead behind the held screen
+  session_->keys("S-F12");
+  TmuxSession::wait_until([&] { return (flow += device.read_for(50)).size() >= 2; });
+  EXPECT_EQ(flow, "\x13\x11");
+  device.write("the host goes on\r\n");
+  EXPECT_TRUE(shows("the host goes on"));
+}
+
+// A host that resets the terminal and draws its menu in the same write gets its menu shown.
+TEST_F(SerialInTmux, TextRightBehindTheHostsResetIsShown) {
+  PtyDevice device;
+  start(device.path());
+  device.write("old text\r\n");
+  ASSERT_TRUE(shows("old text"));
+  device.write("\x1b" "cMAIN MENU\r\n1) first\r\n2) second\r\n");
+  EXPECT_TRUE(shows("2) second"));
+  EXPECT_TRUE(shows("MAIN MENU"));
+  EXPECT_TRUE(shows("Press Ctrl F8 to Exit"));
+  EXPECT_FALSE(session_->shows("old text"));
+}
+
 TEST_F(SerialInTmux, AFarEndThatGoesAwayIsToldAndANewOneIsTakenUp) {
   PtyDevice device;
   start(device.path());
