@@ -93,7 +93,7 @@ class Frame {
   void check_termination();
 
   // The pump's real work runs on every this many calls.
-  static constexpr unsigned kPumpEvery = 32;
+  static constexpr unsigned kPumpEvery = 256;
   unsigned pump_passes_ = 0;
   uint32_t pump_tick_ = 0;
   System& sys_;
