@@ -1,5 +1,8 @@
 // The program frame: start-up, the main loop, restart, the orderly end, and the one place the
-// system waits.
+// system waits. A local command is a modal loop on this frame: it sleeps only through wait(),
+// calls pump() on every pass of a loop that does not sleep, and holds what it puts up in scope
+// objects (SavedScreen, LocalLabel, OpenFile, ReleasedLine) so that a restart or the end
+// unwinding through it takes it down.
 #pragma once
 
 #include <array>
