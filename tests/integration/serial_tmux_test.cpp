@@ -41,6 +41,18 @@ class SerialInTmux : public ::testing::Test {
         << "no status line";
   }
   std::u32string status() { return session_->row(kStatusRow); }
+  // Holds the screen (Shift-F12), then floods it with 40 long lines and `tail` until the
+  // program stops the host; returns what the host received up to the XOFF.
+  std::string hold_and_flood(PtyDevice& device, const std::string& tail) {
+    session_->keys("S-F12");
+    EXPECT_TRUE(TmuxSession::wait_until([&] { return status().substr(35, 3) == U"SCR"; }));
+    std::string flood;
+    for (int i = 0; i < 40; ++i) flood += "line " + std::to_string(i) + " " + std::string(64, 'x') + "\r\n";
+    device.write(flood + tail);
+    std::string flow;
+    TmuxSession::wait_until([&] { return (flow += device.read_for(50)).find('\x13') != std::string::npos; });
+    return flow;
+  }
   // Waits for the text; on failure the screen is printed.
   bool shows(const std::string& text) {
     if (TmuxSession::wait_until([&] { return session_->shows(text); })) return true;
@@ -73,14 +85,7 @@ TEST_F(SerialInTmux, ADeviceIsSetUpAndCarriesBytesBothWays) {
 TEST_F(SerialInTmux, AHeldScreenStopsTheHostOnceAndReleasesIt) {
   PtyDevice device;
   start(device.path());
-  session_->keys("S-F12");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return status().substr(35, 3) == U"SCR"; }));
-  std::string flood;
-  for (int i = 0; i < 40; ++i) flood += "line " + std::to_string(i) + " " + std::string(64, 'x') + "\r\n";
-  flood += "end of the flood\r\n";
-  device.write(flood);
-  std::string flow;
-  TmuxSession::wait_until([&] { return (flow += device.read_for(50)).find('\x13') != std::string::npos; });
+  std::string flow = hold_and_flood(device, "end of the flood\r\n");
   flow += device.read_for(1000);
   EXPECT_EQ(flow, "\x13");
   EXPECT_FALSE(session_->shows("end of the flood"));
@@ -95,13 +100,8 @@ TEST_F(SerialInTmux, AHeldScreenStopsTheHostOnceAndReleasesIt) {
 TEST_F(SerialInTmux, ARestartWithTheHostStoppedLetsItGoOn) {
   PtyDevice device;
   start(device.path());
-  session_->keys("S-F12");
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return status().substr(35, 3) == U"SCR"; }));
-  std::string flood;
-  for (int i = 0; i < 40; ++i) flood += "line " + std::to_string(i) + " " + std::string(64, 'x') + "\r\n";
-  device.write(flood);
-  std::string flow;
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return (flow += device.read_for(50)).find('\x13') != std::string::npos; }));
+  std::string flow = hold_and_flood(device, "");
+  ASSERT_EQ(flow.find('\x13'), 0u);
   session_->keys("C-F10");  // waits as type-ahead behind the held screen
   session_->keys("S-F12");
   TmuxSession::wait_until([&] { return (flow += device.read_for(50)).size() >= 2; });
