@@ -15,6 +15,8 @@ System::System(Platform& platform)
       dialer(*this),
       macros(*this),
       keys(*this),
+      line_input(*this),
+      xmodem(*this),
       local_commands(*this),
       frame(*this) {}
 

@@ -16,6 +16,8 @@
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include "transfer/capture.h"
+#include "transfer/xmodem.h"
+#include "frame/line_input.h"
 
 namespace zarin {
 
@@ -49,6 +51,8 @@ class System {
   Dialer dialer;
   Macros macros;
   KeyInput keys;
+  LineInput line_input;
+  Xmodem xmodem;
   LocalCommands local_commands;
   Frame frame;
 };

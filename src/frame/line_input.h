@@ -1,0 +1,27 @@
+// The prompts' line input, as DOS buffered input gives it: typed characters echoed at the
+// emulator's cursor, Backspace edits, Enter ends the line, Ctrl-C ends the program in order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zarin {
+
+class System;
+
+inline constexpr std::size_t kFileNameLineLength = 65;
+
+class LineInput {
+ public:
+  explicit LineInput(System& sys) : sys_(sys) {}
+
+  // Reads a line of at most max_length characters; the CR is not part of it. The characters
+  // and the CR are echoed through screen_put_char (so auto print prints the answer); the
+  // caller writes the LF. A character past the limit, or a control character, beeps.
+  std::string read_line(std::size_t max_length);
+
+ private:
+  System& sys_;
+};
+
+}  // namespace zarin
