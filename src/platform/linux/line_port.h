@@ -30,7 +30,9 @@ class LinePort : public SerialPort {
   void set_modem_control(uint8_t mcr) override;
   void enable_receive(bool on) override;
   bool transmitter_ready() override;
-  void write_byte(uint8_t b) override;
+  void write_byte(uint8_t b) override { write_bytes(&b, 1); }
+  void write_bytes(const uint8_t* data, std::size_t n) override;
+  bool output_drained() override;
   void set_break(bool on) override;
   uint8_t modem_status() override;
   // Wakes the receiver only when it sleeps for room: while it is still trying (or busy), a

@@ -72,7 +72,11 @@ class SimPort : public SerialPort {
  public:
   SimPort(SimSerialPorts& owner) : owner_(owner) {}
   SerialReceiver* set_receiver(SerialReceiver* h) override { auto* p = handler; handler = h; return p; }
-  void initialise(uint8_t setting) override { line_setting = setting; ++initialisations; }
+  void initialise(uint8_t setting) override {
+    line_setting = setting;
+    ++initialisations;
+    undrained_at_initialise.push_back(undrained);
+  }
   void set_modem_control(uint8_t mcr) override { modem_control = mcr; }
   void enable_receive(bool on) override { receive_enabled = on; }
   bool transmitter_ready() override { return !stuck; }
@@ -84,6 +88,11 @@ class SimPort : public SerialPort {
     return m;
   }
   void room_available() override { ++room_signals; }
+  bool output_drained() override {
+    if (undrained == 0) return true;
+    --undrained;
+    return false;
+  }
   std::string take_notice() override { return std::exchange(notice, std::string()); }
 
   // The far end: hand bytes to the installed handler as the UART's interrupt would.
@@ -104,6 +113,11 @@ class SimPort : public SerialPort {
   bool was_locked_on_write = true;  // every write happened inside the critical section
   std::string notice;               // what the line tells the user once
   int room_signals = 0;
+  // The far end sees each byte as it is written (inside the critical section: what it sends
+  // back goes through SimMachine::at).
+  std::function<void(uint8_t)> on_write;
+  int undrained = 0;  // output_drained() answers no this many more times
+  std::vector<int> undrained_at_initialise;
 
  private:
   SimSerialPorts& owner_;
