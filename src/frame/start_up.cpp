@@ -147,14 +147,9 @@ void Frame::run_from(Reentry point) {
 }
 
 void Frame::select_mode_key_table() {
-  TerminalState& t = sys_.term();
-  if (sys_.settings().ansi_mode == 1) {
-    sys_.settings().mode_code = 0;
-    t.key_table = t.mode_key_table = KeyTableId::kAnsiNormal;
-  } else {
-    sys_.settings().mode_code = 2;
-    t.key_table = t.mode_key_table = KeyTableId::kVt52Normal;
-  }
+  const bool ansi = sys_.settings().ansi_mode == 1;
+  sys_.settings().mode_code = ansi ? 0 : 2;
+  sys_.emulator.set_mode_key_tables(ansi ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal);
 }
 
 void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }

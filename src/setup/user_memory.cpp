@@ -139,7 +139,7 @@ void Setup::select_general_default() {
   TerminalState& t = sys_.term();
   t.g0_set = t.g1_set = kAsciiSet;
   t.active_set = CharsetSlot::kG0;
-  t.key_table = t.mode_key_table;
+  sys_.emulator.set_key_table(t.mode_key_table);
   t.normal_attr = kAttrNormal;
   t.reverse_attr = kAttrReverse;
   t.scroll_top = 0;
