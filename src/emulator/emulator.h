@@ -44,6 +44,11 @@ class Emulator {
 
   explicit Emulator(System& sys) : sys_(sys) {}
 
+  // Every terminal-state field to its start-up value: the character sets (UK ones with the
+  // setting), the attributes for the screen in force, the mode's normal key table, the full
+  // margins and addressing range, every mode off and nothing saved.
+  void reset_terminal_state();
+
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte();
   [[gnu::noinline]] void dispatch(uint8_t b);

@@ -14,7 +14,6 @@ namespace zarin {
 
 class System;
 
-inline constexpr std::size_t kPathFieldLength = 64;
 inline constexpr std::size_t kScreenSaveBytes = 4096;
 
 namespace frame_text {
