@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/linux/host_signals.h"
+#include "platform/linux/child_process.h"
 
 namespace zarin {
 
@@ -71,7 +71,7 @@ void PrinterOutput::start_command(const std::string& command) {
       dup2(null, STDERR_FILENO);
     }
     setsid();
-    reset_signals_for_exec();
+    prepare_child();
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
