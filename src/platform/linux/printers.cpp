@@ -139,11 +139,11 @@ uint8_t PrinterOutput::print(uint8_t ch) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return failed(errno);
-    // Full: wait for room, at most the time-out for this character, and not again for the
-    // following characters until the printer takes one.
+    // Full: wait for room, at most the time-out; every character has a wait of its own, so a
+    // printer that stalls for a while loses only the characters that timed out meanwhile.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (timed_out_ || left.count() <= 0) {
+    if (left.count() <= 0) {
       timed_out_ = true;
       return kPrinterTimedOut;
     }
