@@ -75,6 +75,8 @@ const Spawner kSpawners[] = {
     {"exec", [](const std::string& report) { return " --com1 " + shell_quote("exec:" + report + "; exec cat"); }},
 };
 
+void PrintTo(const Spawner& s, std::ostream* os) { *os << s.name; }
+
 class ChildInTmux : public ::testing::TestWithParam<Spawner> {};
 
 TEST_P(ChildInTmux, StartsWithDescriptorsZeroToTwoAndDefaultSignals) {
