@@ -121,6 +121,14 @@ class StartUpInTmux : public ::testing::Test {
            args;
   }
   std::string params_path() const { return dir_ + "/params.dat"; }
+  // Past the banner the program shows the message and leaves early, the terminal as it was.
+  static void expect_early_exit(Window& w, const std::string& message) {
+    ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+    w.press("x");
+    EXPECT_TRUE(w.shows(message)) << w.screen();
+    EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
+    EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+  }
   std::string params() const {
     std::ifstream in(params_path(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -153,21 +161,13 @@ TEST_F(StartUpInTmux, BannerHelpBoxAndOrderlyEndOnSigterm) {
 
 TEST_F(StartUpInTmux, TerminalNarrowerThanThePcScreenIsRefused) {
   Window w(60, 20, program());
-  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
-  w.press("x");
-  EXPECT_TRUE(w.shows("Emulator Requires an 80 Column Display")) << w.screen();
-  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
-  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+  expect_early_exit(w, "Emulator Requires an 80 Column Display");
 }
 
 TEST_F(StartUpInTmux, ShortParamsFileIsAnAccessError) {
   { std::ofstream(params_path(), std::ios::binary) << std::string(kParamsSize - 1, '\0'); }
   Window w(80, 30, program());
-  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
-  w.press("x");
-  EXPECT_TRUE(w.shows("USER MEMORY File Access Error")) << w.screen();
-  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
-  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+  expect_early_exit(w, "USER MEMORY File Access Error");
   EXPECT_EQ(params().size(), kParamsSize - 1) << "the file is left as it was";
 }
 
@@ -176,11 +176,7 @@ TEST_F(StartUpInTmux, ShortParamsFileIsAnAccessError) {
 TEST_F(StartUpInTmux, AFifoAsParamsFileIsAnOpenError) {
   ASSERT_EQ(mkfifo(params_path().c_str(), 0600), 0);
   Window w(80, 30, program());
-  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
-  w.press("x");
-  EXPECT_TRUE(w.shows("Error While Opening USER MEMORY File")) << w.screen();
-  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
-  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+  expect_early_exit(w, "Error While Opening USER MEMORY File");
   EXPECT_TRUE(fs::is_fifo(params_path())) << "left as it was";
 }
 

@@ -1,12 +1,13 @@
 // The DOS file services on the host's file system: only regular files are files, and opening
 // a name that is something else (a FIFO, a device, a directory) is refused at once.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,9 @@ namespace zarin {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kPatienceSteps = 300;  // 3 s
+constexpr useconds_t kStepUs = 10000;
 
 class PosixFiles : public ::testing::Test {
  protected:
@@ -54,11 +58,20 @@ TEST_F(PosixFiles, NamesThatAreNotRegularFilesAreRefusedWithoutWaiting) {
       {"directory", [&] { return files.open("dir", OpenMode::kRead); }},
   };
   for (const auto& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
-    const DosResult<int> r = c.open();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
-    EXPECT_EQ(r.error, DosError::kAccessDenied) << c.name;
-    if (r.ok()) files.close(r.value);
+    // In a child of its own, so that an open that waits is seen as such and not the test's.
+    const pid_t pid = fork();
+    if (pid == 0) _exit(static_cast<int>(c.open().error));
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < kPatienceSteps && (done = waitpid(pid, &status, WNOHANG)) == 0; ++i) usleep(kStepUs);
+    if (done == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      ADD_FAILURE() << c.name << ": the open waits";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(DosError::kAccessDenied)) << c.name;
   }
   close(reader);
   EXPECT_TRUE(fs::is_fifo(path("fifo"))) << "left as it was";
