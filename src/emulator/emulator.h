@@ -131,6 +131,8 @@ class Emulator {
   void set_key_table(KeyTableId table);
   // Both the table in force and the normal table of the mode.
   void set_mode_key_tables(KeyTableId normal_table);
+  // The normal key table of the mode ansi_mode selects.
+  KeyTableId mode_normal_table() const;
   void load_leds();
   void reset_to_initial_state();
   void send_report(const char* report);

@@ -154,12 +154,16 @@ void Emulator::keypad_numeric() {
 
 void Emulator::reset_to_initial_state() { sys_.frame.restart_terminal(); }
 
+KeyTableId Emulator::mode_normal_table() const {
+  return sys_.settings().ansi_mode == 1 ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal;
+}
+
 void Emulator::reset_terminal_state() {
   const SettingsRecord& s = sys_.settings();
   term = TerminalState{};
   if (s.uk_character_set == 1) term.g0_set = term.g1_set = kUkSet;
   term.set_attributes_for_screen(s.screen_reverse);
-  term.key_table = term.mode_key_table = s.ansi_mode == 1 ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal;
+  term.key_table = term.mode_key_table = mode_normal_table();
 }
 
 }  // namespace zarin

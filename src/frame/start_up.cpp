@@ -147,9 +147,8 @@ void Frame::run_from(Reentry point) {
 }
 
 void Frame::select_mode_key_table() {
-  const bool ansi = sys_.settings().ansi_mode == 1;
-  sys_.settings().mode_code = ansi ? 0 : 2;
-  sys_.emulator.set_mode_key_tables(ansi ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal);
+  sys_.settings().mode_code = sys_.settings().ansi_mode == 1 ? 0 : 2;
+  sys_.emulator.set_mode_key_tables(sys_.emulator.mode_normal_table());
 }
 
 void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }

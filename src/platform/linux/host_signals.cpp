@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <iterator>
-#include <vector>
 
 #include "platform/linux/wake.h"
 
