@@ -127,4 +127,14 @@ void Screen::refresh_screen_background() {
   v.video_set_cursor(saved.row, saved.col);
 }
 
+void Screen::swap_screen_colours() {
+  TextVideo& v = sys_.pc.video;
+  for (int r = 0; r <= kLastEmulationRow; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell cell = v.cell(r, c);
+      v.put(r, c, Cell{cell.ch, swap_colours(cell.attr)});
+    }
+  }
+}
+
 }  // namespace zarin

@@ -43,6 +43,8 @@ class Screen {
   void clear_screen_area();
   void clear_status_row();
   void refresh_screen_background();
+  // Every cell of rows 0-23 exchanges its foreground and background colours.
+  void swap_screen_colours();
 
   // The screen background attribute: 70h on a light screen, else 07h.
   uint8_t background_attr() const;

@@ -44,6 +44,11 @@ class Emulator {
 
   explicit Emulator(System& sys) : sys_(sys) {}
 
+  // Every terminal-state field to its start-up value: the character sets (UK ones with the
+  // setting), the attributes for the screen in force, the mode's normal key table, the full
+  // margins and addressing range, every mode off and nothing saved.
+  void reset_terminal_state();
+
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte();
   [[gnu::noinline]] void dispatch(uint8_t b);
@@ -104,14 +109,12 @@ class Emulator {
   void set_scrolling_region();
 
   // --- Character sets and attributes ---
-  void designate_line_drawing() { designate(kLineDrawingSet); }
-  void designate_uk() { designate(kUkSet); }
-  void designate_ascii() { designate(kAsciiSet); }
+  // ESC ( F and ESC ) F: the set that the final byte names into G0 or G1.
+  void designate_by_final(uint8_t final_byte);
   void select_graphic_rendition();
   // The renditions SGR selects, by parameter.
   void normal_rendition();
   void bold();
-  void clear_and_home();
   void underline();
   void blink();
   void reverse_video();
@@ -124,6 +127,12 @@ class Emulator {
   void reset_mode() { run_modes(false); }
   void keypad_application();
   void keypad_numeric();
+  // The key table in force, and its mark at status column 40 to match.
+  void set_key_table(KeyTableId table);
+  // Both the table in force and the normal table of the mode.
+  void set_mode_key_tables(KeyTableId normal_table);
+  // The normal key table of the mode ansi_mode selects.
+  KeyTableId mode_normal_table() const;
   void load_leds();
   void reset_to_initial_state();
   void send_report(const char* report);
@@ -185,7 +194,6 @@ class Emulator {
   // The first parameter with 0 read as 1.
   int count_param() const { return term.params[0] == 0 ? 1 : term.params[0]; }
   uint16_t stored_params() const { return term.param_count < kMaxParams ? term.param_count : kMaxParams; }
-  void designate(uint8_t set);
   void run_modes(bool set);
   void blank_line_part(int row, int from, int to);
   void scroll_region_up();

@@ -88,18 +88,17 @@ void Emulator::send_answerback(uint8_t) {
   }
 }
 
-// Skipped columns are echoed as spaces so that auto-printed text keeps its layout.
+// In auto print the printer gets a space for every column the cursor moves, so that the
+// printed line keeps the screen's layout. Printer controller mode prints no screen layout.
 void Emulator::horizontal_tab(uint8_t) {
   TextVideo& v = sys_.pc.video;
   const CursorPos cur = v.video_get_cursor();
   if (cur.col >= kLastColumn) return;
   const auto& stops = sys_.settings().tab_stops;
   int col = cur.col + 1;
-  for (; col < kLastColumn; ++col) {
-    if (stops[col] == kTabStop) break;
-    sys_.printer.printer_echo(' ');
-  }
-  if (col == kLastColumn && stops[col] != kTabStop) sys_.printer.printer_echo(' ');
+  while (col < kLastColumn && stops[col] != kTabStop) ++col;
+  if (term.printer_controller == 0)
+    for (int c = cur.col; c < col; ++c) sys_.printer.printer_echo(' ');
   v.video_set_cursor(cur.row, col);
 }
 

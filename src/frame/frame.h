@@ -20,7 +20,6 @@ class System;
 // What a wait does with bytes received meanwhile: they wait in the ring, or are interpreted.
 enum class Received : uint8_t { kWait, kInterpret };
 
-inline constexpr std::size_t kPathFieldLength = 64;
 inline constexpr std::size_t kScreenSaveBytes = 4096;
 
 namespace frame_text {

@@ -19,6 +19,8 @@ uint8_t Setup::setup_entry(uint8_t mode) {
   }
 }
 
+// The file is read into a scratch record: the settings change only when the whole record
+// arrived, never by the part a short or failing read got.
 std::string_view Setup::read_record(bool& missing) {
   FileSystem& fs = sys_.pc.files;
   missing = false;
@@ -27,9 +29,11 @@ std::string_view Setup::read_record(bool& missing) {
     missing = h.error == DosError::kFileNotFound;
     return setup_text::kOpenError;
   }
-  const DosResult<uint32_t> n = fs.read(h.value, settings.bytes(), kSettingsSize);
+  SettingsRecord scratch = settings;
+  const DosResult<uint32_t> n = fs.read(h.value, scratch.bytes(), kSettingsSize);
   const DosError closed = fs.close(h.value);
   if (!n.ok() || n.value != kSettingsSize || closed != DosError::kNone) return setup_text::kAccessError;
+  settings = scratch;
   return {};
 }
 
@@ -139,7 +143,7 @@ void Setup::select_general_default() {
   TerminalState& t = sys_.term();
   t.g0_set = t.g1_set = kAsciiSet;
   t.active_set = CharsetSlot::kG0;
-  t.key_table = t.mode_key_table;
+  sys_.emulator.set_key_table(t.mode_key_table);
   t.normal_attr = kAttrNormal;
   t.reverse_attr = kAttrReverse;
   t.scroll_top = 0;

@@ -78,10 +78,10 @@ TEST(ReceiveDispatch, ScrolledInLineTakesTheScreenBackground) {
 TEST(ReceiveDispatch, TabsAndTheirPrinterEcho) {
   struct Case { int col; bool clear_stops; int col_after; int spaces_echoed; };
   const Case cases[] = {
-      {0, false, 8, 7},
-      {3, false, 8, 4},
-      {8, false, 16, 7},
-      {72, false, 79, 7},    // no stop after 72: column 79, echoed as well
+      {0, false, 8, 8},      // a space for every column moved
+      {3, false, 8, 5},
+      {8, false, 16, 8},
+      {72, false, 79, 7},    // no stop after 72: column 79
       {79, false, 79, 0},
       {0, true, 79, 79},
   };

@@ -1,6 +1,7 @@
 // The real program in tmux with a host that records what it receives: keys reach the far end
-// of the line as the key-string tables say, the status line shows the label and a running
-// clock, and the platform's Scroll Lock holds the output until it is pressed again.
+// of the line as the key-string tables say, Alt keys in every form a terminal sends them, the
+// status line shows the label and a running clock, and the platform's Scroll Lock holds the
+// output until it is pressed again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,6 +88,19 @@ TEST_F(KeyboardInTmux, KeysReachTheHostAsTheTablesSay) {
   // F5 and Ctrl-Left beep in the normal tables: only the z arrives.
   expect_sent("F5 C-Left z", "z");
   expect_sent("C-c", "\x03");
+}
+
+// Alt with a character in each form a terminal sends it: ESC and the character, the
+// character with bit 7 set UTF-8 encoded, and that byte raw. Alt-W sends the status report,
+// Alt-= a DEL; a character beyond the Alt keys reaches the host as typed.
+TEST_F(KeyboardInTmux, AltKeysInEveryFormTheTerminalSends) {
+  expect_sent("M-w", "\x1b[0n");
+  expect_sent("M-=", "\x7f");
+  expect_sent("-l " + shell_quote("\u00f7"), "\x1b[0n");  // the eight-bit w as UTF-8
+  expect_sent("-l " + shell_quote("\u00bd"), "\x7f");     // the eight-bit = as UTF-8
+  expect_sent("-H f7", "\x1b[0n");
+  expect_sent("-H bd", "\x7f");
+  expect_sent("-l " + shell_quote("\u20ac"), "\u20ac");    // no Alt key: passed on
 }
 
 TEST_F(KeyboardInTmux, StatusLineShowsALabelAndARunningClock) {

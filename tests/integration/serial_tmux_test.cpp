@@ -1,7 +1,7 @@
 // The real program in tmux with COM1 a pty used as a serial device, the test playing the host
 // at its master, and with COM1 a program on a pty: bytes reach the screen, a held screen stops
 // the host with one XOFF and releases it with an XON, a far end that goes away is told on the
-// screen and a new one is taken up by itself.
+// screen and the line is opened again by Alt-R.
 #include <termios.h>
 
 #include <cstdlib>
@@ -123,17 +123,28 @@ TEST_F(SerialInTmux, TextRightBehindTheHostsResetIsShown) {
   EXPECT_FALSE(session_->shows("old text"));
 }
 
-TEST_F(SerialInTmux, AFarEndThatGoesAwayIsToldAndANewOneIsTakenUp) {
+// The pty's name is the next new terminal's: the program leaves that terminal alone (its
+// modes, its input, our keys) until the user installs the port again with Alt-R.
+TEST_F(SerialInTmux, APtyThatGoesAwayStaysDeadUntilAltR) {
   PtyDevice device;
   start(device.path());
   device.write("first host\r\n");
   ASSERT_TRUE(shows("first host"));
   device.unplug();
   EXPECT_TRUE(shows("COM1: " + device.path() + ": "));
+  EXPECT_TRUE(shows("Alt-R or Ctrl-F10 opens it again"));
   EXPECT_EQ(status().substr(59, 10), U"          ") << "no modem signals on a dead line";
 
   device.plug_in();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // reopened within about a second
+  const termios before = device.settings();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  session_->keys("keys");
+  EXPECT_EQ(device.read_for(500), "") << "our keys do not go into another terminal";
+  EXPECT_EQ(device.settings().c_lflag, before.c_lflag) << "its modes are left as they were";
+  EXPECT_EQ(status().substr(59, 10), U"          ");
+
+  session_->keys("M-r");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return status().substr(59, 10) == U"DSR CTS CD"; }));
   device.write("second host\r\n");
   EXPECT_TRUE(shows("second host"));
   session_->keys("C-F8");

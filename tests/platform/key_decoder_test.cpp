@@ -164,13 +164,43 @@ TEST(KeyDecoder, LinuxConsole) {
   });
 }
 
-TEST(KeyDecoder, EightBitMeta) {
-  KeyDecoder meta(KeyFamily::kXterm, true);
-  EXPECT_EQ(decode(meta, "\xE1"), X(0x1E));       // Alt-a
-  EXPECT_EQ(decode(meta, "\xBD"), X(0x83));       // Alt-=
-  EXPECT_EQ(decode(meta, "\xAC"), "");            // Alt-comma: the PC has none
-  KeyDecoder plain;
-  EXPECT_EQ(decode(plain, "\xC3\xA9"), "\xC3\xA9");  // other bytes pass as they are
+// A terminal that does not send Alt as an ESC prefix sets bit 7 of the character; in a UTF-8
+// locale it sends that byte UTF-8 encoded. Both are Alt keys in every family.
+TEST(KeyDecoder, EightBitMetaRawAndUtf8) {
+  for (KeyFamily family : {KeyFamily::kXterm, KeyFamily::kRxvt, KeyFamily::kLinuxConsole}) {
+    check(family, {
+        {"Alt-q as UTF-8", "\xC3\xB1", X(0x10)},
+        {"Alt-Q (with Shift) as UTF-8", "\xC3\x91", X(0x10)},
+        {"Alt-= raw", "\xBD", X(0x83)},
+        {"Alt-= as UTF-8", "\xC2\xBD", X(0x83)},
+        {"Alt-1 as UTF-8", "\xC2\xB1", X(0x78)},
+        {"Alt-h raw before text", "\xE8xy", X(0x23) + "xy"},
+        {"Alt-C raw: C3h with no UTF-8 after it", "\xC3q", X(0x2E) + "q"},
+        {"keys back to back", "\xC3\xB1\xF7\xC2\xBDz", X(0x10) + X(0x11) + X(0x83) + "z"},
+        {"Alt-comma: the PC has none, passed on", "\xC2\xAC", "\xC2\xAC"},
+        {"a character beyond FFh passes whole", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"a two-byte character beyond FFh passes whole", "\xD0\xB1", "\xD0\xB1"},
+        {"a four-byte character passes whole", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    });
+  }
+  // A raw byte that could begin a UTF-8 character waits for the rest; alone after the delay it
+  // is the meta byte.
+  const struct { const char* name; std::string in, out; } raw_leads[] = {
+      {"Alt-q raw", "\xF1", X(0x10)},
+      {"Alt-a raw", "\xE1", X(0x1E)},
+      {"Alt-C raw", "\xC3", X(0x2E)},
+  };
+  for (const auto& c : raw_leads) {
+    KeyDecoder d;
+    EXPECT_EQ(decode(d, c.in), "") << c.name;
+    EXPECT_EQ(decode_with_timeout(d, ""), c.out) << c.name;
+  }
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, "\xC3"), "");
+  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(decode(d, "\xB1"), X(0x10));
+  EXPECT_EQ(decode_with_timeout(d, "\xC3"), X(0x2E));
+  EXPECT_EQ(decode_with_timeout(d, "\xE2\x82"), X(0x30) + "\x82");  // Alt-b, then a byte of no key
 }
 
 TEST(KeyDecoder, AnEscapeAloneIsTheEscKeyAfterTheDelay) {

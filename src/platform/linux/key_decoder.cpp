@@ -1,6 +1,7 @@
-// Splits the terminal's input into keys: plain bytes, ESC-prefixed Alt keys and the CSI and
-// SS3 sequences of the sequence table. An ESC with nothing after it within the delay is the
-// ESC key; a complete sequence no table knows is dropped, so it never reaches the line.
+// Splits the terminal's input into keys: plain bytes, Alt keys (ESC-prefixed, eight-bit or
+// UTF-8 meta) and the CSI and SS3 sequences of the sequence table. An ESC with nothing after
+// it within the delay is the ESC key; a complete sequence no table knows is dropped, so it
+// never reaches the line.
 #include "platform/linux/key_decoder.h"
 
 #include "platform/keyboard.h"
@@ -16,6 +17,15 @@ constexpr uint8_t kDel = 0x7F;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kCtrl2Code = 0x03;  // the PC's Ctrl-2 is the extended key 03h
 constexpr uint8_t kBit7 = 0x80;
+constexpr uint8_t kUtf8Continuation = 0x80;  // 10xxxxxx
+constexpr uint8_t kUtf8ContinuationMask = 0xC0;
+constexpr uint8_t kUtf8PayloadBits = 0x3F;
+constexpr uint8_t kUtf8TwoBytePayload = 0x1F;
+// Leads of UTF-8 sequences by length; C2h and C3h carry the code points 80h-FFh, the
+// eight-bit meta characters.
+constexpr uint8_t kUtf8FirstTwoByteLead = 0xC2, kUtf8FirstThreeByteLead = 0xE0, kUtf8FirstFourByteLead = 0xF0,
+                  kUtf8LastLead = 0xF4;
+constexpr uint8_t kUtf8LastMetaLead = 0xC3;
 constexpr uint8_t kFirstFinal = 0x20;  // rxvt's "$" final lies where intermediates would
 constexpr uint8_t kLastFinal = 0x7E;
 constexpr std::size_t kLongestSequence = 24;  // anything longer is noise
@@ -65,8 +75,7 @@ struct KeyDecoder::Match {
   uint16_t action = kNoPcKey;
 };
 
-KeyDecoder::KeyDecoder(KeyFamily family, bool eight_bit_meta)
-    : family_(family_bit(family)), eight_bit_meta_(eight_bit_meta) {}
+KeyDecoder::KeyDecoder(KeyFamily family) : family_(family_bit(family)) {}
 
 void KeyDecoder::feed(const uint8_t* data, std::size_t n, std::deque<uint8_t>& out) {
   pending_.append(reinterpret_cast<const char*>(data), n);
@@ -79,6 +88,14 @@ void KeyDecoder::decode(std::deque<uint8_t>& out, bool at_timeout) {
   std::size_t at = 0;
   while (at < pending_.size()) {
     const uint8_t b = static_cast<uint8_t>(pending_[at]);
+    if (b & kBit7) {
+      const Match m = match_meta(std::string_view(pending_).substr(at), at_timeout);
+      if (m.kind == Match::kIncomplete) break;
+      if (m.kind == Match::kKey) emit_key(m.action, out);
+      else out.insert(out.end(), pending_.begin() + static_cast<long>(at), pending_.begin() + static_cast<long>(at + m.length));
+      at += m.length;
+      continue;
+    }
     if (b != kEsc) {
       emit_byte(b, out);
       ++at;
@@ -184,13 +201,37 @@ KeyDecoder::Match KeyDecoder::match_sequence(std::string_view s, std::size_t int
   return Match{Match::kKey, length, kNoPcKey};
 }
 
+// s starts with a byte of 80h or above. A UTF-8 character of 80h-FFh is the eight-bit meta
+// form of that byte; a byte that begins no UTF-8 character is the meta byte itself. Either is
+// an Alt key when the character without bit 7 has one (kKey); everything else is passed on
+// as it is, a whole UTF-8 character at a time (kNotSequence, length bytes).
+KeyDecoder::Match KeyDecoder::match_meta(std::string_view s, bool at_timeout) const {
+  const uint8_t lead = static_cast<uint8_t>(s[0]);
+  std::size_t length = 1;
+  if (lead >= kUtf8FirstTwoByteLead && lead <= kUtf8LastLead)
+    length = lead < kUtf8FirstThreeByteLead ? 2 : lead < kUtf8FirstFourByteLead ? 3 : 4;
+  std::size_t valid = 1;
+  while (valid < length && valid < s.size() &&
+         (static_cast<uint8_t>(s[valid]) & kUtf8ContinuationMask) == kUtf8Continuation)
+    ++valid;
+  if (valid < length && valid == s.size() && !at_timeout) return Match{Match::kIncomplete};
+  uint8_t meta = lead;
+  if (valid < length) {
+    length = 1;  // no UTF-8 character: the byte as sent
+  } else if (length == 2 && lead <= kUtf8LastMetaLead) {
+    meta = static_cast<uint8_t>((lead & kUtf8TwoBytePayload) << 6 | (static_cast<uint8_t>(s[1]) & kUtf8PayloadBits));
+  } else if (length > 1) {
+    return Match{Match::kNotSequence, length};  // a character beyond FFh
+  }
+  if (const uint8_t code = alt_key_code(static_cast<uint8_t>(meta & ~kBit7))) return Match{Match::kKey, length, code};
+  return Match{Match::kNotSequence, length};
+}
+
 void KeyDecoder::emit_byte(uint8_t b, std::deque<uint8_t>& out) {
   if (b == kNul) {  // Ctrl-2 (and Ctrl-Space, Ctrl-@)
     emit_key(kCtrl2Code, out);
   } else if (b == kDel) {  // the terminal's Backspace key is the PC's
     out.push_back(kBackspace);
-  } else if ((b & kBit7) && eight_bit_meta_) {
-    emit_key(alt_key_code(static_cast<uint8_t>(b & ~kBit7)), out);
   } else {
     out.push_back(b);
   }

@@ -20,10 +20,13 @@ enum class KeyFamily : uint8_t {
 // The family a TERM value names; xterm's for anything not known.
 KeyFamily key_family_for(std::string_view term);
 
+// Alt with a character comes in three forms: ESC and the character (what the program asks
+// the terminal for), the character with bit 7 set (eight-bit meta), and that byte encoded as
+// UTF-8 by a terminal in a UTF-8 locale (Alt-q as C3h B1h). Bytes of 80h and above that are
+// no Alt key pass as they are.
 class KeyDecoder {
  public:
-  // eight_bit_meta: the terminal sends Alt-x as x with bit 7 set, instead of ESC x.
-  explicit KeyDecoder(KeyFamily family = KeyFamily::kXterm, bool eight_bit_meta = false);
+  explicit KeyDecoder(KeyFamily family = KeyFamily::kXterm);
 
   // Bytes read from the terminal; decoded console bytes are appended to `out`.
   void feed(const uint8_t* data, std::size_t n, std::deque<uint8_t>& out);
@@ -39,12 +42,12 @@ class KeyDecoder {
   struct Match;
   Match match_escape(std::string_view s, bool at_timeout) const;
   Match match_sequence(std::string_view s, std::size_t intro_at, uint8_t prefix_mods) const;
+  Match match_meta(std::string_view s, bool at_timeout) const;
   void decode(std::deque<uint8_t>& out, bool at_timeout);
   void emit_byte(uint8_t b, std::deque<uint8_t>& out);
   void emit_key(uint16_t action, std::deque<uint8_t>& out);
 
   uint8_t family_;
-  bool eight_bit_meta_;
   std::string pending_;
   uint8_t locks_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/child_process.h"
 #include "platform/linux/line_link.h"
 
 extern char** environ;
@@ -31,8 +32,6 @@ constexpr uint8_t kStart = 0x11;
 constexpr uint8_t kStop = 0x13;
 constexpr auto kHangupGrace = std::chrono::milliseconds(300);
 constexpr auto kReapStep = std::chrono::milliseconds(10);
-constexpr int kResetSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD,
-                                 SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGALRM};
 
 class ExecLink : public LineLink {
  public:
@@ -121,10 +120,7 @@ std::string ExecLink::open(uint8_t) {
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
     if (slave > STDERR_FILENO) ::close(slave);
-    for (int sig : kResetSignals) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prepare_child();
     execve(kShell, argv, envp.data());
     _exit(kExecFailed);
   }

@@ -46,7 +46,8 @@ class LineLink {
   // The far end was stopped by an XOFF that the link keeps for itself: the port reads
   // nothing more until it is started again.
   virtual bool holds_input() const { return false; }
-  // A device that comes back is opened again by the receiver while the line is dead.
+  // A device that comes back is opened again by the receiver while the line is dead; a link
+  // that says no stays dead until the port is installed again.
   virtual bool reopens_by_itself() const { return false; }
 };
 
