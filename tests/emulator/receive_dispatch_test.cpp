@@ -152,3 +152,28 @@ TEST(ReceiveDispatch, DelShownAsPcCharacterWhenLetThrough) {
 
 }  // namespace
 }  // namespace zarin::test
+
+namespace zarin::test {
+namespace {
+
+// While Scroll Lock holds the screen neither characters nor sequences are interpreted: the
+// bytes wait in the ring (and its XOFF holds the host), also inside a wait that interprets.
+TEST(ReceiveDispatch, AHeldScreenInterpretsNothingReceived) {
+  Terminal s;
+  s.feed("kept text");
+  s.sim.keyboard.set_shift(kScrollLock);
+  s.host("\x1b[H\x1b[2Jnew");
+  bool checked = false;
+  s.sim.machine.at(500'000, [&] {
+    EXPECT_EQ(s.row(0), "kept text") << "the clear waits too";
+    EXPECT_EQ(s.sys.serial.rx_count(), 10);
+    checked = true;
+    s.sim.keyboard.set_shift(0);
+  });
+  s.sys.waits.timed_wait(100, Received::kInterpret);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(s.row(0), "new");
+}
+
+}  // namespace
+}  // namespace zarin::test
