@@ -110,6 +110,29 @@ TEST_F(SerialInTmux, ARestartWithTheHostStoppedLetsItGoOn) {
   EXPECT_TRUE(shows("the host goes on"));
 }
 
+// Automatic XON/XOFF switched off in SETUP B while the host is stopped: the host is told to go
+// on, and what is typed reaches it.
+TEST_F(SerialInTmux, SwitchingFlowControlOffWithTheHostStoppedLetsItGoOn) {
+  PtyDevice device;
+  start(device.path());
+  std::string flow = hold_and_flood(device, "");
+  ASSERT_EQ(flow.find('\x13'), 0u);
+  session_->keys("C-F1");  // type-ahead behind the held screen
+  session_->keys("S-F12");
+  ASSERT_TRUE(shows("ZARIN SETUP A"));
+  session_->keys("5");
+  ASSERT_TRUE(shows("ZARIN SETUP B"));
+  for (int i = 0; i < 13; ++i) session_->keys("Space");
+  session_->keys("6");
+  session_->keys("Escape");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return status().starts_with(U"ON LINE"); }));
+  TmuxSession::wait_until([&] { return (flow += device.read_for(50)).size() >= 2; });
+  EXPECT_EQ(flow, "\x13\x11");
+  session_->keys("abc");
+  TmuxSession::wait_until([&] { return (flow += device.read_for(50)).size() >= 5; });
+  EXPECT_EQ(flow, "\x13\x11" "abc");
+}
+
 // A host that resets the terminal and draws its menu in the same write gets its menu shown.
 TEST_F(SerialInTmux, TextRightBehindTheHostsResetIsShown) {
   PtyDevice device;
