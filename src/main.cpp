@@ -9,6 +9,7 @@
 #include "platform/linux/command_line.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/presenter.h"
+#include "platform/linux/terminal_fit.h"
 
 namespace {
 constexpr int kUsageError = 2;
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("zarin: needs a terminal as standard input and output\n", stderr);
+    return kCannotStart;
+  }
+  // Before the banner: a terminal that cannot show the PC's screen is told so at once.
+  const TerminalFit fit(STDOUT_FILENO);
+  if (!fit.refusal().empty()) {
+    std::fprintf(stderr, "zarin: %s\n", fit.refusal().c_str());
     return kCannotStart;
   }
   use_utf8_locale();

@@ -73,7 +73,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  std::string screen() { return tmux("capture-pane -p -t main"); }
+  std::string screen() { return tmux("capture-pane -p -J -t main"); }  // wrapped lines joined
   bool shows(const std::string& text) {
     return eventually([&] { return screen().find(text) != std::string::npos; });
   }
@@ -146,13 +146,28 @@ TEST_F(StartUpInTmux, BannerHelpBoxAndOrderlyEndOnSigterm) {
   EXPECT_TRUE(w.shows("MODES=SAME")) << "the terminal is given back as it was\n" << w.screen();
 }
 
-TEST_F(StartUpInTmux, TerminalNarrowerThanThePcScreenIsRefused) {
-  Window w(60, 20, program());
-  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
-  w.press("x");
-  EXPECT_TRUE(w.shows("Emulator Requires an 80 Column Display")) << w.screen();
-  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
-  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+// tmux does not take the window-size request: a window smaller than the PC's screen (the
+// most common 80x24 included) is refused before the banner, naming both sizes, and no data
+// file is made.
+TEST_F(StartUpInTmux, TerminalSmallerThanThePcScreenIsRefusedBeforeTheBanner) {
+  struct Case { int columns, rows; const char* found; } cases[] = {{80, 24, "80x24"}, {60, 20, "60x20"}};
+  for (const Case& c : cases) {
+    Window w(c.columns, c.rows, program());
+    ASSERT_TRUE(w.shows("EXIT=1")) << w.screen();
+    EXPECT_TRUE(w.shows(std::string("zarin: needs a terminal of 80x25 at least (columns x lines); this one is ") +
+                        c.found))
+        << w.screen();
+    EXPECT_EQ(w.screen().find("Press any key"), std::string::npos) << w.screen();
+    EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+    EXPECT_FALSE(fs::exists(params_path()));
+  }
+}
+
+TEST_F(StartUpInTmux, TerminalThatCannotAddressTheCursorIsRefused) {
+  Window w(80, 25, "export TERM=dumb; " + program());
+  ASSERT_TRUE(w.shows("EXIT=1")) << w.screen();
+  EXPECT_TRUE(w.shows("zarin: TERM=dumb cannot address the cursor; ZARIN needs a terminal that can")) << w.screen();
+  EXPECT_EQ(w.screen().find("Press any key"), std::string::npos) << w.screen();
 }
 
 TEST_F(StartUpInTmux, ShortParamsFileIsAnAccessError) {
