@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/line_port.h"
 #include "serial/real_line.h"
 
 namespace zarin::test {
@@ -32,7 +33,7 @@ TEST(SerialExecLine, TheProgramSeesAVt102Of24By80) {
 TEST(SerialExecLine, TheLineEndsWithTheProgramAndAnInstallRunsItAgain) {
   RealLine line("exec:echo bye");
   EXPECT_EQ(line.take_until("bye\r\n"), "bye\r\n");
-  EXPECT_EQ(line.wait_notice(), "COM1: program ended");
+  EXPECT_EQ(line.wait_notice(), "COM1: program ended" + std::string(kReopenHint));
   EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
   line.serial().serial_send_byte('x');  // dropped
   line.serial().serial_release();

@@ -123,6 +123,13 @@ class TmuxSession {
       if (r.find(text) != std::string::npos) return true;
     return false;
   }
+  // From now on every bell the program rings is counted, in `file`.
+  void count_bells(const std::filesystem::path& file) {
+    bell_file_ = file;
+    std::filesystem::remove(file);
+    tmux("set-hook -g alert-bell " + shell_quote("run-shell " + shell_quote("printf b >> " + file.string())));
+  }
+  int bells() const { return static_cast<int>(read_file(bell_file_).size()); }
   // "column,row" of the cursor as the terminal shows it.
   std::string cursor() { return tmux("display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
   // The program has ended (the pane stays to be read).
@@ -143,6 +150,7 @@ class TmuxSession {
   }
   std::string socket_;
   std::string socket_path_;
+  std::filesystem::path bell_file_;
 };
 
 // The far end of the line, run by the program as `exec:` + command(): records every byte it
