@@ -9,6 +9,7 @@
 #include "platform/linux/command_line.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/presenter.h"
+#include "platform/linux/terminal_description.h"
 #include "platform/linux/terminal_fit.h"
 
 namespace {
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
   }
   if (cl.version) {
     std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
+    return 0;
+  }
+  if (cl.terminfo) {
+    const std::string_view source = terminfo_source();
+    std::fwrite(source.data(), 1, source.size(), stdout);
     return 0;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

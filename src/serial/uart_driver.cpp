@@ -32,6 +32,7 @@ void Serial::serial_install() {
     saved_vector_[n] = previous;
     ever_installed_[n] = true;
   }
+  p.set_auto_wrap(sys_.settings().auto_wrap == 1);
   p.initialise(sys_.settings().line_setting);
   p.enable_receive(true);
   p.set_modem_control(kModemControlOn);

@@ -42,9 +42,10 @@ TEST(CommandLine, DefaultsAndMistakes) {
 TEST(CommandLine, HelpNamesEveryKindOfLineAndPrinter) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_TRUE(parse({"--terminfo"}).terminfo);
   const std::string help = help_text();
   for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--version", "@SPEED",
-                           "exec:COMMAND", "TERM=vt102", "tcp:HOST:PORT", "|COMMAND", "ZARIN=",
+                           "exec:COMMAND", "TERM=zarin", "zarin-nam", "--terminfo", "tcp:HOST:PORT", "|COMMAND", "ZARIN=",
                            "COMSPEC"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER] [--mono]\n"
-    "             [--help] [--version]\n"
+    "             [--terminfo] [--help] [--version]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and file\n"
     "transfer, run in this terminal (at least 80 columns and 25 lines).\n"
@@ -19,13 +19,16 @@ constexpr std::string_view kUsage =
     "  --lpt1 PRINTER   what LPT1 is (default: no printer)\n"
     "  --lpt2 PRINTER   what LPT2 is (default: no printer)\n"
     "  --mono           a monochrome adapter: underline shown, no colours\n"
+    "  --terminfo       print the terminal description of ZARIN (terminfo source),\n"
+    "                   e.g. for a host:  zarin --terminfo | ssh HOST tic -x -\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
     "LINE is one of:\n"
     "  DEVICE[@SPEED]   a serial device, e.g. /dev/ttyUSB0; @SPEED sets a speed above the\n"
     "                   9600 bit/s the setup can choose (the setup keeps its own setting)\n"
-    "  exec:COMMAND     COMMAND run on a pty as the host, with TERM=vt102\n"
+    "  exec:COMMAND     COMMAND run on a pty as the host, told TERM=zarin (zarin-nam\n"
+    "                   while auto wrap is off) and a plain ASCII character type\n"
     "  tcp:HOST:PORT    a TCP connection\n"
     "A line that cannot be opened is shown as such and stays dead; the setup can pick the\n"
     "other port.\n"
@@ -84,6 +87,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       cl.help = true;
     } else if (arg == "--version") {
       cl.version = true;
+    } else if (arg == "--terminfo") {
+      cl.terminfo = true;
     } else {
       cl.error = "unknown option " + std::string(arg);
     }

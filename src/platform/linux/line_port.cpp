@@ -164,6 +164,11 @@ uint8_t LinePort::modem_status() {
   return status;
 }
 
+void LinePort::set_auto_wrap(bool on) {
+  std::lock_guard<std::mutex> g(mutex_);
+  link_->set_auto_wrap(on);
+}
+
 bool LinePort::line_dead() {
   std::lock_guard<std::mutex> g(mutex_);
   return wanted_ && !live_;

@@ -37,6 +37,7 @@ class LinePort : public SerialPort {
   void write_byte(uint8_t b) override;
   void set_break(bool on) override;
   uint8_t modem_status() override;
+  void set_auto_wrap(bool on) override;
   bool line_dead() override;
   // Wakes the receiver only when it sleeps for room: while it is still trying (or busy), a
   // signal would only cost a write here and a needless wake-up there.
