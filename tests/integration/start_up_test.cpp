@@ -181,10 +181,21 @@ TEST_F(StartUpInTmux, ShortParamsFileIsAnAccessError) {
   EXPECT_EQ(params().size(), kParamsSize - 1) << "the file is left as it was";
 }
 
-TEST_F(StartUpInTmux, CommandLineMistakesAndHelp) {
-  const std::string bogus = output_of(quote(binary_) + " --bogus 2>&1; echo \"rc=$?\"");
-  EXPECT_NE(bogus.find("unknown option --bogus"), std::string::npos) << bogus;
-  EXPECT_NE(bogus.find("rc=2"), std::string::npos) << bogus;
+TEST_F(StartUpInTmux, CommandLineMistakesAreRefusedWithStatusTwo) {
+  struct Case { const char* args; const char* message; } cases[] = {
+      {"--bogus", "unknown option --bogus"},
+      {"--com1 tcp:localhost:70000", "the port must be a number from 1 to 65535"},
+      {"--com1 tcp:localhost:0", "the port must be a number from 1 to 65535"},
+      {"--lpt1 out.txt --lpt1 other.txt", "option --lpt1 given twice"},
+      {"--lpt2 '|'", "the command to pipe into is missing"},
+      {"--lpt1 tcp:printer:9100", "not a printer; give a FILE, |COMMAND or DEVICE"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = output_of(quote(binary_) + " " + c.args + " 2>&1 </dev/null; echo \"rc=$?\"");
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    EXPECT_NE(out.find("Try 'zarin --help'"), std::string::npos) << c.args << "\n" << out;
+    EXPECT_NE(out.find("rc=2"), std::string::npos) << c.args << "\n" << out;
+  }
   const std::string help = output_of(quote(binary_) + " --help; echo \"rc=$?\"");
   EXPECT_NE(help.find("--com1 LINE"), std::string::npos) << help;
   EXPECT_NE(help.find("rc=0"), std::string::npos) << help;
