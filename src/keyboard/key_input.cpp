@@ -39,7 +39,16 @@ void KeyInput::handle_key() {
   }
 }
 
+// A key typed while the line is dead would go nowhere: it is refused as a byte the line
+// cannot take is.
+bool KeyInput::refused_by_dead_line() {
+  if (!sys_.pc.serial.port(sys_.serial.active_port.load(std::memory_order_relaxed)).line_dead()) return false;
+  sys_.waits.beep();
+  return true;
+}
+
 void KeyInput::send_typed_byte(uint8_t b) {
+  if (refused_by_dead_line()) return;
   const SettingsRecord& s = sys_.settings();
   sys_.serial.serial_send_byte(b);
   if (s.new_line_mode == 1 && b == kReturn) sys_.serial.serial_send_byte(kLineFeed);
@@ -54,6 +63,7 @@ void KeyInput::send_key_string(std::string_view bytes) {
     sys_.waits.beep();
     return;
   }
+  if (refused_by_dead_line()) return;
   for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
 }
 

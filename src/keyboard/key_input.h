@@ -25,12 +25,14 @@ class KeyInput {
   // (no keyboard-lock test, no Backspace rule).
   void send_typed_byte(uint8_t b);
   // A key string: byte by byte as it stands; refused with a beep while the keyboard is locked.
+  // Both refuse with a beep while the line is dead.
   void send_key_string(std::string_view bytes);
   // The local command of a cursor key (keypad tables): VT52, application or normal string.
   void send_cursor_key(uint8_t code);
 
  private:
   void handle_key();
+  bool refused_by_dead_line();
   System& sys_;
   Keyboard& keyboard_;
 };

@@ -39,6 +39,7 @@ void Serial::serial_install() {
     ever_installed_[n] = true;
   }
   publish_handler_settings();
+  p.set_auto_wrap(sys_.settings().auto_wrap == 1);
   p.initialise(sys_.settings().line_setting);
   p.enable_receive(true);
   p.set_modem_control(kModemControlOn);

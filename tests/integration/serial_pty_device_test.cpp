@@ -108,7 +108,7 @@ TEST(SerialPtyDevice, AFarEndThatGoesAwayLeavesADeadLineUntilAnInstall) {
   device.unplug();
   const std::string notice = line.wait_notice();
   EXPECT_EQ(notice.rfind("COM1: " + device.path() + ": ", 0), 0u) << notice;
-  EXPECT_NE(notice.find("Alt-R or Ctrl-F10 opens it again"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("Ctrl-F10 or Alt-R opens the line again"), std::string::npos) << notice;
   EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
   EXPECT_TRUE(line.port().transmitter_ready());
   line.serial().serial_send_byte('z');  // dropped, without waiting

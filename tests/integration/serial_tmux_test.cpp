@@ -1,7 +1,8 @@
 // The real program in tmux with COM1 a pty used as a serial device, the test playing the host
 // at its master, and with COM1 a program on a pty: bytes reach the screen, a held screen stops
 // the host with one XOFF and releases it with an XON, a far end that goes away is told on the
-// screen and the line is opened again by Alt-R.
+// screen with the way to get it back (a pty only by Alt-R, a serial device by itself), and keys
+// typed on a dead line beep.
 #include <termios.h>
 
 #include <cstdlib>
@@ -155,7 +156,7 @@ TEST_F(SerialInTmux, APtyThatGoesAwayStaysDeadUntilAltR) {
   ASSERT_TRUE(shows("first host"));
   device.unplug();
   EXPECT_TRUE(shows("COM1: " + device.path() + ": "));
-  EXPECT_TRUE(shows("Alt-R or Ctrl-F10 opens it again"));
+  EXPECT_TRUE(shows("Ctrl-F10 or Alt-R opens the line again"));
   EXPECT_EQ(status().substr(59, 10), U"          ") << "no modem signals on a dead line";
 
   device.plug_in();
@@ -173,6 +174,8 @@ TEST_F(SerialInTmux, APtyThatGoesAwayStaysDeadUntilAltR) {
   session_->keys("C-F8");
 }
 
+// The end is told with the way back; keys typed meanwhile beep, and Alt-R starts the program
+// again.
 TEST_F(SerialInTmux, AProgramIsTheHostAndItsEndIsTold) {
   start("exec:echo hello from exec; read line; echo got $line");
   EXPECT_TRUE(shows("hello from exec"));
@@ -180,12 +183,22 @@ TEST_F(SerialInTmux, AProgramIsTheHostAndItsEndIsTold) {
   session_->keys("typed Enter");
   EXPECT_TRUE(shows("got typed"));
   EXPECT_TRUE(shows("COM1: program ended"));
+  EXPECT_TRUE(shows("Ctrl-F10 or Alt-R opens the line again."));
+  session_->count_bells(dir_ / "bells");
+  session_->keys("y");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return session_->bells() >= 1; })) << "a key on a dead line beeps";
+  session_->keys("M-r");  // clears the screen, shows the help box and opens the line
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return session_->shows("hello from exec") && !session_->shows("got typed"); }))
+      << "Alt-R runs the program again";
 }
 
-TEST_F(SerialInTmux, AMissingDeviceIsToldAndTheProgramGoesOn) {
+TEST_F(SerialInTmux, AMissingDeviceIsToldAndKeysBeep) {
   start("/nonexistent/ttyUSB9");
   EXPECT_TRUE(shows("COM1: /nonexistent/ttyUSB9: No such file or directory"));
-  session_->keys("x");  // dropped by the dead line, nothing blocks
+  EXPECT_TRUE(shows("Ctrl-F10 or Alt-R opens the line again."));
+  session_->count_bells(dir_ / "bells");
+  session_->keys("x");  // refused by the dead line, nothing blocks
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return session_->bells() >= 1; })) << "a key on a dead line beeps";
   session_->keys("C-F1");
   EXPECT_TRUE(shows("ZARIN SETUP A"));
 }

@@ -76,7 +76,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  std::string screen() { return tmux("capture-pane -p -t main"); }
+  std::string screen() { return tmux("capture-pane -p -J -t main"); }  // wrapped lines joined
   bool shows(const std::string& text) {
     return eventually([&] { return screen().find(text) != std::string::npos; });
   }
@@ -159,9 +159,28 @@ TEST_F(StartUpInTmux, BannerHelpBoxAndOrderlyEndOnSigterm) {
   EXPECT_TRUE(w.shows("MODES=SAME")) << "the terminal is given back as it was\n" << w.screen();
 }
 
-TEST_F(StartUpInTmux, TerminalNarrowerThanThePcScreenIsRefused) {
-  Window w(60, 20, program());
-  expect_early_exit(w, "Emulator Requires an 80 Column Display");
+// tmux does not take the window-size request: a window smaller than the PC's screen (the
+// most common 80x24 included) is refused before the banner, naming both sizes, and no data
+// file is made.
+TEST_F(StartUpInTmux, TerminalSmallerThanThePcScreenIsRefusedBeforeTheBanner) {
+  struct Case { int columns, rows; const char* found; } cases[] = {{80, 24, "80x24"}, {60, 20, "60x20"}};
+  for (const Case& c : cases) {
+    Window w(c.columns, c.rows, program());
+    ASSERT_TRUE(w.shows("EXIT=1")) << w.screen();
+    EXPECT_TRUE(w.shows(std::string("zarin: needs a terminal of 80x25 at least (columns x lines); this one is ") +
+                        c.found))
+        << w.screen();
+    EXPECT_EQ(w.screen().find("Press any key"), std::string::npos) << w.screen();
+    EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+    EXPECT_FALSE(fs::exists(params_path()));
+  }
+}
+
+TEST_F(StartUpInTmux, TerminalThatCannotAddressTheCursorIsRefused) {
+  Window w(80, 25, "export TERM=dumb; " + program());
+  ASSERT_TRUE(w.shows("EXIT=1")) << w.screen();
+  EXPECT_TRUE(w.shows("zarin: TERM=dumb cannot address the cursor; ZARIN needs a terminal that can")) << w.screen();
+  EXPECT_EQ(w.screen().find("Press any key"), std::string::npos) << w.screen();
 }
 
 TEST_F(StartUpInTmux, ShortParamsFileIsAnAccessError) {
@@ -229,10 +248,21 @@ TEST_F(StartUpInTmux, AFileSizeLimitIsAWriteErrorNotTheEnd) {
   EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
 }
 
-TEST_F(StartUpInTmux, CommandLineMistakesAndHelp) {
-  const std::string bogus = output_of(quote(binary_) + " --bogus 2>&1; echo \"rc=$?\"");
-  EXPECT_NE(bogus.find("unknown option --bogus"), std::string::npos) << bogus;
-  EXPECT_NE(bogus.find("rc=2"), std::string::npos) << bogus;
+TEST_F(StartUpInTmux, CommandLineMistakesAreRefusedWithStatusTwo) {
+  struct Case { const char* args; const char* message; } cases[] = {
+      {"--bogus", "unknown option --bogus"},
+      {"--com1 tcp:localhost:70000", "the port must be a number from 1 to 65535"},
+      {"--com1 tcp:localhost:0", "the port must be a number from 1 to 65535"},
+      {"--lpt1 out.txt --lpt1 other.txt", "option --lpt1 given twice"},
+      {"--lpt2 '|'", "the command to pipe into is missing"},
+      {"--lpt1 tcp:printer:9100", "not a printer; give a FILE, |COMMAND or DEVICE"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = output_of(quote(binary_) + " " + c.args + " 2>&1 </dev/null; echo \"rc=$?\"");
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    EXPECT_NE(out.find("Try 'zarin --help'"), std::string::npos) << c.args << "\n" << out;
+    EXPECT_NE(out.find("rc=2"), std::string::npos) << c.args << "\n" << out;
+  }
   const std::string help = output_of(quote(binary_) + " --help; echo \"rc=$?\"");
   EXPECT_NE(help.find("--com1 LINE"), std::string::npos) << help;
   EXPECT_NE(help.find("rc=0"), std::string::npos) << help;

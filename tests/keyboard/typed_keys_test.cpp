@@ -1,5 +1,5 @@
-// Typed characters: keyboard lock, the Backspace rule, new-line mode and local echo, and the
-// fixed bytes of Ctrl-2, Shift-Tab and Alt-=.
+// Typed characters: keyboard lock, the Backspace rule, new-line mode and local echo, the
+// fixed bytes of Ctrl-2, Shift-Tab and Alt-=, and the keys refused while the line is dead.
 #include <gtest/gtest.h>
 
 #include "sim_system.h"
@@ -104,6 +104,31 @@ TEST(TypedKeys, LockedKeyboardRefusesCharactersAndKeyStrings) {
   s.sim.keyboard.type("x");
   press_all(s);
   EXPECT_EQ(s.sent(), std::string("\0\b\x7fx", 4));
+}
+
+TEST(TypedKeys, ADeadLineRefusesWhatWouldGoToItWithABeep) {
+  SimSystem s;
+  SimPort& com1 = s.sim.serial.ports[0];
+  com1.dead = true;
+  s.sys.settings().local_echo = 1;
+  s.sim.keyboard.type("x");
+  s.sim.keyboard.press_extended(0x3B);  // F1
+  s.sim.keyboard.press_extended(0x0F);  // Shift-Tab: a fixed byte
+  press_all(s);
+  s.sys.keys.send_cursor_key(0x48);     // Up in a keypad table
+  EXPECT_EQ(s.sent(), "");
+  EXPECT_EQ(beeps(s), 4) << "one beep per key";
+  EXPECT_EQ(s.row(0), "") << "nothing is echoed";
+
+  // Local commands still run: the setup, a restart, the end.
+  s.sim.keyboard.press_extended(0x65);  // Ctrl-F8
+  EXPECT_THROW(s.sys.keys.poll_keyboard(), TerminationRequest);
+
+  com1.dead = false;  // opened again
+  s.sim.keyboard.type("x");
+  press_all(s);
+  EXPECT_EQ(s.sent(), "x");
+  EXPECT_EQ(beeps(s), 4);
 }
 
 }  // namespace

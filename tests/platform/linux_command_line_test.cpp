@@ -34,19 +34,50 @@ TEST(CommandLine, DefaultsAndMistakes) {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--mono=1"}, "unknown option --mono=1"},
       {{"--com1"}, "option --com1 needs a value"},
+      {{"--com1="}, "option --com1 needs a value"},
       {{"extra"}, "unknown option extra"},
+      {{"--com1", "a", "--com1=b"}, "option --com1 given twice"},
+      {{"--mono", "--mono"}, "option --mono given twice"},
+      {{"-h", "--help"}, "option --help given twice"},
+      {{"--com2", "tcp:host:0"}, "--com2 tcp:host:0: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:65536"}, "--com1 tcp:host:65536: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:99999999999"}, "--com1 tcp:host:99999999999: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:telnet"}, "--com1 tcp:host:telnet: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:"}, "--com1 tcp:host:: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host"}, "--com1 tcp:host: expected tcp:HOST:PORT"},
+      {{"--com1", "tcp::23"}, "--com1 tcp::23: expected tcp:HOST:PORT"},
+      {{"--lpt1", "|"}, "--lpt1 |: the command to pipe into is missing"},
+      {{"--lpt2=|  "}, "--lpt2 |  : the command to pipe into is missing"},
+      {{"--lpt1", "tcp:printer:9100"}, "--lpt1 tcp:printer:9100: not a printer; give a FILE, |COMMAND or DEVICE"},
+      {{"--lpt1", "exec:lpr"}, "--lpt1 exec:lpr: not a printer; give a FILE, |COMMAND or DEVICE"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error);
+  for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
+  // The edges of the port range, and an IPv6 host, are taken.
+  for (const char* line : {"tcp:host:1", "tcp:host:65535", "tcp:[::1]:23"})
+    EXPECT_EQ(parse({"--com1", line}).error, "") << line;
 }
 
 TEST(CommandLine, HelpNamesEveryKindOfLineAndPrinter) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_TRUE(parse({"--terminfo"}).terminfo);
   const std::string help = help_text();
-  for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--version", "@SPEED",
-                           "exec:COMMAND", "TERM=vt102", "tcp:HOST:PORT", "|COMMAND", "ZARIN=",
-                           "COMSPEC"})
+  for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--terminfo", "--version",
+                           "@SPEED", "exec:COMMAND", "TERM=zarin", "zarin-nam", "tcp:HOST:PORT", "|COMMAND",
+                           "ZARIN=", "COMSPEC", "Alt-F", "Ctrl-F10 or"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLine, HelpFitsEightyColumnsAndNamesThisPlatformsThings) {
+  const std::string help = help_text();
+  std::size_t from = 0;
+  while (from < help.size()) {
+    const std::size_t end = help.find('\n', from);
+    const std::string line = help.substr(from, end - from);
+    EXPECT_LE(line.size(), 80u) << line;
+    from = end + 1;
+  }
+  EXPECT_EQ(help.find("DOS"), std::string::npos);
 }
 
 }  // namespace

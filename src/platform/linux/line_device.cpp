@@ -52,8 +52,6 @@ constexpr unsigned kPtySlaveMajorFirst = 136;
 constexpr unsigned kPtySlaveMajorLast = 143;
 constexpr unsigned kBsdPtySlaveMajor = 3;
 constexpr std::string_view kPtySlaveDirectory = "/dev/pts/";
-// On a line of its own: a device path is long enough to fill the first.
-constexpr const char* kReinstallHint = "\r\nAlt-R or Ctrl-F10 opens it again";
 
 bool is_pty_slave(int fd) {
   struct stat st {};
@@ -124,7 +122,7 @@ class DeviceLink : public LineLink {
   bool decode(const uint8_t* in, std::size_t n, RxChunk& out) override;
 
   std::string ended(int err) override {
-    return path_ + ": " + (err != 0 ? error_text(err) : "device closed") + (pty_ ? kReinstallHint : "");
+    return path_ + ": " + (err != 0 ? error_text(err) : "device closed");  // the port adds how to get the line back
   }
   // A serial device that comes back is the same device. A pty's name is handed to the next
   // terminal that is opened, someone else's: that line waits for the user to install it.

@@ -1,5 +1,6 @@
 // A program as the host: the command run by /bin/sh -c on a new pty whose terminal is 24 by
-// 80 and called vt102. The line is up while the pty is; the program is reaped when it ends.
+// 80, described to it as ZARIN with the auto wrap in force when it starts. The line is up
+// while the pty is; the program is reaped when it ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/linux/child_process.h"
+#include "platform/linux/host_environment.h"
 #include "platform/linux/line_link.h"
 
 extern char** environ;
@@ -24,7 +26,6 @@ namespace zarin {
 namespace {
 
 constexpr const char* kShell = "/bin/sh";
-constexpr const char* kTerm = "TERM=vt102";
 constexpr unsigned short kRows = 24;
 constexpr unsigned short kColumns = 80;
 constexpr int kExecFailed = 127;
@@ -43,6 +44,7 @@ class ExecLink : public LineLink {
   int fd() const override { return master_; }
   ssize_t write_some(const uint8_t* data, std::size_t n) override;
   bool holds_input() const override { return stopped_; }
+  void set_auto_wrap(bool on) override { auto_wrap_ = on; }
   std::string ended(int) override { return "program ended"; }
 
  private:
@@ -53,6 +55,7 @@ class ExecLink : public LineLink {
   int master_ = -1;
   pid_t child_ = -1;
   bool stopped_ = false;
+  bool auto_wrap_ = false;
 };
 
 // The pty's own output stop (IXON) can lose the CR LF of a new line that is being written at
@@ -95,10 +98,9 @@ std::string ExecLink::open(uint8_t) {
   ioctl(master, TIOCSWINSZ, &size);
 
   // Everything the child needs is made before the fork: after it only async-signal-safe calls.
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).substr(0, 5) != "TERM=") env_text.emplace_back(*e);
-  env_text.emplace_back(kTerm);
+  std::vector<std::string> user_env;
+  for (char** e = environ; *e != nullptr; ++e) user_env.emplace_back(*e);
+  std::vector<std::string> env_text = host_environment(user_env, host_terminal(auto_wrap_));
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);

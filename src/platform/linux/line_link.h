@@ -32,6 +32,8 @@ class LineLink {
   virtual void close() = 0;
   virtual int fd() const = 0;
   virtual void configure(uint8_t /*line_setting*/) {}
+  // Whether the terminal wraps at the right margin, for a program the link starts as the host.
+  virtual void set_auto_wrap(bool /*on*/) {}
   virtual void raise_dtr_rts() {}
   virtual void set_break(bool /*on*/) {}
   virtual uint8_t modem_lines() { return kAllModemLines; }

@@ -71,7 +71,7 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     keyboard_.refresh_locks();
     draw_if_due(now);
     if (termination_requested()) return;
-    if ((wake_on & kWakeOnKey) && keyboard_.queued()) return;
+    if ((wake_on & kWakeOnKey) && (keyboard_.queued() || keyboard_.take_lock_change())) return;
     if ((wake_on & kWakeOnReceive) && received) return;
     if (looked && now >= deadline) return;
 

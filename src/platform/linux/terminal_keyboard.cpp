@@ -50,7 +50,9 @@ void TerminalKeyboard::check_escape(Clock::time_point now) {
 
 void TerminalKeyboard::refresh_locks() {
   if (console_.available()) console_.refresh();
-  set_shift_state(decoder_.lock_state() | console_.bits());
+  const uint8_t locks = decoder_.lock_state() | console_.bits();
+  if (locks != shift_state()) lock_changed_ = true;
+  set_shift_state(locks);
 }
 
 bool TerminalKeyboard::poll_now() {

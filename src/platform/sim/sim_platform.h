@@ -85,6 +85,8 @@ class SimPort : public SerialPort {
   }
   void room_available() override { ++room_signals; }
   std::string take_notice() override { return std::exchange(notice, std::string()); }
+  void set_auto_wrap(bool on) override { auto_wrap = on; }
+  bool line_dead() override { return dead; }
 
   // The far end: hand bytes to the installed handler as the UART's interrupt would.
   void receive(const std::string& bytes, uint8_t line_status = 0);
@@ -103,6 +105,8 @@ class SimPort : public SerialPort {
   uint8_t msr = 0;
   bool was_locked_on_write = true;  // every write happened inside the critical section
   std::string notice;               // what the line tells the user once
+  bool auto_wrap = false;           // as the last install told it
+  bool dead = false;                // the line could not be opened or went away
   int room_signals = 0;
 
  private:
