@@ -107,7 +107,7 @@ std::string make_temp_dir() {
 
 SimPlatform::SimPlatform()
     : dir(make_temp_dir()),
-      files(std::make_unique<PosixFileSystem>(dir, false)),
+      files(std::make_unique<SimFileSystem>(dir, false)),
       platform{video, keyboard, clock, speaker, serial, printers, *files, machine} {}
 
 SimPlatform::~SimPlatform() {

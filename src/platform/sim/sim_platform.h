@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/sim/sim_files.h"
 
 namespace zarin {
 
@@ -194,7 +194,7 @@ class SimPlatform {
   SimMachine machine{clock, keyboard};
   SimSerialPorts serial{machine};
   SimPrinters printers;
-  std::unique_ptr<PosixFileSystem> files;
+  std::unique_ptr<SimFileSystem> files;
   Platform platform;
 };
 
