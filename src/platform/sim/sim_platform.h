@@ -104,6 +104,9 @@ class SimPort : public SerialPort {
   bool was_locked_on_write = true;  // every write happened inside the critical section
   std::string notice;               // what the line tells the user once
   int room_signals = 0;
+  // The far end's answer to each byte it gets (a modem's echo), handed back at once, inside
+  // the same critical section, as a fast far end's interrupt would come.
+  std::function<std::string(uint8_t)> answer;
 
  private:
   SimSerialPorts& owner_;
