@@ -64,7 +64,6 @@ class ListFile {
   // the not-found case apart.
   std::string_view read_list(bool& missing);
   std::string_view create_list();
-  void show_load_message(std::string_view text);
 
   System& sys_;
 };
