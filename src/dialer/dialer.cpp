@@ -28,7 +28,7 @@ constexpr ScreenLine kDialerHeader[] = {
 
 constexpr ListKind kDialerList = {
     "dialer.dat",
-    true,
+    true,  // names and numbers
     kAfterDialCommand,
     kDialerLoadMessageWidth,
     kDialerHeader,

@@ -28,7 +28,7 @@ constexpr ScreenLine kMacroHeader[] = {
 
 constexpr ListKind kMacroList = {
     "macro.dat",
-    false,
+    false,  // the labels stay as they are
     kTabTyped,
     kMacroLoadMessageWidth,
     kMacroHeader,
