@@ -4,6 +4,7 @@
 
 #include "frame/system.h"
 #include "keyboard/key_tables.h"
+#include "macros/list_editor.h"
 
 namespace zarin {
 
@@ -134,9 +135,18 @@ void LocalCommands::terminate_program(uint8_t) { sys_.frame.terminate_program();
 
 void LocalCommands::dos_shell(uint8_t code) { beep(code); }
 void LocalCommands::run_help(uint8_t code) { beep(code); }
-void LocalCommands::macro_editor(uint8_t code) { beep(code); }
-void LocalCommands::send_macro(uint8_t code) { beep(code); }
-void LocalCommands::dialing_directory(uint8_t code) { beep(code); }
+void LocalCommands::macro_editor(uint8_t) {
+  // After F1 the editor goes straight back to the emulator: the line's sending drew nothing.
+  if (sys_.macros.macro_entry(0, 0) != kEditorLeft) return;
+  sys_.status.status_line_redraw();
+  sys_.screen.apply_cursor_shape();
+}
+void LocalCommands::send_macro(uint8_t code) { sys_.macros.macro_entry(0, code); }
+void LocalCommands::dialing_directory(uint8_t) {
+  if (sys_.dialer.dialer_entry(0) != kEditorLeft) return;
+  sys_.status.status_line_redraw();
+  sys_.screen.apply_cursor_shape();
+}
 void LocalCommands::change_directory(uint8_t code) { beep(code); }
 void LocalCommands::receive_front_end(uint8_t code) { beep(code); }
 void LocalCommands::transmit_front_end(uint8_t code) { beep(code); }

@@ -55,6 +55,11 @@ class FileSystem {
   virtual DosError close(int handle) = 0;                                       // 3Eh
   virtual DosResult<uint32_t> seek(int handle, int64_t offset, SeekFrom from) = 0;    // 42h
   virtual DosError remove(const std::string& path) = 0;                         // 41h
+  // 68h: what was written to the file is on the disk when this returns.
+  virtual DosError commit(int handle) = 0;
+  // 56h, but an existing `to` is replaced in the same step, so that a reader finds either the
+  // old file or the new one, never a part of either. `to` keeps the case of an existing name.
+  virtual DosError rename(const std::string& from, const std::string& to) = 0;
   // 4Eh/4Fh: the entries of a directory matching a DOS pattern ("*.*", "*.TXT").
   virtual DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) = 0;
   virtual DosError change_directory(const std::string& path) = 0;               // 3Bh

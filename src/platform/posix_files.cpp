@@ -141,6 +141,25 @@ DosError PosixFileSystem::remove(const std::string& path) {
   return DosError::kNone;
 }
 
+DosError PosixFileSystem::commit(int handle) {
+  if (fsync(handle) != 0) return dos_error_from_errno(errno);
+  return DosError::kNone;
+}
+
+DosError PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  const std::string target = resolve(to);
+  if (::rename(resolve(from).c_str(), target.c_str()) != 0) return dos_error_from_errno(errno);
+  // The new name is on the disk only once its directory is.
+  const std::size_t slash = target.find_last_of('/');
+  const std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    ::close(fd);
+  }
+  return DosError::kNone;
+}
+
 DosResult<std::vector<DirEntry>> PosixFileSystem::find(const std::string& dir,
                                                       const std::string& pattern) {
   DIR* d = opendir(resolve(dir.empty() ? "." : dir).c_str());

@@ -55,7 +55,6 @@ class Setup {
   // not-found case apart.
   std::string_view read_record(bool& missing);
   std::string_view create_file();
-  void show_load_message(std::string_view text);
   void finish_load();
 
   System& sys_;

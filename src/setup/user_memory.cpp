@@ -1,5 +1,5 @@
 #include "frame/system.h"
-#include "platform/dos_console.h"
+#include "setup/data_file.h"
 #include "setup/setup.h"
 #include "setup/setup_screens.h"
 
@@ -22,19 +22,16 @@ uint8_t Setup::setup_entry(uint8_t mode) {
 // The file is read into a scratch record: the settings change only when the whole record
 // arrived, never by the part a short or failing read got.
 std::string_view Setup::read_record(bool& missing) {
-  FileSystem& fs = sys_.pc.files;
-  missing = false;
-  const DosResult<int> h = fs.open(params_path(), OpenMode::kRead);
-  if (!h.ok()) {
-    missing = h.error == DosError::kFileNotFound;
-    return setup_text::kOpenError;
-  }
   SettingsRecord scratch = settings;
-  const DosResult<uint32_t> n = fs.read(h.value, scratch.bytes(), kSettingsSize);
-  const DosError closed = fs.close(h.value);
-  if (!n.ok() || n.value != kSettingsSize || closed != DosError::kNone) return setup_text::kAccessError;
-  settings = scratch;
-  return {};
+  const ReadOutcome r = read_data_file(sys_.pc.files, params_path(), scratch.bytes(), kSettingsSize);
+  missing = r == ReadOutcome::kMissing;
+  switch (r) {
+    case ReadOutcome::kRead: settings = scratch; return {};
+    case ReadOutcome::kMissing:
+    case ReadOutcome::kNotOpened: return setup_text::kOpenError;
+    case ReadOutcome::kFailed: break;
+  }
+  return setup_text::kAccessError;
 }
 
 std::string_view Setup::create_file() {
@@ -50,12 +47,6 @@ std::string_view Setup::create_file() {
   return {};
 }
 
-void Setup::show_load_message(std::string_view text) {
-  std::string padded(text);
-  padded.resize(kLoadMessageWidth, ' ');
-  dos_write_text(sys_.pc.video, padded);
-}
-
 void Setup::finish_load() {
   if (settings.uk_character_set == 1) sys_.term().g0_set = sys_.term().g1_set = kUkSet;
   if (settings.two_stop_bits == 1) settings.line_setting |= kLineTwoStopBits;
@@ -64,54 +55,21 @@ void Setup::finish_load() {
 
 uint8_t Setup::load_user_memory() {
   if (sys_.frame.video_mode_code == kVideoModeMono) setup_page = 0;
-  TextVideo& v = sys_.pc.video;
-  const CursorPos terminal_cursor = v.video_get_cursor();
-  v.video_set_cursor(kStatusRow, kLoadMessageColumn);
-
-  bool missing = false;
-  std::string_view failure = read_record(missing);
-  if (missing) {
-    failure = create_file();
-    if (failure.empty()) {
-      sys_.waits.beep();
-      show_load_message(setup_text::kCreated);
-      sys_.waits.timed_wait(kMessageHundredths);
-    }
-  }
-  if (!failure.empty()) {
-    show_load_message(failure);
-    sys_.waits.beep();
-    sys_.waits.timed_wait(kMessageHundredths);
-    sys_.waits.beep();
-    v.video_set_cursor(terminal_cursor.row, terminal_cursor.col);
-    return kLoadFailed;
-  }
-  v.video_set_cursor(terminal_cursor.row, terminal_cursor.col);
-  finish_load();
-  return kLoadOk;
+  const uint8_t result = load_data_file(sys_, {[this](bool& missing) { return read_record(missing); },
+                                               [this] { return create_file(); }, setup_text::kCreated,
+                                               kLoadMessageWidth});
+  if (result == kLoadOk) finish_load();
+  return result;
 }
 
 void Setup::recall_user_memory() {
-  TextVideo& v = sys_.pc.video;
-  for (;;) {
-    v.video_set_page(0);
-    bool missing = false;
-    if (read_record(missing).empty()) {
-      v.video_set_page(setup_page);
-      return;
-    }
-    sys_.waits.beep();
-    v.video_set_page(setup_page);
-    v.video_set_cursor(22, 0, setup_page);
-    dos_write_text(v, setup_text::kRecallPrompt);
-    const uint8_t key = sys_.frame.read_key_waiting();
-    v.video_set_page(0);
-    if (key == 0) {  // an extended key gives up
-      sys_.frame.read_key_waiting();
-      v.video_set_page(setup_page);
-      return;
-    }
-  }
+  recall_data_file(
+      sys_,
+      [this] {
+        bool missing = false;
+        return read_record(missing).empty();
+      },
+      setup_text::kRecallPrompt, setup_page);
 }
 
 uint8_t Setup::store_user_memory() {

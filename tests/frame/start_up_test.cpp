@@ -10,6 +10,8 @@ namespace zarin::test {
 namespace {
 
 constexpr uint8_t kAnyKey = 'x';
+// The first start creates the three data files, each with a message that stands two seconds.
+constexpr uint64_t kStarted = 8'000'000;
 
 // Starts the program: the banner's key is typed, and the run ends when the test's events stop.
 int run(SimSystem& s) {
@@ -86,7 +88,7 @@ TEST(StartUp, ShowsTheBannerWaitsForAKeyThenTheHelpBox) {
     EXPECT_EQ(s.row(5), "Press any key to continue....");
     EXPECT_FALSE(s.sim.keyboard.key_available()) << "the banner's key was read";
   });
-  s.sim.machine.at(5'000'000, [&s] {
+  s.sim.machine.at(kStarted, [&s] {
     EXPECT_EQ(s.row(0), "\xDA" + std::string(25, '\xC4') + "\xBF");
     EXPECT_EQ(s.row(1), "\xB3 Press Ctrl F8 to Exit   \xB3");
     EXPECT_EQ(s.row(2), "\xB3 Press Ctrl F1 for SETUP \xB3");
@@ -103,9 +105,9 @@ TEST(StartUp, ShowsTheBannerWaitsForAKeyThenTheHelpBox) {
 
 TEST(StartUp, InstallsTheLineAndShowsWhatItReceives) {
   SimSystem s;
-  s.sim.machine.at(3'000'000, [&s] { s.host("hello\r\n"); });
-  end_after(s, 4'000'000);
-  s.sim.machine.at(3'500'000, [&s] { EXPECT_EQ(s.row(5), "hello"); });
+  s.sim.machine.at(kStarted, [&s] { s.host("hello\r\n"); });
+  end_after(s, kStarted + 1'000'000);
+  s.sim.machine.at(kStarted + 500'000, [&s] { EXPECT_EQ(s.row(5), "hello"); });
   run(s);
   const SimPort& com1 = s.sim.serial.ports[0];
   EXPECT_EQ(com1.line_setting, 0x83);
@@ -150,10 +152,10 @@ TEST(StartUp, MonochromeAdapterGetsItsCursorShapes) {
   SimSystem s;
   s.sim.machine.equipment = kVideoModeMono << kEquipVideoShift;
   s.sim.video.video_set_cursor_shape(11, 12);
-  s.sim.machine.at(3'000'000, [&s] {
+  s.sim.machine.at(kStarted, [&s] {
     EXPECT_EQ(s.sim.video.cursor_shape(), (CursorShape{0x0B, 0x0C}));  // underline
   });
-  end_after(s, 3'500'000);
+  end_after(s, kStarted + 500'000);
   run(s);
   EXPECT_EQ(s.sys.screen.block_cursor_shape, 0x000C);
   EXPECT_EQ(s.sim.video.cursor_shape(), (CursorShape{11, 12})) << "start-up shape restored";
@@ -172,7 +174,7 @@ TEST(Restart, ReloadsTheFileAndEndsInTheSameStateEveryTime) {
     }
     s.sim.machine.terminate = true;
   };
-  s.sim.machine.at(3'000'000, again);
+  s.sim.machine.at(kStarted, again);
   run(s);
   EXPECT_EQ(restarts, 51);
   EXPECT_EQ(s.sys.settings().auto_wrap, 0);
@@ -183,14 +185,14 @@ TEST(Restart, ReloadsTheFileAndEndsInTheSameStateEveryTime) {
 
 TEST(Restart, TheHostsResetKeepsWhatItSentAfterItAndTheKeyDropsWhatWaits) {
   SimSystem s;
-  s.sim.machine.at(3'000'000, [&s] { s.host("before\x1b" "cMENU\r\n"); });
-  s.sim.machine.at(3'500'000, [&s] {
+  s.sim.machine.at(kStarted, [&s] { s.host("before\x1b" "cMENU\r\n"); });
+  s.sim.machine.at(kStarted + 500'000, [&s] {
     EXPECT_EQ(s.row(0)[0], '\xDA') << "the help box after the reset";
     EXPECT_EQ(s.row(5), "MENU");
     s.host("dropped");
     s.sys.frame.restart_terminal();  // Ctrl-F10
   });
-  s.sim.machine.at(4'000'000, [&s] {
+  s.sim.machine.at(kStarted + 1'000'000, [&s] {
     EXPECT_EQ(s.row(5), "");
     EXPECT_TRUE(s.sys.serial.rx_empty());
     s.sim.machine.terminate = true;
@@ -200,19 +202,19 @@ TEST(Restart, TheHostsResetKeepsWhatItSentAfterItAndTheKeyDropsWhatWaits) {
 
 TEST(Restart, ReinstallAndRedrawHelpReenterLater) {
   SimSystem s;
-  s.sim.machine.at(3'000'000, [&s] {
+  s.sim.machine.at(kStarted, [&s] {
     s.sys.settings().auto_wrap = 1;
     s.host("text that stays in the ring");
     s.sys.frame.reinstall_and_redraw();
   });
-  s.sim.machine.at(3'100'000, [&s] {
+  s.sim.machine.at(kStarted + 100'000, [&s] {
     EXPECT_EQ(s.sys.settings().auto_wrap, 1) << "Alt-R does not reload the settings";
     EXPECT_EQ(s.row(0)[0], '\xDA');
     EXPECT_TRUE(s.sys.serial.rx_empty());
     s.sim.video.video_set_cursor(10, 10);
     s.sys.frame.redraw_help_screen();
   });
-  s.sim.machine.at(3'200'000, [&s] {
+  s.sim.machine.at(kStarted + 200'000, [&s] {
     EXPECT_EQ(s.cursor(), (CursorPos{5, 0}));
     s.sim.machine.terminate = true;
   });
@@ -243,14 +245,14 @@ TEST(Restart, EveryResetStartsTheTerminalStateAfresh) {
     SimSystem s;
     s.sim.machine.equipment = 1 << kEquipPrinterShift | kVideoMode80Colour << kEquipVideoShift;
     s.sim.printers.configured = 1;
-    s.sim.machine.at(3'000'000, [&] {
+    s.sim.machine.at(kStarted, [&] {
       s.host(changes);
       s.sim.machine.at(500'000, [&] {
         ASSERT_EQ(s.sys.term().printer_controller, 1) << r.name;
         r.reset(s);
       });
     });
-    s.sim.machine.at(5'000'000, [&] {
+    s.sim.machine.at(kStarted + 2'000'000, [&] {
       const TerminalState& t = s.sys.term();
       EXPECT_EQ(t.g0_set, kAsciiSet) << r.name;
       EXPECT_EQ(t.g1_set, kAsciiSet) << r.name;
@@ -298,7 +300,7 @@ TEST(Restart, ClearsTheWholeScreenUnderOriginMode) {
       }
       for (int r = 5; r <= 23; ++r) EXPECT_EQ(s.row(r), "") << "row " << r << (terminate ? " at the end" : "");
     };
-    s.sim.machine.at(3'000'000, [&] {
+    s.sim.machine.at(kStarted, [&] {
       s.host(text_and_origin);
       s.sim.machine.at(500'000, [&] {
         ASSERT_EQ(s.row(23), "bottom row");
@@ -317,7 +319,7 @@ TEST(Restart, ClearsTheWholeScreenUnderOriginMode) {
 
 TEST(Termination, ClosesCaptureClearsAndPutsTheScreenBackToNormal) {
   SimSystem s;
-  s.sim.machine.at(3'000'000, [&s] {
+  s.sim.machine.at(kStarted, [&s] {
     s.sys.settings().screen_reverse = 1;
     s.sys.capture.capture_active = 1;
     s.sim.video.video_set_page(1);

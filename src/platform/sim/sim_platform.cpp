@@ -32,6 +32,11 @@ int SimSpeaker::count(uint16_t divisor) const {
 void SimPort::write_byte(uint8_t b) {
   if (!owner_.locked) was_locked_on_write = false;
   sent.push_back(b);
+  if (!answer) return;
+  const std::string back = answer(b);
+  if (back.empty() || !handler || !receive_enabled) return;
+  for (char c : back) handler->serial_interrupt(static_cast<uint8_t>(c), kLsrDataReady);
+  owner_.machine().note_received();
 }
 
 void SimPort::receive_byte(uint8_t b, uint8_t line_status) {
@@ -107,7 +112,7 @@ std::string make_temp_dir() {
 
 SimPlatform::SimPlatform()
     : dir(make_temp_dir()),
-      files(std::make_unique<PosixFileSystem>(dir, false)),
+      files(std::make_unique<SimFileSystem>(dir, false)),
       platform{video, keyboard, clock, speaker, serial, printers, *files, machine} {}
 
 SimPlatform::~SimPlatform() {

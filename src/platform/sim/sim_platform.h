@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/sim/sim_files.h"
 
 namespace zarin {
 
@@ -108,6 +108,9 @@ class SimPort : public SerialPort {
   bool auto_wrap = false;           // as the last install told it
   bool dead = false;                // the line could not be opened or went away
   int room_signals = 0;
+  // The far end's answer to each byte it gets (a modem's echo), handed back at once, inside
+  // the same critical section, as a fast far end's interrupt would come.
+  std::function<std::string(uint8_t)> answer;
 
  private:
   SimSerialPorts& owner_;
@@ -198,7 +201,7 @@ class SimPlatform {
   SimMachine machine{clock, keyboard};
   SimSerialPorts serial{machine};
   SimPrinters printers;
-  std::unique_ptr<PosixFileSystem> files;
+  std::unique_ptr<SimFileSystem> files;
   Platform platform;
 };
 
