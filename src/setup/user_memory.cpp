@@ -1,4 +1,5 @@
 #include "frame/system.h"
+#include "platform/replace_file.h"
 #include "setup/data_file.h"
 #include "setup/setup.h"
 #include "setup/setup_screens.h"
@@ -35,16 +36,15 @@ std::string_view Setup::read_record(bool& missing) {
 }
 
 std::string_view Setup::create_file() {
-  FileSystem& fs = sys_.pc.files;
-  const DosResult<int> h = fs.create(params_path());
-  if (!h.ok()) return setup_text::kDirectoryFull;
-  const DosResult<uint32_t> n = fs.write(h.value, settings.bytes(), kSettingsSize);
-  if (!n.ok() || n.value != kSettingsSize) {
-    fs.close(h.value);
-    return setup_text::kDiskFull;
+  switch (replace_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize)) {
+    case ReplaceStep::kDone: return {};
+    case ReplaceStep::kWrite: return setup_text::kDiskFull;
+    case ReplaceStep::kCommit: return setup_text::kSwapError;
+    case ReplaceStep::kRefused:
+    case ReplaceStep::kCreate:
+    case ReplaceStep::kPutInPlace: break;
   }
-  if (fs.close(h.value) != DosError::kNone) return setup_text::kSwapError;
-  return {};
+  return setup_text::kDirectoryFull;
 }
 
 void Setup::finish_load() {
@@ -72,20 +72,14 @@ void Setup::recall_user_memory() {
       setup_text::kRecallPrompt, setup_page);
 }
 
+// Written beside the old file and put in its place: a store that fails part-way leaves the
+// settings stored before as they were.
 uint8_t Setup::store_user_memory() {
-  FileSystem& fs = sys_.pc.files;
   TextVideo& v = sys_.pc.video;
   v.video_set_page(0);
-  uint8_t result = kStoreFailed;
-  DosResult<int> h = fs.open(params_path(), OpenMode::kWrite);
-  if (!h.ok() && h.error == DosError::kFileNotFound) h = fs.create(params_path());
-  if (h.ok()) {
-    const DosResult<uint32_t> n = fs.write(h.value, settings.bytes(), kSettingsSize);
-    fs.close(h.value);
-    if (n.ok() && n.value == kSettingsSize) result = kStoreOk;
-  }
+  const ReplaceStep step = replace_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize);
   v.video_set_page(setup_page);
-  return result;
+  return step == ReplaceStep::kDone ? kStoreOk : kStoreFailed;
 }
 
 void Setup::select_general_default() {
