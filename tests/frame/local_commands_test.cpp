@@ -268,7 +268,7 @@ TEST(LocalCommands, RestartLikeKeysAndExitLeaveTheCommand) {
 }
 
 TEST(LocalCommands, CommandsStillToComeBeep) {
-  for (uint8_t code : {kAltF, kAltH, kAltK, kAltI, kCtrlF2, kCtrlF3, kCtrlF4, kCtrlF9, kAltF1, kAltF10}) {
+  for (uint8_t code : {kAltK, kAltI, kCtrlF2, kCtrlF3, kCtrlF4, kCtrlF9, kAltF1, kAltF10}) {
     Running s;
     s.key(code);
     EXPECT_EQ(beeps(s), 1) << int(code);
