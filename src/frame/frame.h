@@ -77,6 +77,7 @@ class Frame {
   uint8_t video_mode_code = 0;
   std::vector<uint8_t> screen_save_block;  // empty: no block
   bool handlers_installed = false;
+  bool ending = false;  // the orderly end (or the early exit) has begun
 
  private:
   void start_up();

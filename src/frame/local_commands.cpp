@@ -2,6 +2,7 @@
 // subsystem that owns the action. Codes no key-string table marks as local beep.
 #include "frame/local_commands.h"
 
+#include "frame/dos_shell.h"
 #include "frame/system.h"
 #include "keyboard/key_tables.h"
 #include "macros/list_editor.h"
@@ -133,8 +134,8 @@ void LocalCommands::redraw_help_screen(uint8_t) { sys_.frame.redraw_help_screen(
 void LocalCommands::restart_terminal(uint8_t) { sys_.frame.restart_terminal(); }
 void LocalCommands::terminate_program(uint8_t) { sys_.frame.terminate_program(); }
 
-void LocalCommands::dos_shell(uint8_t code) { beep(code); }
-void LocalCommands::run_help(uint8_t code) { beep(code); }
+void LocalCommands::dos_shell(uint8_t) { zarin::dos_shell(sys_); }
+void LocalCommands::run_help(uint8_t) { sys_.help.run_help(); }
 void LocalCommands::macro_editor(uint8_t) {
   // After F1 the editor goes straight back to the emulator: the line's sending drew nothing.
   if (sys_.macros.macro_entry(0, 0) != kEditorLeft) return;

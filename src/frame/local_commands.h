@@ -59,9 +59,10 @@ class LocalCommands {
   [[noreturn]] void restart_terminal(uint8_t code);
   [[noreturn]] void terminate_program(uint8_t code);
 
-  // Commands whose subsystems are still to come: each beeps in its own entry until then.
   void dos_shell(uint8_t code);
   void run_help(uint8_t code);
+
+  // Commands whose subsystems are still to come: each beeps in its own entry until then.
   void macro_editor(uint8_t code);
   void send_macro(uint8_t code);
   void dialing_directory(uint8_t code);

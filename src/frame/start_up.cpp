@@ -157,6 +157,7 @@ void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }
 void Frame::install_handlers(bool keep_received) {
   TerminalState& t = sys_.term();
   t.insert_mode = 0;
+  sys_.pc.files.set_critical_error_exit(&sys_.critical_errors);
   if (handlers_installed) sys_.serial.serial_release();
   sys_.serial.serial_install();
   handlers_installed = true;
@@ -166,6 +167,7 @@ void Frame::install_handlers(bool keep_received) {
 }
 
 void Frame::early_exit() {
+  ending = true;
   // A load that fails during a restart ends the program with the port released; the message
   // stays on the screen.
   if (handlers_installed) {
@@ -179,6 +181,7 @@ void Frame::early_exit() {
 }
 
 void Frame::termination_steps() {
+  ending = true;
   {
     InterruptsOff off(sys_.pc.serial);
     if (handlers_installed) sys_.serial.serial_release();

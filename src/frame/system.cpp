@@ -17,6 +17,8 @@ System::System(Platform& platform)
       keys(*this),
       line_input(*this),
       xmodem(*this),
+      help(*this),
+      critical_errors(*this),
       local_commands(*this),
       frame(*this) {}
 

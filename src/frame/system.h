@@ -7,6 +7,7 @@
 #include "display/status_line.h"
 #include "emulator/emulator.h"
 #include "frame/beep_wait.h"
+#include "frame/critical_error.h"
 #include "frame/frame.h"
 #include "frame/local_commands.h"
 #include "keyboard/key_input.h"
@@ -17,6 +18,7 @@
 #include "setup/setup.h"
 #include "transfer/capture.h"
 #include "transfer/xmodem.h"
+#include "utilities/help_viewer.h"
 #include "frame/line_input.h"
 
 namespace zarin {
@@ -53,6 +55,8 @@ class System {
   KeyInput keys;
   LineInput line_input;
   Xmodem xmodem;
+  HelpViewer help;
+  CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
   Frame frame;
 };

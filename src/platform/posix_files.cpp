@@ -24,6 +24,8 @@ DosError dos_error_from_errno(int err) {
     case ENOSPC: case EDQUOT: case EFBIG: return DosError::kDiskFull;
     case ENOMEM: return DosError::kInsufficientMemory;
     case EIO: return DosError::kGeneralFailure;
+    case ENOMEDIUM: case ENODEV: return DosError::kNotReady;
+    case EUCLEAN: return DosError::kDamagedFileSystem;
     default: return DosError::kAccessDenied;
   }
 }

@@ -268,7 +268,7 @@ TEST(LocalCommands, RestartLikeKeysAndExitLeaveTheCommand) {
 }
 
 TEST(LocalCommands, CommandsStillToComeBeep) {
-  for (uint8_t code : {kAltF, kAltH, kAltI, kCtrlF2, kCtrlF3, kCtrlF4}) {
+  for (uint8_t code : {kAltI, kCtrlF2, kCtrlF3, kCtrlF4}) {
     Running s;
     s.key(code);
     EXPECT_EQ(beeps(s), 1) << int(code);

@@ -4,6 +4,9 @@
 // keyboard with an XOFF or leaves the screen in line-drawing characters.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <memory>
 #include <string>
 
@@ -41,7 +44,13 @@ class QuickStartShell : public ::testing::Test {
   }
   void TearDown() override {
     session_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
+    // The shell and its programs write their history files into the directory as they end.
+    std::error_code ec;
+    for (int i = 0; i < 50 && !dir_.empty(); ++i) {
+      fs::remove_all(dir_, ec);
+      if (!ec) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
 
   bool shows(const std::string& text, int seconds = 15) {

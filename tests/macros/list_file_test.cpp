@@ -103,8 +103,8 @@ TEST(ListFiles, LoadFailuresShowTheirMessageAndBeepTwice) {
         {"a directory", [&](Lists& s) { mkdir(s.sim.path(c.file).c_str(), 0755); }, c.texts.open_error, true},
         {"no such directory", [](Lists& s) { s.sys.frame.data_directory = s.sim.path("none/"); },
          setup_text::kDirectoryFull, false},
-        {"read-only place", [](Lists& s) { s.sim.files->read_only = true; }, setup_text::kDirectoryFull, false},
-        {"disk full while creating", [](Lists& s) { s.sim.files->room = 100; }, c.texts.disk_full, false},
+        {"read-only place", [](Lists& s) { s.sim.files.read_only = true; }, setup_text::kDirectoryFull, false},
+        {"disk full while creating", [](Lists& s) { s.sim.files.room = 100; }, c.texts.disk_full, false},
     };
     for (const auto& k : cases) {
       SCOPED_TRACE(std::string(c.file) + ": " + k.name);
@@ -158,11 +158,11 @@ TEST(ListFiles, StoreReplacesAnExistingFileWhateverItsCase) {
 TEST(ListFiles, AStoreThatFailsPartWayLeavesTheOldFileAsItWas) {
   const struct {
     const char* name;
-    std::function<void(SimFileSystem&)> fault;
+    std::function<void(SimFiles&)> fault;
   } cases[] = {
-      {"disk full", [](SimFileSystem& f) { f.room = 300; }},
-      {"no permission", [](SimFileSystem& f) { f.read_only = true; }},
-      {"rename refused", [](SimFileSystem& f) { f.refuse_rename = true; }},
+      {"disk full", [](SimFiles& f) { f.room = 300; }},
+      {"no permission", [](SimFiles& f) { f.read_only = true; }},
+      {"rename refused", [](SimFiles& f) { f.refuse_rename = true; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +171,7 @@ TEST(ListFiles, AStoreThatFailsPartWayLeavesTheOldFileAsItWas) {
     put_file(s.sim.path("macro.dat"), old);
     ASSERT_EQ(s.macros().load_list_file(), kLoadOk);
     set_text(s.macros(), 0, "changed");
-    c.fault(*s.sim.files);
+    c.fault(s.sim.files);
     EXPECT_EQ(s.macros().store_list_file(), kStoreFailed);
     EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), old);
     EXPECT_FALSE(exists(s.sim.path("macro.dat.new")));

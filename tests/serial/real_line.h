@@ -25,7 +25,7 @@ class RealLine {
     options.com2 = "/nonexistent/com2";
     ports_ = make_serial_ports(options, wake_);
     platform_ = std::make_unique<Platform>(Platform{sim_.video, sim_.keyboard, sim_.clock, sim_.speaker, *ports_,
-                                                    sim_.printers, *sim_.files, sim_.machine});
+                                                    sim_.printers, sim_.dos_files, sim_.machine});
     sys_ = std::make_unique<System>(*platform_);
     serial().serial_select_port();
     serial().apply_flow_levels();

@@ -7,6 +7,7 @@
 #include "platform/linux/command_processor.h"
 #include "platform/linux/host_signals.h"
 #include "platform/linux/presenter.h"
+#include "platform/linux/shipped_files.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/wake.h"
 
@@ -40,6 +41,8 @@ uint8_t LinuxMachine::run_command_processor(const std::string& path) {
   draw_now();
   return result;
 }
+
+std::string LinuxMachine::shipped_file(const std::string& name) { return shipped_file_path(name); }
 
 bool LinuxMachine::termination_requested() {
   return signals_.termination_requested() || keyboard_.hung_up();

@@ -112,8 +112,7 @@ std::string make_temp_dir() {
 
 SimPlatform::SimPlatform()
     : dir(make_temp_dir()),
-      files(std::make_unique<SimFileSystem>(dir, false)),
-      platform{video, keyboard, clock, speaker, serial, printers, *files, machine} {}
+      platform{video, keyboard, clock, speaker, serial, printers, dos_files, machine} {}
 
 SimPlatform::~SimPlatform() {
   std::error_code ec;

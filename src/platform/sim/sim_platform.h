@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/critical_error_files.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_files.h"
 
@@ -151,7 +152,11 @@ class SimMachine : public Machine {
   std::vector<std::string> environment() override { return env; }
   uint8_t run_command_processor(const std::string& path) override {
     commands_run.push_back(path);
+    if (while_command_runs) while_command_runs();
     return command_result;
+  }
+  std::string shipped_file(const std::string& name) override {
+    return shipped_dir.empty() ? std::string() : shipped_dir + "/" + name;
   }
   void wait(unsigned wake_on, unsigned hundredths) override;
   void tick() override {
@@ -168,6 +173,8 @@ class SimMachine : public Machine {
   std::vector<std::string> env;
   std::vector<std::string> commands_run;
   uint8_t command_result = 0;
+  std::function<void()> while_command_runs;  // what the test looks at while the program is out
+  std::string shipped_dir;                   // where the program's own files are; empty: nowhere
   bool terminate = false;
   // A run that idles this long (virtual time) ends as if SIGTERM had come.
   uint64_t give_up_after_us = 3600ull * 1000000;
@@ -201,7 +208,8 @@ class SimPlatform {
   SimMachine machine{clock, keyboard};
   SimSerialPorts serial{machine};
   SimPrinters printers;
-  std::unique_ptr<SimFileSystem> files;
+  SimFiles files{dir};                   // the directory, and the errors a test makes calls fail with
+  CriticalErrorFiles dos_files{files};   // what the system sees: the critical-error exit in front
   Platform platform;
 };
 
