@@ -25,15 +25,7 @@ std::string_view ListFile::read_list(bool& missing) {
 }
 
 std::string_view ListFile::create_list() {
-  switch (replace_file(sys_.pc.files, path(), buffer.bytes(), kListFileSize)) {
-    case ReplaceStep::kDone: return {};
-    case ReplaceStep::kWrite: return kind.texts.disk_full;
-    case ReplaceStep::kCommit: return setup_text::kSwapError;
-    case ReplaceStep::kRefused:
-    case ReplaceStep::kCreate:
-    case ReplaceStep::kPutInPlace: break;
-  }
-  return setup_text::kDirectoryFull;
+  return create_data_file(sys_.pc.files, path(), buffer.bytes(), kListFileSize, kind.texts.disk_full);
 }
 
 uint8_t ListFile::load_list_file() {

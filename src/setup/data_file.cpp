@@ -3,6 +3,7 @@
 #include "frame/system.h"
 #include "platform/dos_console.h"
 #include "platform/open_file.h"
+#include "platform/replace_file.h"
 
 namespace zarin {
 
@@ -72,6 +73,19 @@ void recall_data_file(System& sys, const std::function<bool()>& read, std::strin
       return;
     }
   }
+}
+
+std::string_view create_data_file(FileSystem& files, const std::string& path, const uint8_t* bytes,
+                                  uint32_t size, std::string_view disk_full) {
+  switch (replace_file(files, path, bytes, size)) {
+    case ReplaceStep::kDone: return {};
+    case ReplaceStep::kWrite: return disk_full;
+    case ReplaceStep::kCommit: return setup_text::kSwapError;
+    case ReplaceStep::kRefused:
+    case ReplaceStep::kCreate:
+    case ReplaceStep::kPutInPlace: break;
+  }
+  return setup_text::kDirectoryFull;
 }
 
 }  // namespace zarin

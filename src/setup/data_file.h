@@ -23,6 +23,11 @@ enum class ReadOutcome : uint8_t {
 // Reads exactly `size` bytes from the start of the file into `into` (a longer file is fine).
 ReadOutcome read_data_file(FileSystem& files, const std::string& path, uint8_t* into, uint32_t size);
 
+// Creates the file from `size` bytes at `bytes` (beside the place and then put in it); the
+// message of the failure (disk_full for a short write), or an empty text.
+std::string_view create_data_file(FileSystem& files, const std::string& path, const uint8_t* bytes,
+                                  uint32_t size, std::string_view disk_full);
+
 // One data file's part in the load.
 struct DataFileLoad {
   // Each gives the message of its failure, or an empty text when it worked; `missing` tells

@@ -36,15 +36,7 @@ std::string_view Setup::read_record(bool& missing) {
 }
 
 std::string_view Setup::create_file() {
-  switch (replace_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize)) {
-    case ReplaceStep::kDone: return {};
-    case ReplaceStep::kWrite: return setup_text::kDiskFull;
-    case ReplaceStep::kCommit: return setup_text::kSwapError;
-    case ReplaceStep::kRefused:
-    case ReplaceStep::kCreate:
-    case ReplaceStep::kPutInPlace: break;
-  }
-  return setup_text::kDirectoryFull;
+  return create_data_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize, setup_text::kDiskFull);
 }
 
 void Setup::finish_load() {
