@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace zarin {
 
