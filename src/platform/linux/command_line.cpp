@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER] [--mono]\n"
-    "             [--help] [--version]\n"
+    "             [--utf8] [--help] [--version]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and file\n"
     "transfer, run in this terminal (at least 80 columns and 25 lines).\n"
@@ -19,6 +19,8 @@ constexpr std::string_view kUsage =
     "  --lpt1 PRINTER   what LPT1 is (default: no printer)\n"
     "  --lpt2 PRINTER   what LPT2 is (default: no printer)\n"
     "  --mono           a monochrome adapter: underline shown, no colours\n"
+    "  --utf8           the host speaks UTF-8: its text is shown in the PC's characters\n"
+    "                   (others as a shaded block), typed characters are sent in UTF-8\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
@@ -80,6 +82,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       cl.error = "unknown option " + std::string(arg);
     } else if (arg == "--mono") {
       cl.options.mono = true;
+    } else if (arg == "--utf8") {
+      cl.options.lines.host_utf8 = true;
     } else if (arg == "--help" || arg == "-h") {
       cl.help = true;
     } else if (arg == "--version") {
