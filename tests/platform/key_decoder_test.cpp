@@ -169,8 +169,34 @@ TEST(KeyDecoder, EightBitMeta) {
   EXPECT_EQ(decode(meta, "\xE1"), X(0x1E));       // Alt-a
   EXPECT_EQ(decode(meta, "\xBD"), X(0x83));       // Alt-=
   EXPECT_EQ(decode(meta, "\xAC"), "");            // Alt-comma: the PC has none
-  KeyDecoder plain;
-  EXPECT_EQ(decode(plain, "\xC3\xA9"), "\xC3\xA9");  // other bytes pass as they are
+}
+
+// A typed character as the keyboard queues it.
+std::string T(char32_t ch) {
+  std::deque<uint8_t> q;
+  queue_typed_character(q, ch);
+  return std::string(q.begin(), q.end());
+}
+
+// The terminal runs in a UTF-8 locale; what is no UTF-8 passes byte by byte as it came.
+TEST(KeyDecoder, CharactersInUtf8AreTyped) {
+  const std::vector<Case> cases = {
+      {"e acute", "\xC3\xA9", T(U'\u00E9')},
+      {"n tilde, not Alt-q", "\xC3\xB1", T(U'\u00F1')},
+      {"box corner", "\xE2\x94\x8C", T(U'\u250C')},
+      {"euro sign", "\xE2\x82\xAC", T(U'\u20AC')},
+      {"outside the BMP", "\xF0\x9F\x98\x80", T(U'\U0001F600')},
+      {"between letters", "a\xC3\xA9" "b", "a" + T(U'\u00E9') + "b"},
+      {"a continuation byte alone", "\xA9x", "\xA9x"},
+      {"a lead broken off", "\xC3x", "\xC3x"},
+      {"an overlong form", "\xC0\xAF", "\xC0\xAF"},
+      {"a lead broken off by an Alt key", "\xC3\x1bx", "\xC3" + X(0x2D)},
+  };
+  check(KeyFamily::kXterm, cases);
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, "\xE2\x94"), "");
+  EXPECT_TRUE(d.pending()) << "waits for the rest of the character";
+  EXPECT_EQ(decode_with_timeout(d, ""), "\xE2\x94") << "what never became a character";
 }
 
 TEST(KeyDecoder, AnEscapeAloneIsTheEscKeyAfterTheDelay) {

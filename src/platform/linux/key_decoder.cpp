@@ -1,10 +1,12 @@
-// Splits the terminal's input into keys: plain bytes, ESC-prefixed Alt keys and the CSI and
-// SS3 sequences of the sequence table. An ESC with nothing after it within the delay is the
-// ESC key; a complete sequence no table knows is dropped, so it never reaches the line.
+// Splits the terminal's input into keys: plain bytes, characters in UTF-8, ESC-prefixed Alt
+// keys and the CSI and SS3 sequences of the sequence table. An ESC with nothing after it
+// within the delay is the ESC key; a complete sequence no table knows is dropped, so it never
+// reaches the line.
 #include "platform/linux/key_decoder.h"
 
 #include "platform/keyboard.h"
 #include "platform/linux/key_sequences.h"
+#include "platform/utf8.h"
 
 namespace zarin {
 
@@ -79,6 +81,12 @@ void KeyDecoder::decode(std::deque<uint8_t>& out, bool at_timeout) {
   std::size_t at = 0;
   while (at < pending_.size()) {
     const uint8_t b = static_cast<uint8_t>(pending_[at]);
+    if ((b & kBit7) && !eight_bit_meta_) {
+      const std::size_t taken = take_character(std::string_view(pending_).substr(at), at_timeout, out);
+      if (taken == 0) break;
+      at += taken;
+      continue;
+    }
     if (b != kEsc) {
       emit_byte(b, out);
       ++at;
@@ -182,6 +190,24 @@ KeyDecoder::Match KeyDecoder::match_sequence(std::string_view s, std::size_t int
     return Match{Match::kKey, length, pc_action(row.key, mods)};
   }
   return Match{Match::kKey, length, kNoPcKey};
+}
+
+// The terminal runs in a UTF-8 locale: a character outside ASCII comes as its UTF-8 form and
+// is typed as that character. Bytes that form none pass one by one as they came.
+std::size_t KeyDecoder::take_character(std::string_view s, bool at_timeout, std::deque<uint8_t>& out) {
+  Utf8Decoder utf8;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    switch (utf8.feed(static_cast<uint8_t>(s[i]))) {
+      case Utf8Decoder::Step::kMore: continue;
+      case Utf8Decoder::Step::kCharacter: queue_typed_character(out, utf8.character()); return i + 1;
+      case Utf8Decoder::Step::kMalformed:
+      case Utf8Decoder::Step::kBroken: break;
+    }
+    break;
+  }
+  if (utf8.pending() && !at_timeout) return 0;  // the rest of the character is on its way
+  emit_byte(static_cast<uint8_t>(s[0]), out);
+  return 1;
 }
 
 void KeyDecoder::emit_byte(uint8_t b, std::deque<uint8_t>& out) {

@@ -40,6 +40,8 @@ class KeyDecoder {
   Match match_escape(std::string_view s, bool at_timeout) const;
   Match match_sequence(std::string_view s, std::size_t intro_at, uint8_t prefix_mods) const;
   void decode(std::deque<uint8_t>& out, bool at_timeout);
+  // The bytes of s it took for one typed character (0: incomplete, more may come).
+  std::size_t take_character(std::string_view s, bool at_timeout, std::deque<uint8_t>& out);
   void emit_byte(uint8_t b, std::deque<uint8_t>& out);
   void emit_key(uint16_t action, std::deque<uint8_t>& out);
 
