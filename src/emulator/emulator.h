@@ -55,17 +55,14 @@ class Emulator {
   // command line; not a setting of the record.
   void set_host_utf8(bool on) {
     host_utf8_ = on;
-    drop_partial_character();
+    utf8_.reset();
   }
   bool host_utf8() const { return host_utf8_; }
   // A character begun by the host and not finished is given up, shown as the substitute: the
   // received text stops going to the screen (printer controller mode begins).
   void end_partial_character();
   // The same without a trace: the bytes that would have finished it were thrown away.
-  void drop_partial_character() {
-    utf8_.reset();
-    direct_span_ = kPrintableCodes;
-  }
+  void drop_partial_character() { utf8_.reset(); }
 
   // The character to show for b in the active character set. Runs for every printable byte.
   uint8_t translate_character(uint8_t b) const {
@@ -212,9 +209,6 @@ class Emulator {
   void scroll_region_down();
 
   System& sys_;
-  // How many codes from 20h up go straight to the screen: all the printable ones, or none
-  // while a UTF-8 character is incomplete (every byte must then reach the decoder).
-  uint8_t direct_span_ = kPrintableCodes;
   bool host_utf8_ = false;
   Utf8Decoder utf8_;
 };

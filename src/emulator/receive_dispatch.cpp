@@ -47,9 +47,9 @@ uint8_t Emulator::process_received_byte() {
   const uint8_t b = serial.rx_take_waiting();
   term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
-  // as this is the path of nearly every byte. The rest is out of line, so that this stays a
-  // short function.
-  if (static_cast<uint8_t>(b - kFirstPrintable) < direct_span_) {
+  // as this is the path of nearly every byte, unless it comes while a UTF-8 character is
+  // incomplete. The rest is out of line, so that this stays a short function.
+  if (static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes && !utf8_.pending()) {
     sys_.screen.put_printable(b);
     return 0;
   }
@@ -79,9 +79,7 @@ void Emulator::dispatch(uint8_t b) {
 // the PC's code is that of a control character: no byte of a UTF-8 sequence acts as one. A
 // byte that breaks a character off is taken as itself after the substitute.
 void Emulator::receive_utf8(uint8_t b) {
-  const Utf8Decoder::Step step = utf8_.feed(b);
-  direct_span_ = utf8_.pending() ? 0 : kPrintableCodes;
-  switch (step) {
+  switch (utf8_.feed(b)) {
     case Utf8Decoder::Step::kMore: return;
     case Utf8Decoder::Step::kCharacter: {
       const int pc = unicode_to_cp437(utf8_.character());
@@ -98,7 +96,7 @@ void Emulator::receive_utf8(uint8_t b) {
 
 void Emulator::end_partial_character() {
   if (!utf8_.pending()) return;
-  drop_partial_character();
+  utf8_.reset();
   sys_.screen.screen_put_glyph(kSubstituteGlyph);
 }
 

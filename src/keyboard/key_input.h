@@ -21,8 +21,9 @@ class KeyInput {
   }
 
   // A typed byte: to the line (a PC character of 80h and above in UTF-8 to a UTF-8 host),
-  // with LF after CR in new-line mode, and echoed (CR as CR LF) with local echo. The local commands of Ctrl-2, Shift-Tab and Alt-= send through it
-  // (no keyboard-lock test, no Backspace rule).
+  // with LF after CR in new-line mode, and echoed (CR as CR LF) with local echo. The local
+  // commands of Ctrl-2, Shift-Tab and Alt-= send through it (no keyboard-lock test, no
+  // Backspace rule).
   void send_typed_byte(uint8_t b);
   // A key string: byte by byte as it stands; refused with a beep while the keyboard is locked.
   void send_key_string(std::string_view bytes);

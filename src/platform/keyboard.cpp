@@ -10,7 +10,8 @@ constexpr int kBitsPerByte = 8;
 void queue_typed_character(std::deque<uint8_t>& queue, char32_t ch) {
   queue.push_back(0);
   queue.push_back(kTypedCharacterCode);
-  for (int i = kCharacterBytes - 1; i >= 0; --i) queue.push_back(static_cast<uint8_t>(ch >> (i * kBitsPerByte)));
+  for (int i = kCharacterBytes - 1; i >= 0; --i)
+    queue.push_back(static_cast<uint8_t>(ch >> (i * kBitsPerByte)));
 }
 
 uint8_t Keyboard::take_key(std::deque<uint8_t>& queue) {
