@@ -1,7 +1,8 @@
-// zarin-bench [--ring] FILE...: interprets each file as host output through the whole receive
-// path on the sim machine (port receive -> ring -> process_received_byte -> screen_put_char ->
-// video memory), nothing presented, and prints the rate in MB/s. --ring also measures the port
-// and the ring alone (bytes taken and dropped).
+// zarin-bench [--ring] [--utf8] FILE...: interprets each file as host output through the whole
+// receive path on the sim machine (port receive -> ring -> process_received_byte ->
+// screen_put_char -> video memory), nothing presented, and prints the rate in MB/s. --ring also
+// measures the port and the ring alone (bytes taken and dropped); --utf8 takes the host to
+// speak UTF-8, as the program's option does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,11 +59,12 @@ std::vector<std::string> split(const std::string& data) {
 
 // One pass of the chunks through a fresh terminal; returns the seconds it took. With
 // ring_only the bytes are taken from the ring and dropped: the cost of the line alone.
-double run_once(const std::vector<std::string>& chunks, bool ring_only) {
+double run_once(const std::vector<std::string>& chunks, bool ring_only, bool utf8) {
   SimPlatform sim;
   sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
   System sys(sim.platform);
   sys.settings().auto_wrap = 1;
+  sys.emulator.set_host_utf8(utf8);
   sys.frame.install_handlers();
   SimPort& port = sim.serial.ports[sys.serial.active_port];
   Serial& serial = sys.serial;
@@ -83,10 +85,10 @@ double run_once(const std::vector<std::string>& chunks, bool ring_only) {
 }
 
 // The best rate in MB/s over at least kMinRounds passes and kMinSeconds.
-double rate(const std::vector<std::string>& chunks, std::size_t bytes, bool ring_only) {
+double rate(const std::vector<std::string>& chunks, std::size_t bytes, bool ring_only, bool utf8) {
   double best = std::numeric_limits<double>::max(), total = 0;
   for (int rounds = 0; rounds < kMinRounds || total < kMinSeconds; ++rounds) {
-    const double t = run_once(chunks, ring_only);
+    const double t = run_once(chunks, ring_only, utf8);
     best = std::min(best, t);
     total += t;
   }
@@ -97,10 +99,15 @@ double rate(const std::vector<std::string>& chunks, std::size_t bytes, bool ring
 
 int main(int argc, char** argv) {
   int first = 1;
-  const bool ring_alone = argc > 1 && std::string(argv[1]) == "--ring";
-  if (ring_alone) ++first;
+  bool ring_alone = false, utf8 = false;
+  for (; first < argc; ++first) {
+    const std::string arg = argv[first];
+    if (arg == "--ring") ring_alone = true;
+    else if (arg == "--utf8") utf8 = true;
+    else break;
+  }
   if (argc <= first) {
-    std::fprintf(stderr, "usage: zarin-bench [--ring] FILE...\n");
+    std::fprintf(stderr, "usage: zarin-bench [--ring] [--utf8] FILE...\n");
     return 2;
   }
   for (int i = first; i < argc; ++i) {
@@ -111,8 +118,8 @@ int main(int argc, char** argv) {
     }
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<std::string> chunks = split(data);
-    const double full = rate(chunks, data.size(), false);
-    const double line = ring_alone ? rate(chunks, data.size(), true) : 0;
+    const double full = rate(chunks, data.size(), false, utf8);
+    const double line = ring_alone ? rate(chunks, data.size(), true, utf8) : 0;
     std::printf("%-40s %10zu bytes %9.1f MB/s", argv[i], data.size(), full);
     if (ring_alone) std::printf("   (port and ring alone %.1f MB/s)", line);
     std::printf("\n");

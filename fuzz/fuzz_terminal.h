@@ -1,4 +1,4 @@
-// A terminal on the sim machine for the fuzz targets: settings picked by one byte, the handler
+// A terminal on the sim machine for the fuzz targets: settings picked by two bytes, the handler
 // installed, host output handed over in chunks and interpreted until the ring is empty.
 #pragma once
 
@@ -13,10 +13,11 @@
 namespace zarin::fuzz {
 
 inline constexpr std::size_t kChunk = 1024;  // well under the ring's 2047
+inline constexpr std::size_t kPickBytes = 2;  // the settings' bytes before the host output
 
 struct FuzzTerminal {
-  // The bits of pick choose the settings the interpretation depends on.
-  explicit FuzzTerminal(uint8_t pick) {
+  // The bits of pick (and of more) choose the settings the interpretation depends on.
+  FuzzTerminal(uint8_t pick, uint8_t more) {
     sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
     SettingsRecord& s = sys.settings();
     s.eight_bit_display = pick & 1;
@@ -30,6 +31,7 @@ struct FuzzTerminal {
       sys.frame.printer_count = 1;
     }
     if (pick & 0x80) sys.frame.video_mode_code = kVideoModeMono;
+    sys.emulator.set_host_utf8((more & 1) != 0);
     sys.frame.install_handlers();
   }
 

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
       System sys(machine.platform());
+      sys.emulator.set_host_utf8(cl.options.lines.host_utf8);
       status = sys.run();
     } catch (const std::exception& e) {
       machine.shutdown();

@@ -8,6 +8,7 @@
 
 #include "emulator/charsets.h"
 #include "emulator/terminal_state.h"
+#include "platform/utf8.h"
 
 namespace zarin {
 
@@ -24,6 +25,7 @@ inline constexpr uint8_t kEsc = 0x1B;
 inline constexpr uint8_t kSeventhBit = 0x80;
 inline constexpr uint8_t kSevenBitMask = 0x7F;
 inline constexpr uint8_t kFirstPrintable = 0x20;
+inline constexpr uint8_t kPrintableCodes = 0x60;  // 20h to 7Fh
 
 // Final bytes of escape sequences run from 30h, of control sequences from 40h, up to 7Fh.
 inline constexpr uint8_t kFirstEscapeFinal = 0x30;
@@ -52,6 +54,20 @@ class Emulator {
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte();
   [[gnu::noinline]] void dispatch(uint8_t b);
+
+  // The host speaks UTF-8: what it sends is decoded before anything else (outside printer
+  // controller mode), and typed characters outside ASCII go to it encoded. Set once, from the
+  // command line; not a setting of the record.
+  void set_host_utf8(bool on) {
+    host_utf8_ = on;
+    utf8_.reset();
+  }
+  bool host_utf8() const { return host_utf8_; }
+  // A character begun by the host and not finished is given up, shown as the substitute: the
+  // received text stops going to the screen (printer controller mode begins).
+  void end_partial_character();
+  // The same without a trace: the bytes that would have finished it were thrown away.
+  void drop_partial_character() { utf8_.reset(); }
 
   // The character to show for b in the active character set. Runs for every printable byte.
   uint8_t translate_character(uint8_t b) const {
@@ -196,10 +212,13 @@ class Emulator {
   uint16_t stored_params() const { return term.param_count < kMaxParams ? term.param_count : kMaxParams; }
   void run_modes(bool set);
   void blank_line_part(int row, int from, int to);
+  void receive_utf8(uint8_t b);
   void scroll_region_up();
   void scroll_region_down();
 
   System& sys_;
+  bool host_utf8_ = false;
+  Utf8Decoder utf8_;
 };
 
 // The final-byte tables and the receive dispatch table.

@@ -161,7 +161,10 @@ void Frame::install_handlers(bool keep_received) {
   if (handlers_installed) sys_.serial.serial_release();
   sys_.serial.serial_install();
   handlers_installed = true;
-  if (!keep_received) sys_.serial.rx_flush();
+  if (!keep_received) {
+    sys_.serial.rx_flush();
+    sys_.emulator.drop_partial_character();
+  }
   sys_.status.status_line_redraw();
   t.set_attributes_for_screen(sys_.settings().screen_reverse);
 }

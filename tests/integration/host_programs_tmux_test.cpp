@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "emulator/charsets.h"
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
+#include "platform/utf8.h"
 #include "setup/settings_record.h"
 #include "tmux_session.h"
 

@@ -90,17 +90,19 @@ TEST_F(KeyboardInTmux, KeysReachTheHostAsTheTablesSay) {
   expect_sent("C-c", "\x03");
 }
 
-// Alt with a character in each form a terminal sends it: ESC and the character, the
-// character with bit 7 set UTF-8 encoded, and that byte raw. Alt-W sends the status report,
-// Alt-= a DEL; a character beyond the Alt keys reaches the host as typed.
+// Alt in the forms tmux sends it: ESC and the character, and the character with bit 7 set
+// as a raw byte. tmux sends Alt ESC-prefixed and does not say it refused that, so a UTF-8
+// character is a typed character: it goes out as its PC code, or beeps where the PC has none.
+// Alt-W sends the status report, Alt-= a DEL. (The UTF-8 encoded meta form of a terminal that
+// refused the ESC prefix is shown in a real xterm.)
 TEST_F(KeyboardInTmux, AltKeysInEveryFormTheTerminalSends) {
   expect_sent("M-w", "\x1b[0n");
   expect_sent("M-=", "\x7f");
-  expect_sent("-l " + shell_quote("\u00f7"), "\x1b[0n");  // the eight-bit w as UTF-8
-  expect_sent("-l " + shell_quote("\u00bd"), "\x7f");     // the eight-bit = as UTF-8
   expect_sent("-H f7", "\x1b[0n");
   expect_sent("-H bd", "\x7f");
-  expect_sent("-l " + shell_quote("\u20ac"), "\u20ac");    // no Alt key: passed on
+  expect_sent("-l " + shell_quote("\u00f7"), "\xf6");  // the character, in the PC's code
+  expect_sent("-l " + shell_quote("\u00bd"), "\xab");
+  expect_sent("-l " + shell_quote("\u20ac") + " z", "z");  // no PC code: refused
 }
 
 TEST_F(KeyboardInTmux, StatusLineShowsALabelAndARunningClock) {

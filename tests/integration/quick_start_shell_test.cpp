@@ -11,7 +11,7 @@
 #include <string>
 
 #include "emulator/charsets.h"
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 #include "tmux_session.h"
 
 namespace zarin::test {

@@ -19,6 +19,7 @@ extern char** environ;
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,7 +210,9 @@ TEST_P(XtermAltKeys, AltCommandsArrive) {
   // Alt-W sends the status report, Alt-= a DEL.
   EXPECT_TRUE(TmuxSession::wait_until([&] { return host_->received().size() >= 5; }));
   EXPECT_EQ(host_->received(), "\x1b[0n\x7f");
-  EXPECT_EQ(keylog().substr(1), form.sent) << "what the xterm sent after the banner's space";
+  // The xterm's answer to the question whether it took the request is no key.
+  const std::string keys = std::regex_replace(keylog(), std::regex("\x1b\\[\\?1036;[0-9]\\$y"), "");
+  EXPECT_EQ(keys.substr(1), form.sent) << "what the xterm sent after the banner's space";
 
   // Asked for at the start; the xterm's own mode is put back at the end.
   xdotool("key ctrl+F8");

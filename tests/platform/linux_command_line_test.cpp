@@ -15,13 +15,14 @@ CommandLine parse(std::vector<const char*> args) {
 
 TEST(CommandLine, LinesPrintersAndMono) {
   const CommandLine cl = parse({"--com1", "exec:/bin/sh", "--com2=tcp:host:23", "--lpt1",
-                                "|lpr", "--lpt2=out.txt", "--mono"});
+                                "|lpr", "--lpt2=out.txt", "--mono", "--utf8"});
   EXPECT_EQ(cl.error, "");
   EXPECT_EQ(cl.options.lines.com1, "exec:/bin/sh");
   EXPECT_EQ(cl.options.lines.com2, "tcp:host:23");
   EXPECT_EQ(cl.options.lpt1, "|lpr");
   EXPECT_EQ(cl.options.lpt2, "out.txt");
   EXPECT_TRUE(cl.options.mono);
+  EXPECT_TRUE(cl.options.lines.host_utf8);
 }
 
 TEST(CommandLine, DefaultsAndMistakes) {
@@ -30,6 +31,7 @@ TEST(CommandLine, DefaultsAndMistakes) {
   EXPECT_EQ(none.options.lines.com2, "/dev/ttyS1");
   EXPECT_EQ(none.options.lpt1, "");
   EXPECT_FALSE(none.options.mono);
+  EXPECT_FALSE(none.options.lines.host_utf8);
   struct Case { std::vector<const char*> args; const char* error; } cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--mono=1"}, "unknown option --mono=1"},
@@ -62,7 +64,7 @@ TEST(CommandLine, HelpNamesEveryKindOfLineAndPrinter) {
   EXPECT_TRUE(parse({"--version"}).version);
   EXPECT_TRUE(parse({"--terminfo"}).terminfo);
   const std::string help = help_text();
-  for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--terminfo", "--version",
+  for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--utf8", "--terminfo", "--version",
                            "@SPEED", "exec:COMMAND", "TERM=zarin", "zarin-nam", "tcp:HOST:PORT", "|COMMAND",
                            "ZARIN=", "COMSPEC", "Alt-F", "Ctrl-F10 or"})
     EXPECT_NE(help.find(word), std::string::npos) << word;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER]\n"
-    "             [--mono] [--terminfo] [--help] [--version]\n"
+    "             [--mono] [--utf8] [--terminfo] [--help] [--version]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and\n"
     "file transfer, run in this terminal. It needs 80 columns and 25 lines; a smaller\n"
@@ -23,6 +23,8 @@ constexpr std::string_view kUsage =
     "  --lpt1 PRINTER   what LPT1 is (default: no printer)\n"
     "  --lpt2 PRINTER   what LPT2 is (default: no printer)\n"
     "  --mono           a monochrome adapter: underline shown, no colours\n"
+    "  --utf8           the host speaks UTF-8: its text shows in the PC's characters\n"
+    "                   (others as a shaded block), typed characters go in UTF-8\n"
     "  --terminfo       print the terminal description of ZARIN (terminfo source),\n"
     "                   e.g. for a host:  zarin --terminfo | ssh HOST tic -x -\n"
     "  --help           this text\n"
@@ -71,6 +73,7 @@ constexpr OptionRow kOptions[] = {
     {"--lpt1", "", Value::kPrinter, [](CommandLine& cl, std::string_view v) { cl.options.lpt1 = v; }},
     {"--lpt2", "", Value::kPrinter, [](CommandLine& cl, std::string_view v) { cl.options.lpt2 = v; }},
     {"--mono", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.mono = true; }},
+    {"--utf8", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.lines.host_utf8 = true; }},
     {"--terminfo", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.terminfo = true; }},
     {"--help", "-h", Value::kNone, [](CommandLine& cl, std::string_view) { cl.help = true; }},
     {"--version", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.version = true; }},

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace zarin {
 
@@ -33,7 +33,9 @@ constexpr uint8_t kCursorHiddenBit = 0x20;
 constexpr int kCursorHidden = 0, kCursorNormal = 1, kCursorVeryVisible = 2;
 // Alt as an ESC prefix (xterm's meta-sends-escape mode): the mode the user had is saved first
 // and put back when the terminal is given back. Terminals without the mode ignore both.
-constexpr std::string_view kAltSendsEscape = "\x1b[?1036s\x1b[?1036h";
+// Then the terminal is asked whether it took the request: one that did not sends Alt as
+// eight-bit meta (the key decoder reads the answer).
+constexpr std::string_view kAltSendsEscape = "\x1b[?1036s\x1b[?1036h\x1b[?1036$p";
 constexpr std::string_view kAltModeBack = "\x1b[?1036r";
 
 // PC colour numbers (bit 0 blue, 1 green, 2 red) as curses colour numbers.

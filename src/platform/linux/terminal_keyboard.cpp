@@ -79,8 +79,7 @@ uint8_t TerminalKeyboard::read_key() {
     if (machine_ == nullptr || machine_->termination_requested()) return kCtrlC;
     machine_->wait(kWakeOnKey, kKeyWaitHundredths);
   }
-  const uint8_t k = queue_.front();
-  queue_.pop_front();
+  const uint8_t k = take_key(queue_);
   counted();
   return k;
 }
@@ -90,6 +89,7 @@ void TerminalKeyboard::flush_type_ahead() {
   }
   decoder_.timeout(queue_);
   queue_.clear();
+  forget_lead();
   counted();
 }
 

@@ -17,8 +17,7 @@ uint32_t SimClock::tick_count() {
 
 uint8_t SimKeyboard::read_key() {
   if (keys.empty()) throw std::logic_error("read_key with nothing typed");
-  const uint8_t k = keys.front();
-  keys.pop_front();
+  const uint8_t k = take_key(keys);
   counted();
   return k;
 }

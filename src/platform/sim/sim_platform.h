@@ -35,10 +35,20 @@ class SimClock : public Clock {
 class SimKeyboard : public Keyboard {
  public:
   uint8_t read_key() override;
-  void flush_type_ahead() override { keys.clear(); counted(); ++flushes; }
+  void flush_type_ahead() override {
+    keys.clear();
+    forget_lead();
+    counted();
+    ++flushes;
+  }
 
   void type(const std::string& text) {
     for (char c : text) keys.push_back(static_cast<uint8_t>(c));
+    counted();
+  }
+  // A character outside ASCII, as the user's terminal delivers it.
+  void type_character(char32_t ch) {
+    queue_typed_character(keys, ch);
     counted();
   }
   void press_extended(uint8_t code) {
