@@ -33,6 +33,7 @@ TEST(HostEnvironment, TermCharacterTypeAndTheDescriptionsDirectory) {
     Env user;
     HostTerminal terminal;
     Env expected;
+    bool host_utf8 = false;
   } cases[] = {
       {"a UTF-8 LANG keeps its other categories",
        {"HOME=/home/u", "TERM=xterm-256color", "LANG=en_US.UTF-8"},
@@ -58,9 +59,15 @@ TEST(HostEnvironment, TermCharacterTypeAndTheDescriptionsDirectory) {
        {"TERM=screen", "TERMINFO_DIRS=/usr/local/terminfo"},
        fallback,
        {"LC_CTYPE=C", "TERM=vt102", "TERMINFO_DIRS=/usr/local/terminfo"}},
+      {"a host taken to speak UTF-8 keeps the user's character type, LC_ALL too",
+       {"LC_ALL=fr_FR.UTF-8", "LC_CTYPE=en_US.UTF-8", "LANG=en_US.UTF-8", "TERM=xterm"},
+       ours,
+       {"LC_ALL=fr_FR.UTF-8", "LC_CTYPE=en_US.UTF-8", "LANG=en_US.UTF-8", "TERM=zarin-nam",
+        "TERMINFO_DIRS=/opt/zarin/share/zarin/terminfo:"},
+       true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(sorted(host_environment(c.user, c.terminal)), sorted(c.expected)) << c.what;
+    EXPECT_EQ(sorted(host_environment(c.user, c.terminal, c.host_utf8)), sorted(c.expected)) << c.what;
 }
 
 class DescriptionBeside : public ::testing::Test {

@@ -26,17 +26,19 @@ std::string entry(std::string_view name, std::string_view value) {
 
 }  // namespace
 
-std::vector<std::string> host_environment(const std::vector<std::string>& user, const HostTerminal& terminal) {
+std::vector<std::string> host_environment(const std::vector<std::string>& user, const HostTerminal& terminal,
+                                          bool host_utf8) {
   // LC_ALL would override the character type: its value goes to LANG instead, where every
   // category but the character type still takes it (the LC_ variables it overrode go).
   const auto all = std::find_if(user.begin(), user.end(),
                                 [](const std::string& e) { return name_of(e) == kLcAll && !value_of(e).empty(); });
-  const bool lc_all = all != user.end();
+  const bool lc_all = !host_utf8 && all != user.end();
   std::string terminfo_dirs;
   std::vector<std::string> env;
   for (const std::string& e : user) {
     const std::string_view name = name_of(e);
-    if (name == kTerm || name == kLcCtype || name == kLcAll) continue;
+    if (name == kTerm) continue;
+    if (!host_utf8 && (name == kLcCtype || name == kLcAll)) continue;
     if (name == kTerminfoDirs && !terminal.terminfo_dir.empty()) {
       terminfo_dirs = value_of(e);
       continue;
@@ -45,7 +47,7 @@ std::vector<std::string> host_environment(const std::vector<std::string>& user, 
     env.push_back(e);
   }
   if (lc_all) env.push_back(entry(kLang, value_of(*all)));
-  env.push_back(entry(kLcCtype, kHostCharacterType));
+  if (!host_utf8) env.push_back(entry(kLcCtype, kHostCharacterType));
   env.push_back(entry(kTerm, terminal.term));
   // The directory first; the end of the list (an empty name) stands for the system's own.
   if (!terminal.terminfo_dir.empty()) env.push_back(entry(kTerminfoDirs, terminal.terminfo_dir + ":" + terminfo_dirs));

@@ -59,7 +59,8 @@ std::string error_text(int err);
 // DEVICE[@SPEED]: @SPEED runs the device at that speed whatever line_setting says.
 std::unique_ptr<LineLink> make_device_link(const std::string& line_text);
 // exec:COMMAND: the command run by /bin/sh -c on a new pty.
-std::unique_ptr<LineLink> make_exec_link(const std::string& command);
+// host_utf8: the program keeps the user's character type (the host is taken to speak UTF-8).
+std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8 = false);
 // tcp:HOST:PORT
 std::unique_ptr<LineLink> make_tcp_link(const std::string& host_port);
 
