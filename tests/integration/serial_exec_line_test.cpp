@@ -41,8 +41,7 @@ TEST(SerialExecLine, TheProgramSeesZarinOf24By80AndAnAsciiCharacterType) {
         "if tput am; then echo am; else echo no-am; fi; echo done",
         false);
     line.sys().settings().auto_wrap = c.auto_wrap;
-    line.serial().serial_install();
-    line.serial().rx_flush();
+    line.serial().serial_install();  // the program starts here: what it says first must stay
     const std::string got = line.take_until("done\r\n");
     EXPECT_NE(got.find(std::string("term=") + c.term + "\r\n"), std::string::npos) << got;
     EXPECT_NE(got.find("24 80\r\n"), std::string::npos) << got;
