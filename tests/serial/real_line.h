@@ -29,10 +29,8 @@ class RealLine {
     sys_ = std::make_unique<System>(*platform_);
     serial().serial_select_port();
     serial().apply_flow_levels();
-    if (install) {
-      serial().serial_install();
-      serial().rx_flush();
-    }
+    // The ring starts empty; a flush after the install could drop what a program says first.
+    if (install) serial().serial_install();
   }
   ~RealLine() {
     {
