@@ -59,6 +59,7 @@ void Frame::main_loop() {
     sys_.status.status_update_keyboard();
     sys_.keys.poll_keyboard();
     if (nothing_received && sys_.serial.rx_empty() && !kb.key_available()) {
+      sys_.capture.write_waiting_records();
       wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
     } else {
       pump();

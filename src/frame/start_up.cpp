@@ -178,7 +178,7 @@ void Frame::early_exit() {
     sys_.serial.serial_release();
     handlers_installed = false;
   }
-  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.capture.close_at_end();
   sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(exit_cursor_shape >> 8),
                                        static_cast<uint8_t>(exit_cursor_shape));
 }
@@ -190,7 +190,7 @@ void Frame::termination_steps() {
     handlers_installed = false;
     sys_.pc.video.video_set_page(0);
   }
-  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.capture.close_at_end();
   sys_.settings().screen_reverse = 0;
   sys_.screen.clear_screen_area();
   sys_.screen.clear_status_row();

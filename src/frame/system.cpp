@@ -16,6 +16,8 @@ System::System(Platform& platform)
       macros(*this),
       keys(*this),
       line_input(*this),
+      disk_commands(*this),
+      upload(*this),
       xmodem(*this),
       local_commands(*this),
       frame(*this) {}

@@ -16,8 +16,10 @@
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include "transfer/capture.h"
+#include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "frame/line_input.h"
+#include "utilities/disk_commands.h"
 
 namespace zarin {
 
@@ -52,6 +54,8 @@ class System {
   Macros macros;
   KeyInput keys;
   LineInput line_input;
+  DiskCommands disk_commands;
+  Upload upload;
   Xmodem xmodem;
   LocalCommands local_commands;
   Frame frame;

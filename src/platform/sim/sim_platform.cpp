@@ -1,5 +1,6 @@
 #include "platform/sim/sim_platform.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <filesystem>
 
@@ -67,6 +68,20 @@ uint8_t SimPrinters::print_char(int printer, uint8_t ch) {
   return status_byte[printer & 1];
 }
 
+DosResult<uint32_t> SimFiles::write(int handle, const uint8_t* buf, uint32_t n) {
+  const uint32_t fits = static_cast<uint32_t>(std::min<uint64_t>(n, room));
+  DosResult<uint32_t> r = PosixFileSystem::write(handle, buf, fits);
+  room -= r.value;
+  return r;
+}
+
+DosResult<uint64_t> SimFiles::free_space(const std::string& path) {
+  if (!answer_free_space) return PosixFileSystem::free_space(path);
+  return {free_bytes, free_error};
+}
+
+std::string SimFiles::mount_point(const std::string&) { return mount; }
+
 void SimMachine::at(uint64_t us_from_now, std::function<void()> fn) {
   events_.emplace(clock_.now_us + us_from_now, std::move(fn));
 }
@@ -107,7 +122,7 @@ std::string make_temp_dir() {
 
 SimPlatform::SimPlatform()
     : dir(make_temp_dir()),
-      files(std::make_unique<PosixFileSystem>(dir, false)),
+      files(std::make_unique<SimFiles>(dir)),
       platform{video, keyboard, clock, speaker, serial, printers, *files, machine} {}
 
 SimPlatform::~SimPlatform() {

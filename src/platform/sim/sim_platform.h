@@ -19,6 +19,24 @@ namespace zarin {
 
 class SimMachine;
 
+// The temporary directory's files, with a disk that can fill up and a free-space answer the
+// test chooses.
+class SimFiles : public PosixFileSystem {
+ public:
+  explicit SimFiles(const std::string& dir) : PosixFileSystem(dir, false) {}
+  // A write past `room` bytes in all writes what still fits and comes back short, as on a
+  // full disk.
+  DosResult<uint32_t> write(int handle, const uint8_t* buf, uint32_t n) override;
+  DosResult<uint64_t> free_space(const std::string& path) override;
+  std::string mount_point(const std::string& path) override;
+
+  uint64_t room = UINT64_MAX;
+  bool answer_free_space = false;  // free_space gives free_bytes / free_error instead
+  uint64_t free_bytes = 0;
+  DosError free_error = DosError::kNone;
+  std::string mount = "/sim";
+};
+
 class SimClock : public Clock {
  public:
   DosTime time_of_day() override;
@@ -194,7 +212,7 @@ class SimPlatform {
   SimMachine machine{clock, keyboard};
   SimSerialPorts serial{machine};
   SimPrinters printers;
-  std::unique_ptr<PosixFileSystem> files;
+  std::unique_ptr<SimFiles> files;
   Platform platform;
 };
 
