@@ -58,6 +58,7 @@ HostSignals::HostSignals(WakeSignal& wake) {
     install(kTerminationSignals[i], on_termination, &g_saved_termination[i]);
   install(SIGWINCH, on_resize, &g_saved_winch);
   install(SIGPIPE, SIG_IGN, &g_saved_pipe);
+  install(SIGXFSZ, SIG_IGN, nullptr);  // a file size limit shows as a short write, as a full disk
 }
 
 HostSignals::~HostSignals() {
