@@ -45,10 +45,10 @@ class System {
   Setup setup;
   BeepWait waits;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
-  Capture capture;
   Screen screen;
   StatusLine status;
   Serial serial;
+  Capture capture;  // after the line, whose receive ring it taps
   PrinterSupport printer;
   Dialer dialer;
   Macros macros;

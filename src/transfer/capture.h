@@ -14,6 +14,9 @@ namespace zarin {
 
 class System;
 
+// How long the main loop waits for more of the host's output before it writes held records.
+inline constexpr unsigned kCaptureQuietHundredths = 10;
+
 class Capture : public ReceiveTap {
  public:
   explicit Capture(System& sys);
@@ -24,51 +27,54 @@ class Capture : public ReceiveTap {
 
   // Ctrl-F3 (from_host false) and the host's ESC [?21h.
   void receive_front_end(bool from_host);
-  void capture_byte(uint8_t b) {
-    if (skip_first_line == 1) {
-      skip_line_byte(b);
-      return;
-    }
-    block_[count_++] = b;
-    if (count_ == block_.size()) block_full();
-  }
-  void tapped(uint8_t b) override { capture_byte(b); }
+  // capture_byte is the ring's: it copies each byte it takes into the capture block and calls
+  // this when the block is full.
+  void tap_full() override;
   // Writes the last record, ended by Ctrl-Z, and closes the file.
   void close_capture();
   // The receive dispatch's action for SUB.
   void stop_capture_on_sub();
   // The orderly end: what the ring still holds was received too and goes to the file first.
   void close_at_end();
-  // The terminal has nothing to do: whole records held back are written now.
-  void write_waiting_records() {
-    if (count_ >= kRecordBytes) write_records();
-  }
+
+  // Whole records are held back, to be written when the host has been quiet for a moment.
+  bool holds_records() const;
+  // The main loop waited with records held: they are written when nothing came meanwhile, or
+  // when they have waited long enough under a host that pauses often but briefly.
+  void after_idle_wait(bool quiet);
+  // Whole records held back are written now.
+  void write_waiting_records();
 
   uint8_t capture_active = 0;
+  // Until the first LF the bytes are dropped; they are dropped from the block when it is
+  // written, the LF with them.
   uint8_t skip_first_line = 0;
   uint8_t host_started_receive = 0;
 
  private:
-  void skip_line_byte(uint8_t b);
   void start(OpenFile file);
-  void block_full();
+  // Bytes in the block, the skipped first line taken out.
+  std::size_t capture_count();
+  // The ring's copy goes on at byte `count` of the block.
+  void tap_from(std::size_t count);
+  void grow();
   // Writes every whole record held; false (after the disk-full steps) when the write came
   // back short.
   bool write_records();
   void disk_full();
   void close_file_asking_for_diskette();
-  void stop_tap();
-  bool pcjr_pauses() const;
   void pause_line();
-  void resume_line();
   void end_without_capture();
+  void ended();
 
   System& sys_;
+  RxRing& ring_;
   OpenFile file_;
   // Captured bytes not yet written: whole records held back, so that the disk is written in
   // runs rather than for every record, then the record being filled.
   std::vector<uint8_t> block_;
-  std::size_t count_ = 0;
+  static constexpr uint32_t kNotHeld = UINT32_MAX;
+  uint32_t held_since_tick_ = kNotHeld;  // the first idle wait that found records held
   bool pausing_ = false;  // the line is paused for a write; bytes received meanwhile are kept
   bool closing_ = false;
 };

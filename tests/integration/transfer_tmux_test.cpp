@@ -57,6 +57,10 @@ class TransferInTmux : public ::testing::Test {
     p.keys("Enter");
     ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows(ready); })) << "no host";
   }
+  // The host's text reaches the last row of the emulation area.
+  static bool last_row_shows(TmuxSession& p, const std::string& start) {
+    return TmuxSession::wait_until([&] { return p.screen()[23].rfind(start, 0) == 0; });
+  }
   static bool status_shows(TmuxSession& p, const std::string& text) {
     return p.screen()[24].find(text) != std::string::npos;
   }
@@ -86,7 +90,7 @@ TEST_F(TransferInTmux, CtrlF3EndsACaptureOfTheHostsOutput) {
   start_capture(p, "cap.txt");
   const std::string body = numbered_lines(1, 60) + "\x1b[1mbold\x1b[0m and \xe9\x07\r\n\tprompt> ";
   ASSERT_TRUE(host.send("the rest of the line the capture began in\r\n" + body));
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.screen()[23].find("prompt>") != std::string::npos; }));
+  ASSERT_TRUE(last_row_shows(p, "        prompt>"));
   p.keys("C-F3");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return !status_shows(p, "RCV"); }));
   EXPECT_EQ(read_file(dir_ / "cap.txt"), records(body));
@@ -101,7 +105,7 @@ TEST_F(TransferInTmux, SigtermInTheMiddleOfACaptureLeavesEveryReceivedByteInTheF
   // The last bytes fill no record: only the close writes them.
   const std::string body = numbered_lines(1, 1500) + "END OF THE BURST";
   ASSERT_TRUE(host.send("\r\n" + body));
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.screen()[23].rfind("END OF THE BURST", 0) == 0; }));
+  ASSERT_TRUE(last_row_shows(p, "END OF THE BURST"));
   ASSERT_EQ(kill(p.pane_pid(), SIGTERM), 0);
   ASSERT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
   EXPECT_TRUE(p.shows("ZARIN Terminated..."));
@@ -173,6 +177,8 @@ while True:
   EXPECT_EQ(read_file(dir_ / "stored"), expected);
   EXPECT_TRUE(p.shows("Transmission Started"));
   EXPECT_FALSE(p.shows("Transmission Canceled"));
+  const std::string last_line = expected.substr(expected.rfind('\r', expected.size() - 2) + 1, 30);
+  EXPECT_TRUE(p.shows(last_line)) << "the host's echo is shown";
 }
 
 TEST_F(TransferInTmux, CtrlF2GoesToADirectoryAndBack) {
@@ -238,7 +244,7 @@ os.execv(sys.argv[2], sys.argv[2:])
   EXPECT_EQ(read_file(dir_ / "cap.txt"), (fits + resets).substr(0, kLimit)) << "what fitted is kept";
 
   ASSERT_TRUE(host.send("\r\nstill working"));
-  EXPECT_TRUE(TmuxSession::wait_until([&] { return p.screen()[23].rfind("still working", 0) == 0; }));
+  EXPECT_TRUE(last_row_shows(p, "still working"));
   p.keys("x");
   EXPECT_TRUE(TmuxSession::wait_until([&] { return host.received() == "x"; })) << "keys still reach the host";
   p.keys("C-F8");

@@ -34,7 +34,9 @@ TEST(Capture, TheFileHoldsWhatFollowsTheFirstLineInRecordsEndedByCtrlZ) {
     s.host(c.received);
     s.drain();
     s.idle();
+    const CursorPos before = s.cursor();
     s.key(kCtrlF3);
+    EXPECT_EQ(s.cursor(), before) << "Ctrl-F3 ends the capture without a prompt";
     EXPECT_EQ(s.sys.capture.capture_active, 0);
     EXPECT_EQ(s.capture_mark(), "   ");
     EXPECT_EQ(s.file("cap.txt"), records(c.captured));

@@ -2,6 +2,8 @@
 // commands of a text upload, what cancels and what holds an upload, the closing Ctrl-Z.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "transfer_fixture.h"
 
 namespace zarin::test {
@@ -118,6 +120,46 @@ TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
     // A plain upload waits five seconds before its question, nothing more.
     EXPECT_LT(s.now() - start, (turnaround ? 6 : 1) * kSecond);
   }
+}
+
+TEST(Upload, TheScreenAndTheClockKeepGoingWhileAnUploadSends) {
+  Uploads s;
+  s.sys.settings().show_clock = 1;
+  const std::string text = payload(60 * 1024);
+  s.write_file("up.txt", text);
+  std::set<std::string> clocks;
+  bool echoed = false;
+  // Sending never sleeps: the clock moves on while the program only pumps.
+  s.sim.machine.on_tick = [&] {
+    s.sim.clock.advance_us(20'000);
+    const std::size_t sent = s.sim.serial.ports[0].sent.size();
+    if (sent < text.size()) clocks.insert(s.row_text(kStatusRow).substr(50, 8));
+    if (!echoed && sent >= 1000) {
+      echoed = true;
+      s.host("\r\nthe host's echo");
+    }
+  };
+  s.upload("up.txt");
+  EXPECT_EQ(s.sent(), text);
+  EXPECT_GE(clocks.size(), 3u) << "the status clock ran";
+  EXPECT_TRUE(s.shows("the host's echo"));
+}
+
+TEST(Upload, ATerminationSignalEndsAnUploadInOrder) {
+  SimSystem s;
+  const std::string text = payload(60 * 1024);
+  { std::ofstream(s.sim.path("up.txt"), std::ios::binary) << text; }
+  s.sim.keyboard.type("x");
+  s.sim.machine.at(10 * kSecond, [&] {
+    s.sim.keyboard.press_extended(kCtrlF4);
+    s.sim.keyboard.type("up.txt\r");
+  });
+  s.sim.machine.on_tick = [&] {
+    if (s.sim.serial.ports[0].sent.size() >= 1000) s.sim.machine.terminate = true;
+  };
+  EXPECT_EQ(s.sys.run(), 0);
+  EXPECT_LT(s.sent().size(), text.size());
+  EXPECT_EQ(s.row(1), "ZARIN Terminated...");
 }
 
 TEST(Upload, InFileCommandsOnlyInATextUpload) {
