@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,18 +98,39 @@ TEST_F(TransferInTmux, CtrlF3EndsACaptureOfTheHostsOutput) {
   EXPECT_EQ(host.received(), "") << "the user's capture tells the host nothing";
 }
 
-TEST_F(TransferInTmux, SigtermInTheMiddleOfACaptureLeavesEveryReceivedByteInTheFile) {
-  RecordingHost host(dir_);
-  TmuxSession p(command(host.command()));
-  start(p);
+TEST_F(TransferInTmux, AnEndingSignalInTheMiddleOfACaptureLeavesEveryReceivedByteInTheFile) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    fs::remove(dir_ / "cap.txt");
+    fs::remove(dir_ / "received");
+    RecordingHost host(dir_);
+    TmuxSession p(command(host.command()));
+    start(p);
+    start_capture(p, "cap.txt");
+    // The last bytes fill no record: only the close writes them.
+    const std::string body = numbered_lines(1, 1500) + "END OF THE BURST";
+    ASSERT_TRUE(host.send("\r\n" + body));
+    ASSERT_TRUE(last_row_shows(p, "END OF THE BURST"));
+    ASSERT_EQ(kill(p.pane_pid(), sig), 0);
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
+    EXPECT_TRUE(p.shows("ZARIN Terminated..."));
+    EXPECT_EQ(read_file(dir_ / "cap.txt"), records(body));
+  }
+}
+
+TEST_F(TransferInTmux, ACaptureOutlivesTheLineItCameFrom) {
+  const std::string body = numbered_lines(1, 500) + "the host's last words";
+  std::ofstream(dir_ / "body.txt", std::ios::binary) << body;
+  write_host("once.sh", "stty raw -echo\nprintf 'once ready\\r\\n'\nhead -c 1 >/dev/null\nprintf '\\r\\n'\ncat " +
+                            shell_quote((dir_ / "body.txt").string()) + "\n");
+  TmuxSession p(command("sh " + (dir_ / "once.sh").string()));
+  start(p, "once ready");
   start_capture(p, "cap.txt");
-  // The last bytes fill no record: only the close writes them.
-  const std::string body = numbered_lines(1, 1500) + "END OF THE BURST";
-  ASSERT_TRUE(host.send("\r\n" + body));
-  ASSERT_TRUE(last_row_shows(p, "END OF THE BURST"));
-  ASSERT_EQ(kill(p.pane_pid(), SIGTERM), 0);
+  p.keys("g");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("program ended"); })) << "the line stays up";
+  EXPECT_TRUE(status_shows(p, "RCV"));
+  p.keys("C-F8");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
-  EXPECT_TRUE(p.shows("ZARIN Terminated..."));
   EXPECT_EQ(read_file(dir_ / "cap.txt"), records(body));
 }
 
