@@ -57,9 +57,38 @@ TEST(CaptureEndings, EveryByteReceivedIsInTheFileAfterARestartAndAtTheEnd) {
         end.end(s);
       });
       EXPECT_EQ(s.sys.run(), 0);
-      std::ifstream in(s.sim.path("cap.txt"), std::ios::binary);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-                records("AAA" + between.between_bytes + "BBBCCC" + payload(300)));
+      EXPECT_EQ(Transfers::read(s.sim.path("cap.txt")), records("AAA" + between.between_bytes + "BBBCCC" + payload(300)));
+    }
+  }
+}
+
+TEST(CaptureEndings, WholeRecordsReachTheFileWhileTheCaptureRuns) {
+  for (const bool trickle : {false, true}) {
+    SCOPED_TRACE(trickle ? "a host that never pauses for long" : "a host that pauses");
+    SimSystem s;
+    s.sim.keyboard.type("x");
+    s.sim.machine.at(kEnter, [&] {
+      s.sim.keyboard.press_extended(kCtrlF3);
+      s.sim.keyboard.type("cap.txt\r");
+    });
+    s.sim.machine.at(kEnter + kSecond, [&] { s.host("\n" + payload(300)); });
+    if (trickle) {
+      for (uint64_t t = kEnter + kSecond + 20'000; t < kEnter + 4 * kSecond; t += 20'000)
+        s.sim.machine.at(t, [&] { s.host("."); });
+    }
+    std::string half_a_second_on, at_four_seconds;
+    s.sim.machine.at(kEnter + 3 * kSecond / 2, [&] { half_a_second_on = Transfers::read(s.sim.path("cap.txt")); });
+    s.sim.machine.at(kEnter + 4 * kSecond, [&] {
+      at_four_seconds = Transfers::read(s.sim.path("cap.txt"));
+      s.sim.machine.terminate = true;
+    });
+    EXPECT_EQ(s.sys.run(), 0);
+    if (trickle) {
+      EXPECT_EQ(half_a_second_on, "") << "nothing written while the host keeps sending";
+      EXPECT_EQ(at_four_seconds.size() % 128, 0u);
+      EXPECT_GE(at_four_seconds.size(), 256u) << "held at most about a second";
+    } else {
+      EXPECT_EQ(half_a_second_on, payload(256)) << "written once the host paused";
     }
   }
 }

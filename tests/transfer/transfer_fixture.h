@@ -36,10 +36,11 @@ struct Transfers : SimSystem {
   void type_later(const std::string& keys) {
     sim.machine.at(1'000'000, [this, keys] { sim.keyboard.type(keys); });
   }
-  std::string file(const std::string& name) const {
-    std::ifstream in(sim.path(name), std::ios::binary);
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  std::string file(const std::string& name) const { return read(sim.path(name)); }
   void write_file(const std::string& name, const std::string& bytes) const {
     std::ofstream(sim.path(name), std::ios::binary) << bytes;
   }
