@@ -10,6 +10,7 @@ Target: the capture costs at most 10 % of the throughput (best round of each). T
 CPU time for the same bytes is shown beside it (least of the rounds): on a busy machine it is
 the steadier figure."""
 import os
+import select
 import statistics
 import sys
 import tempfile
@@ -35,6 +36,20 @@ exec sleep 600
 """
 
 
+def wait_drawn(z, text, seconds):
+    """True once text is in what the program draws: looked for after every read, as the
+    rates are timed by it."""
+    end = time.monotonic() + seconds
+    looked = len(z.output)
+    while time.monotonic() < end:
+        select.select([z.term], [], [], 0.01)
+        z.read_terminal()
+        if z.output.find(text, max(0, looked - len(text))) >= 0:
+            return True
+        looked = len(z.output)
+    return False
+
+
 def one_run(binary, host, host_data, capture):
     """Seconds from the host's start to the mark drawn, the program's CPU seconds meanwhile,
     and the captured file's bytes (None without a capture)."""
@@ -55,7 +70,7 @@ def one_run(binary, host, host_data, capture):
         cpu = z.cpu_seconds()
         start = time.perf_counter()
         os.write(z.term, b"g")
-        if not z.wait_for(b"ZARIN-CAPTURE-END", 600):
+        if not wait_drawn(z, b"ZARIN-CAPTURE-END", 600):
             sys.exit("the end mark was not drawn")
         seconds = time.perf_counter() - start
         cpu = z.cpu_seconds() - cpu
