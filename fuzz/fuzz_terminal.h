@@ -1,5 +1,6 @@
 // A terminal on the sim machine for the fuzz targets: settings picked by two bytes, the handler
-// installed, host output handed over in chunks and interpreted until the ring is empty.
+// installed, host output handed over in chunks and interpreted until the ring is empty, an
+// empty line typed for every prompt.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,9 @@ struct FuzzTerminal {
     }
     if (pick & 0x80) sys.frame.video_mode_code = kVideoModeMono;
     sys.emulator.set_host_utf8((more & 1) != 0);
+    // The prompts show the current directory and its free space: the same for every terminal.
+    sim.files.change_directory("/");
+    sim.files.answer_free_space = true;
     sys.frame.install_handlers();
   }
 
@@ -41,6 +45,9 @@ struct FuzzTerminal {
   void feed(const uint8_t* data, std::size_t n, const std::function<void()>& after_each = {}) {
     port().receive(std::string(reinterpret_cast<const char*>(data), n));
     for (;;) {
+      // A transfer dialogue the host opens (ESC [?21h, ESC [?22h) is answered as by a user
+      // who cancels it.
+      if (sim.keyboard.keys.empty()) sim.keyboard.type("\r");
       if (before_each) before_each();
       uint8_t result = 0;
       try {

@@ -141,9 +141,6 @@ void Emulator::host_xoff(uint8_t) { sys_.serial.host_xoff_received(); }
 
 // A SUB outside a sequence ends a capture unless received data is taken transparently; the
 // byte itself has already gone to the file.
-void Emulator::substitute(uint8_t) {
-  if (sys_.capture.capture_active == 1 && sys_.settings().transparent_receive == 0)
-    sys_.capture.close_capture();
-}
+void Emulator::substitute(uint8_t) { sys_.capture.stop_capture_on_sub(); }
 
 }  // namespace zarin

@@ -64,6 +64,8 @@ class Frame {
   void pump() {
     if (++pump_passes_ % kPumpEvery == 0) pump_now();
   }
+  // How long an idle loop may sleep before the status clock is due.
+  unsigned hundredths_to_next_clock();
   // DOS 07h: the next key byte, waiting for it.
   uint8_t read_key_waiting();
 
@@ -91,7 +93,6 @@ class Frame {
   void early_exit();
   void termination_steps();
   void write_dos_line(std::string_view text);
-  unsigned hundredths_to_next_clock();
   void pump_now();
   void check_termination();
 

@@ -129,6 +129,9 @@ void LocalCommands::print_screen(uint8_t) { sys_.printer.print_screen(); }
 void LocalCommands::toggle_auto_print(uint8_t) { sys_.printer.auto_print_toggle(); }
 
 void LocalCommands::send_break(uint8_t) { sys_.serial.send_break(); }
+void LocalCommands::change_directory(uint8_t) { sys_.disk_commands.change_directory(); }
+void LocalCommands::receive_front_end(uint8_t) { sys_.capture.receive_front_end(false); }
+void LocalCommands::transmit_front_end(uint8_t) { sys_.upload.transmit_front_end(false); }
 void LocalCommands::reinstall_and_redraw(uint8_t) { sys_.frame.reinstall_and_redraw(); }
 void LocalCommands::redraw_help_screen(uint8_t) { sys_.frame.redraw_help_screen(); }
 void LocalCommands::restart_terminal(uint8_t) { sys_.frame.restart_terminal(); }
@@ -148,9 +151,6 @@ void LocalCommands::dialing_directory(uint8_t) {
   sys_.status.status_line_redraw();
   sys_.screen.apply_cursor_shape();
 }
-void LocalCommands::change_directory(uint8_t code) { beep(code); }
-void LocalCommands::receive_front_end(uint8_t code) { beep(code); }
-void LocalCommands::transmit_front_end(uint8_t code) { beep(code); }
 
 void LocalCommands::beep(uint8_t) { sys_.waits.beep(); }
 

@@ -54,6 +54,9 @@ class LocalCommands {
   void toggle_auto_print(uint8_t code);
 
   void send_break(uint8_t code);
+  void change_directory(uint8_t code);
+  void receive_front_end(uint8_t code);
+  void transmit_front_end(uint8_t code);
   [[noreturn]] void reinstall_and_redraw(uint8_t code);
   [[noreturn]] void redraw_help_screen(uint8_t code);
   [[noreturn]] void restart_terminal(uint8_t code);
@@ -66,9 +69,6 @@ class LocalCommands {
   void macro_editor(uint8_t code);
   void send_macro(uint8_t code);
   void dialing_directory(uint8_t code);
-  void change_directory(uint8_t code);
-  void receive_front_end(uint8_t code);
-  void transmit_front_end(uint8_t code);
 
   void beep(uint8_t code);
 

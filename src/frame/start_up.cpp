@@ -57,13 +57,15 @@ void Frame::read_environment() {
   std::string comspec = find_variable(env, kComspec, found);
   if (found) command_processor_path = comspec;
 
+  // Fixed here as an absolute path: a change of directory (Ctrl-F2) must not move the data
+  // files. A relative (or empty) ZARIN= is taken from the directory current at start-up.
   data_directory = find_variable(env, kDataDirVar, found);
-  if (found) {
-    if (!data_directory.empty() && data_directory.back() != '/') data_directory += '/';
-  } else {
-    data_directory = sys_.pc.files.current_directory();
-    if (data_directory.empty() || data_directory.back() != '/') data_directory += '/';
+  if (!data_directory.starts_with('/')) {
+    std::string here = sys_.pc.files.current_directory();
+    if (here.empty() || here.back() != '/') here += '/';
+    data_directory = here + data_directory;
   }
+  if (data_directory.back() != '/') data_directory += '/';
 }
 
 void Frame::show_banner() {
@@ -178,7 +180,7 @@ void Frame::early_exit() {
     sys_.serial.serial_release();
     handlers_installed = false;
   }
-  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.capture.close_at_end();
   sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(exit_cursor_shape >> 8),
                                        static_cast<uint8_t>(exit_cursor_shape));
 }
@@ -191,7 +193,7 @@ void Frame::termination_steps() {
     handlers_installed = false;
     sys_.pc.video.video_set_page(0);
   }
-  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.capture.close_at_end();
   sys_.settings().screen_reverse = 0;
   sys_.emulator.reset_terminal_state();  // the whole emulation area is cleared, from row 0
   sys_.screen.clear_screen_area();

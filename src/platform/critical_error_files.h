@@ -39,6 +39,7 @@ class CriticalErrorFiles : public FileSystem {
     return inner_.seek(handle, offset, from);
   }
   std::string current_directory() override { return inner_.current_directory(); }
+  std::string mount_point(const std::string& path) override { return inner_.mount_point(path); }
 
  private:
   enum class Outcome { kFail, kRetry, kIgnore };

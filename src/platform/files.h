@@ -91,6 +91,8 @@ class FileSystem {
   virtual DosError change_directory(const std::string& path) = 0;               // 3Bh
   virtual std::string current_directory() = 0;  // absolute, ending without "/" unless root
   virtual DosResult<uint64_t> free_space(const std::string& path) = 0;         // 36h, bytes
+  // Where the file system holding path is mounted: what stands for its drive letter.
+  virtual std::string mount_point(const std::string& path) = 0;
 };
 
 }  // namespace zarin

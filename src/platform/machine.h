@@ -15,6 +15,9 @@ inline constexpr uint8_t kVideoMode40Colour = 1;
 inline constexpr uint8_t kVideoMode80Colour = 2;
 inline constexpr uint8_t kVideoModeMono = 3;
 
+// Machine model bytes (F000:FFFE).
+inline constexpr uint8_t kModelPcJr = 0xFD;
+
 // What may end a wait early.
 enum WakeOn : unsigned {
   kWakeOnReceive = 1,  // a received byte was handed to the serial handler

@@ -1,5 +1,7 @@
 #include "platform/posix_files.h"
 
+#include "platform/mount_point.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -206,6 +208,10 @@ DosResult<uint64_t> PosixFileSystem::free_space(const std::string& path) {
   if (statvfs(resolve(path.empty() ? "." : path).c_str(), &vs) != 0)
     return {0, DosError::kInvalidDrive};
   return {static_cast<uint64_t>(vs.f_bavail) * vs.f_frsize, DosError::kNone};
+}
+
+std::string PosixFileSystem::mount_point(const std::string& path) {
+  return mount_point_of(resolve(path.empty() ? "." : path));
 }
 
 }  // namespace zarin

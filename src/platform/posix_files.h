@@ -28,6 +28,7 @@ class PosixFileSystem : public FileSystem {
   DosError change_directory(const std::string& path) override;
   std::string current_directory() override { return cwd_; }
   DosResult<uint64_t> free_space(const std::string& path) override;
+  std::string mount_point(const std::string& path) override;
 
   // The path as the host names it: absolute, with an existing entry found whatever its case.
   std::string resolve(const std::string& path) const;

@@ -109,6 +109,11 @@ void Serial::host_xoff_received() {
   sys_.status.show_xoff_mark(true);
 }
 
+void Serial::forget_host_xoff() {
+  host_xoff_ = 0;
+  sys_.status.show_xoff_mark(false);
+}
+
 uint8_t Serial::modem_status() {
   show_line_notice();
   return port().modem_status();

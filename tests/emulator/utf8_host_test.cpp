@@ -110,20 +110,26 @@ TEST(Utf8Host, WithoutTheOptionBytesAreAsBefore) {
   }
 }
 
-// The tap stands where a capture takes its bytes.
+// The tap stands where a capture takes its bytes: the ring copies each byte it takes into the
+// tap's buffer.
 struct Recorder : ReceiveTap {
-  void tapped(uint8_t b) override { got.push_back(static_cast<char>(b)); }
-  std::string got;
+  explicit Recorder(RxRing& ring) : ring(ring) {}
+  void tap_full() override { ADD_FAILURE() << "the buffer holds all the test feeds"; }
+  std::string got() const { return std::string(reinterpret_cast<const char*>(buffer),
+                                               ring.tap_position() - buffer); }
+  RxRing& ring;
+  uint8_t buffer[256] = {};
 };
 
 TEST(Utf8Host, ACaptureGetsTheBytesAsReceived) {
   Utf8Host s;
-  Recorder tap;
-  s.sys.serial.rx.set_tap(&tap);
+  Recorder tap(s.sys.serial.rx);
+  s.sys.serial.rx.set_tap(&tap, tap.buffer, tap.buffer + sizeof tap.buffer);
   const std::string in = "d\xC3\xA9j\xC3\xA0 \xE2\x94\x80\xC3" "x\xFF\r\n";
   s.feed(in);
+  const std::string got = tap.got();
   s.sys.serial.rx.set_tap(nullptr);
-  EXPECT_EQ(tap.got, in);
+  EXPECT_EQ(got, in);
   EXPECT_EQ(s.row(0), pc({'d', 0x82, 'j', 0x85, ' ', 0xC4, kSub, 'x', kSub}));
 }
 

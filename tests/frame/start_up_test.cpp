@@ -29,17 +29,18 @@ TEST(StartUp, EnvironmentGivesCommandProcessorAndDataDirectory) {
     const char* name;
     std::vector<std::string> env;
     std::string command_processor;
-    std::string data_directory;  // "CWD" stands for the absolute current directory plus "/"
+    std::string data_directory;  // "CWD" stands for the absolute current directory
   } cases[] = {
-      {"nothing set", {}, "/bin/sh", "CWD"},
-      {"shell from SHELL", {"SHELL=/bin/bash"}, "/bin/bash", "CWD"},
-      {"COMSPEC overrides SHELL", {"SHELL=/bin/bash", "COMSPEC=/bin/dash"}, "/bin/dash", "CWD"},
-      {"first match wins", {"COMSPEC=/a", "COMSPEC=/b"}, "/a", "CWD"},
-      {"names are case-sensitive", {"comspec=/x", "zarin=/y"}, "/bin/sh", "CWD"},
-      {"a longer name is no match", {"XZARIN=/y"}, "/bin/sh", "CWD"},
+      {"nothing set", {}, "/bin/sh", "CWD/"},
+      {"shell from SHELL", {"SHELL=/bin/bash"}, "/bin/bash", "CWD/"},
+      {"COMSPEC overrides SHELL", {"SHELL=/bin/bash", "COMSPEC=/bin/dash"}, "/bin/dash", "CWD/"},
+      {"first match wins", {"COMSPEC=/a", "COMSPEC=/b"}, "/a", "CWD/"},
+      {"names are case-sensitive", {"comspec=/x", "zarin=/y"}, "/bin/sh", "CWD/"},
+      {"a longer name is no match", {"XZARIN=/y"}, "/bin/sh", "CWD/"},
       {"directory gets a slash", {"ZARIN=/data/term"}, "/bin/sh", "/data/term/"},
       {"slash kept", {"ZARIN=/data/"}, "/bin/sh", "/data/"},
-      {"empty value stays empty", {"ZARIN="}, "/bin/sh", ""},
+      {"empty value is the current directory", {"ZARIN="}, "/bin/sh", "CWD/"},
+      {"relative value is taken from the current directory", {"ZARIN=data"}, "/bin/sh", "CWD/data/"},
       {"a long value is taken whole", {"ZARIN=" + long_value, "COMSPEC=" + long_value}, long_value,
        long_value + "/"},
       {"64 characters are taken", {"ZARIN=/" + std::string(63, 'd')}, "/bin/sh", "/" + std::string(63, 'd') + "/"},
@@ -50,7 +51,8 @@ TEST(StartUp, EnvironmentGivesCommandProcessorAndDataDirectory) {
     s.sys.frame.data_directory = "unset";
     end_after(s, 0);
     run(s);
-    const std::string expected_dir = c.data_directory == "CWD" ? s.sim.dir + "/" : c.data_directory;
+    const std::string expected_dir =
+        c.data_directory.starts_with("CWD") ? s.sim.dir + c.data_directory.substr(3) : c.data_directory;
     EXPECT_EQ(s.sys.frame.command_processor_path, c.command_processor) << c.name;
     EXPECT_EQ(s.sys.frame.data_directory, expected_dir) << c.name;
   }

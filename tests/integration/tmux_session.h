@@ -134,6 +134,8 @@ class TmuxSession {
   int bells() const { return static_cast<int>(read_file(bell_file_).size()); }
   // "column,row" of the cursor as the terminal shows it.
   std::string cursor() { return tmux("display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
+  // The process the pane runs (the program, when the command execs it).
+  pid_t pane_pid() { return static_cast<pid_t>(std::atoi(tmux("display-message -p -t t '#{pane_pid}'").c_str())); }
   // The program has ended (the pane stays to be read).
   bool ended() { return tmux("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
 

@@ -113,6 +113,7 @@ DosError SimFiles::change_directory(const std::string& path) {
 
 DosResult<uint64_t> SimFiles::free_space(const std::string& path) {
   if (const Fault* f = failing(FileCall::kFreeSpace, path)) return {0, f->error};
+  if (answer_free_space) return {free_bytes, free_error};
   return posix_.free_space(path);
 }
 

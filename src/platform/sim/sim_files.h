@@ -32,6 +32,11 @@ class SimFiles : public FileSystem {
   // Nothing may be created, opened for writing, renamed or removed (access denied).
   bool read_only = false;
   bool refuse_rename = false;
+  // free_space gives free_bytes / free_error instead of the real disk's; mount_point names mount.
+  bool answer_free_space = false;
+  uint64_t free_bytes = 0;
+  DosError free_error = DosError::kNone;
+  std::string mount = "/sim";
 
   DosResult<int> open(const std::string& path, OpenMode mode) override;
   DosResult<int> create(const std::string& path) override;
@@ -48,6 +53,7 @@ class SimFiles : public FileSystem {
   DosError change_directory(const std::string& path) override;
   std::string current_directory() override { return posix_.current_directory(); }
   DosResult<uint64_t> free_space(const std::string& path) override;
+  std::string mount_point(const std::string&) override { return mount; }
 
  private:
   struct Fault {
