@@ -65,7 +65,7 @@ class LocalCommands {
   void dos_shell(uint8_t code);
   void run_help(uint8_t code);
 
-  // Commands whose subsystems are still to come: each beeps in its own entry until then.
+  // The macro keys and the dialing directory (their editors share the list editor).
   void macro_editor(uint8_t code);
   void send_macro(uint8_t code);
   void dialing_directory(uint8_t code);

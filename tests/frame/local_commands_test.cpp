@@ -267,13 +267,11 @@ TEST(LocalCommands, RestartLikeKeysAndExitLeaveTheCommand) {
   EXPECT_THROW(s.key(kCtrlF8), TerminationRequest);
 }
 
-TEST(LocalCommands, CommandsStillToComeBeep) {
-  for (uint8_t code : {kAltI}) {
-    Running s;
-    s.key(code);
-    EXPECT_EQ(beeps(s), 1) << int(code);
-    EXPECT_EQ(s.sent(), "") << int(code);
-  }
+TEST(LocalCommands, AltIOnlyBeeps) {
+  Running s;
+  s.key(kAltI);
+  EXPECT_EQ(beeps(s), 1);
+  EXPECT_EQ(s.sent(), "");
 }
 
 TEST(LocalCommands, EveryCodeHasAnAction) {
