@@ -25,6 +25,12 @@ class OpenFile {
 
   bool is_open() const { return handle_ != kNone; }
   int handle() const { return handle_; }
+  DosResult<uint32_t> read(uint8_t* buf, uint32_t n) {
+    return is_open() ? files_->read(handle_, buf, n) : DosResult<uint32_t>{0, DosError::kInvalidHandle};
+  }
+  DosResult<uint32_t> write(const uint8_t* buf, uint32_t n) {
+    return is_open() ? files_->write(handle_, buf, n) : DosResult<uint32_t>{0, DosError::kInvalidHandle};
+  }
   // Closes the file now; its error for a caller that reports it. Closing twice does nothing.
   DosError close() {
     if (handle_ == kNone) return DosError::kNone;

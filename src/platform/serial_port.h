@@ -57,6 +57,14 @@ class SerialPort {
   virtual void enable_receive(bool on) = 0;          // interrupt enable register bit 0
   virtual bool transmitter_ready() = 0;              // line status bit 20h
   virtual void write_byte(uint8_t b) = 0;            // transmitter holding register
+  // A run of bytes for the transmitter, as write_byte would take them one by one, handed over
+  // at once (an XMODEM block).
+  virtual void write_bytes(const uint8_t* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) write_byte(data[i]);
+  }
+  // Everything written has left the port: it can be set up anew (another word length)
+  // without cutting off or garbling the last bytes, an acknowledgement above all.
+  virtual bool output_drained() { return true; }
   virtual void set_break(bool on) = 0;               // line control bit 40h
   virtual uint8_t modem_status() = 0;                // reading clears the change bits
   // Set before initialise: whether the terminal wraps at the right margin, for a program that

@@ -79,6 +79,11 @@ class Serial : public SerialReceiver, private RxRingLine {
   // Transmit (transmit.cpp).
   void serial_send_byte(uint8_t b);
   void serial_send_data_byte(uint8_t b);
+  // serial_send_data_byte for each byte in order, handed to the port in one piece.
+  void serial_send_data_bytes(const uint8_t* data, std::size_t n);
+  // Waits until what was sent has left the port, so that setting it up anew cuts nothing
+  // off; a port that never drains is given a few seconds.
+  void serial_drain_output();
   void send_break();
 
   // The host's XON and XOFF (received DC1 and DC3, and Alt-X): act only under automatic

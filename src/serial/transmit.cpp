@@ -8,6 +8,7 @@ namespace zarin {
 namespace {
 // Between looks at the transmitter the system sleeps this long (or until a byte arrives).
 constexpr unsigned kTransmitterPollHundredths = 1;
+constexpr int kDrainTimeoutSeconds = 5;  // clock-second changes
 }  // namespace
 
 uint8_t Serial::clock_second() { return sys_.pc.clock.time_of_day().second; }
@@ -28,6 +29,29 @@ void Serial::serial_send_data_byte(uint8_t b) {
     return;
   }
   transmit(b);
+}
+
+void Serial::serial_send_data_bytes(const uint8_t* data, std::size_t n) {
+  if (host_xoff_ == 1) {
+    for (std::size_t i = 0; i < n; ++i) serial_send_data_byte(data[i]);
+    return;
+  }
+  wait_for_transmitter();
+  InterruptsOff off(sys_.pc.serial);
+  port().write_bytes(data, n);
+}
+
+void Serial::serial_drain_output() {
+  int countdown = kDrainTimeoutSeconds;
+  uint8_t last = clock_second();
+  while (!port().output_drained() && countdown > 0) {
+    sys_.frame.wait(0, kTransmitterPollHundredths);
+    const uint8_t now = clock_second();
+    if (now != last) {
+      last = now;
+      --countdown;
+    }
+  }
 }
 
 void Serial::send_owed_xon() {

@@ -1,11 +1,16 @@
 // XMODEM with 128-byte blocks, checksum or CRC-16, both ways: the receiver that the receive
 // front end hands a created file to, and the transmitter that the transmit front end hands an
-// opened file to.
+// opened file to, with the operations and the transfer state the two directions share.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/open_file.h"
+#include "transfer/xmodem_protocol.h"
+#include "transfer/xmodem_texts.h"
 
 namespace zarin {
 
@@ -22,8 +27,89 @@ class Xmodem {
   // The file is open for reading; the label reads "LOCAL  ".
   void xmodem_transmit(OpenFile file);
 
+  // The shared operations (xmodem_shared.cpp).
+  // The next received byte (also summed and fed to the CRC), or none when `seconds` have run out.
+  std::optional<uint8_t> xmodem_read_byte(int seconds);
+  void xmodem_send(uint8_t b);
+  // Reads until the line has been silent for `seconds`.
+  void xmodem_drain(int seconds);
+  // Counts an error on the current block; true when the limit is reached.
+  bool xmodem_count_error();
+  // True when the user cancelled with Ctrl-X (CAN is then sent); Ctrl-C ends the program.
+  bool xmodem_check_keyboard();
+  void xmodem_cancel();
+  // The line at 8 data bits, no parity, one stop bit for the transfer, and back after it.
+  void xmodem_line_8bit();
+  void xmodem_line_restore();
+  void xmodem_show_number(uint16_t value);
+
+  // The transfer state, one set for whichever direction runs.
+  uint8_t crc_mode = 0;
+  uint8_t xmodem_aborted = 0;
+  uint8_t block_number = 0;
+  uint16_t block_count = 0;
+  uint8_t error_count = 0;
+  uint8_t running_checksum = 0;
+  uint16_t crc_register = 0;
+  uint8_t first_block_pending = 0;
+  uint8_t saved_line_setting = 0;
+
  private:
+  enum class Outcome : uint8_t { kGood, kEnd, kAbort };
+  enum class Answer : uint8_t { kAck, kNak, kAbort };
+  // The line at 8 data bits for as long as a transfer lasts: restore() puts it back at the
+  // end, and the orderly end unwinding through the transfer puts it back without waiting.
+  class TransferLine {
+   public:
+    explicit TransferLine(Xmodem& x) : x_(x) { x_.xmodem_line_8bit(); }
+    ~TransferLine() {
+      if (!restored_) x_.put_line_back(false);
+    }
+    TransferLine(const TransferLine&) = delete;
+    TransferLine& operator=(const TransferLine&) = delete;
+    void restore() {
+      restored_ = true;
+      x_.xmodem_line_restore();
+    }
+
+   private:
+    Xmodem& x_;
+    bool restored_ = false;
+  };
+
+  void show(XmodemText t);
+  // The same bytes as xmodem_send one at a time: summed, fed to the CRC, and sent.
+  void xmodem_send_run(const uint8_t* data, std::size_t n);
+  // Puts line_setting to `setting` and sets the port up anew; drain: after what was sent has
+  // left it (not while the orderly end unwinds, which must not wait).
+  void reinitialise_line(uint8_t setting, bool drain);
+  void put_line_back(bool drain);
+
+  // Receiving (xmodem_receive.cpp). Where a received byte leads: back to "Holding for SOH",
+  // to the reject (drain, NAK, error), to a fresh start (the previous block came again), or to
+  // the block's outcome.
+  enum class Step : uint8_t { kHold, kReject, kRestart, kGood, kEnd, kAbort };
+  Outcome receive_block();
+  Step first_byte(uint8_t b);
+  Step receive_after_soh();
+  bool check_bytes_good();
+  void show_check_error();
+  Step confirm_eot();
+  bool reject_block();
+  bool write_block(OpenFile& file);
+  void close_received_file(OpenFile& file, bool after_failed_write);
+
+  // Transmitting (xmodem_transmit.cpp).
+  Outcome wait_for_start();
+  Outcome send_file(OpenFile& file);
+  Outcome send_eot();
+  bool read_next_block(OpenFile& file, bool& failed);
+  void send_block();
+  Answer wait_for_answer();
+
   System& sys_;
+  // The block being received or sent.
+  std::array<uint8_t, xmodem::kBlockBytes> block_{};
 };
 
 }  // namespace zarin

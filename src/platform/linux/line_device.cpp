@@ -119,6 +119,14 @@ class DeviceLink : public LineLink {
     return queued < output_ahead_.load(std::memory_order_relaxed);
   }
 
+  // Once the kernel's queue is empty, tcdrain waits out only what the UART still holds.
+  bool output_drained() override {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) return false;
+    tcdrain(fd_);
+    return true;
+  }
+
   bool decode(const uint8_t* in, std::size_t n, RxChunk& out) override;
 
   std::string ended(int err) override {

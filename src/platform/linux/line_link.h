@@ -40,6 +40,9 @@ class LineLink {
   // Whether the line takes another byte now without queueing it far ahead of the wire.
   virtual bool output_ready() { return true; }
   virtual ssize_t write_some(const uint8_t* data, std::size_t n);
+  // Whether what was written has gone out on the wire; a link without a transmitter of its
+  // own (a pty's master, a socket) has nothing in between.
+  virtual bool output_drained() { return true; }
   // Turns bytes as read into received bytes with their status. Returns false when they need
   // no translation: each arrives as read, with no error bits.
   virtual bool decode(const uint8_t* /*in*/, std::size_t /*n*/, RxChunk& /*out*/) { return false; }

@@ -122,21 +122,36 @@ bool LinePort::transmitter_ready() {
   return pending_.empty() && link_->output_ready();
 }
 
-void LinePort::write_byte(uint8_t b) {
+// What the link does not take now waits in pending_ for the receiver thread to write; a run
+// is kept whole while the backlog is below its limit, and dropped beyond it as a UART would.
+void LinePort::write_bytes(const uint8_t* data, std::size_t n) {
   {
     std::lock_guard<std::mutex> g(mutex_);
-    if (!live_) return;
+    if (!live_ || n == 0) return;
+    std::size_t done = 0;
+    const bool held = link_->holds_input();
     if (pending_.empty()) {
-      const bool held = link_->holds_input();
-      const ssize_t n = link_->write_some(&b, 1);
-      if (n == 1 && held == link_->holds_input()) return;
-      if (n < 0 && !would_block(errno)) return;  // the line is going; the receiver finds out
-      if (n != 1) pending_.push_back(b);
-    } else if (pending_.size() < kPendingLimit) {
-      pending_.push_back(b);
+      while (done < n) {
+        const ssize_t w = link_->write_some(data + done, n - done);
+        if (w > 0) {
+          done += static_cast<std::size_t>(w);
+        } else {
+          if (w < 0 && !would_block(errno)) return;  // the line is going; the receiver finds out
+          break;
+        }
+      }
+      if (done == n && held == link_->holds_input()) return;
     }
+    if (pending_.size() < kPendingLimit) pending_.insert(pending_.end(), data + done, data + n);
   }
   signal_receiver();  // to wait for the link to take it, or to stop or start reading
+}
+
+bool LinePort::output_drained() {
+  std::lock_guard<std::mutex> g(mutex_);
+  if (!live_) return true;
+  flush_pending();
+  return pending_.empty() && link_->output_drained();
 }
 
 void LinePort::flush_pending() {

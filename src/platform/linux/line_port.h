@@ -34,7 +34,9 @@ class LinePort : public SerialPort {
   void set_modem_control(uint8_t mcr) override;
   void enable_receive(bool on) override;
   bool transmitter_ready() override;
-  void write_byte(uint8_t b) override;
+  void write_byte(uint8_t b) override { write_bytes(&b, 1); }
+  void write_bytes(const uint8_t* data, std::size_t n) override;
+  bool output_drained() override;
   void set_break(bool on) override;
   uint8_t modem_status() override;
   void set_auto_wrap(bool on) override;

@@ -32,6 +32,7 @@ int SimSpeaker::count(uint16_t divisor) const {
 void SimPort::write_byte(uint8_t b) {
   if (!owner_.locked) was_locked_on_write = false;
   sent.push_back(b);
+  if (on_write) on_write(b);
   if (!answer) return;
   const std::string back = answer(b);
   if (back.empty() || !handler || !receive_enabled) return;

@@ -83,7 +83,11 @@ class SimPort : public SerialPort {
  public:
   SimPort(SimSerialPorts& owner) : owner_(owner) {}
   SerialReceiver* set_receiver(SerialReceiver* h) override { auto* p = handler; handler = h; return p; }
-  void initialise(uint8_t setting) override { line_setting = setting; ++initialisations; }
+  void initialise(uint8_t setting) override {
+    line_setting = setting;
+    ++initialisations;
+    undrained_at_initialise.push_back(undrained);
+  }
   void set_modem_control(uint8_t mcr) override { modem_control = mcr; }
   void enable_receive(bool on) override { receive_enabled = on; }
   bool transmitter_ready() override { return !stuck; }
@@ -95,6 +99,11 @@ class SimPort : public SerialPort {
     return m;
   }
   void room_available() override { ++room_signals; }
+  bool output_drained() override {
+    if (undrained == 0) return true;
+    --undrained;
+    return false;
+  }
   std::string take_notice() override { return std::exchange(notice, std::string()); }
   void set_auto_wrap(bool on) override { auto_wrap = on; }
   bool line_dead() override { return dead; }
@@ -122,6 +131,11 @@ class SimPort : public SerialPort {
   // The far end's answer to each byte it gets (a modem's echo), handed back at once, inside
   // the same critical section, as a fast far end's interrupt would come.
   std::function<std::string(uint8_t)> answer;
+  // The far end sees each byte as it is written (inside the critical section: what it sends
+  // back goes through SimMachine::at).
+  std::function<void(uint8_t)> on_write;
+  int undrained = 0;  // output_drained() answers no this many more times
+  std::vector<int> undrained_at_initialise;
 
  private:
   SimSerialPorts& owner_;

@@ -1,0 +1,30 @@
+// The 16-bit CRC of XMODEM blocks: polynomial 1021h, register starting at 0, bits most
+// significant first, no reflection and no final inversion, computed by plain division.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zarin {
+
+inline constexpr uint16_t kCrcPolynomial = 0x1021;
+
+// One byte divided into the register, most significant bit first: each bit enters at bit 0
+// as the register shifts left, and a 1 shifted out of bit 15 XORs in the polynomial.
+constexpr uint16_t crc16_feed(uint16_t reg, uint8_t byte) {
+  for (int bit = 7; bit >= 0; --bit) {
+    const bool out = (reg & 0x8000) != 0;
+    reg = static_cast<uint16_t>((reg << 1) | ((byte >> bit) & 1));
+    if (out) reg ^= kCrcPolynomial;
+  }
+  return reg;
+}
+
+// The CRC a sender appends to data: the data, then two zero bytes, divided into a clear register.
+constexpr uint16_t crc16_of(const uint8_t* data, std::size_t n) {
+  uint16_t reg = 0;
+  for (std::size_t i = 0; i < n; ++i) reg = crc16_feed(reg, data[i]);
+  return crc16_feed(crc16_feed(reg, 0), 0);
+}
+
+}  // namespace zarin

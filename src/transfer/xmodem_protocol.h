@@ -1,0 +1,49 @@
+// XMODEM on the line: the protocol characters, the block layout, the time-outs (in changes of
+// the clock's seconds) and the limits both directions keep to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zarin::xmodem {
+
+// Protocol characters.
+inline constexpr uint8_t kSoh = 0x01;
+inline constexpr uint8_t kEot = 0x04;
+inline constexpr uint8_t kAck = 0x06;
+inline constexpr uint8_t kNak = 0x15;
+inline constexpr uint8_t kCan = 0x18;
+inline constexpr uint8_t kCrcStart = 'C';
+inline constexpr uint8_t kNul = 0x00;
+inline constexpr uint8_t kBlank = 0x20;          // sent last by the cancel sequence
+inline constexpr uint8_t kAnswerMask = 0x7F;     // answers to a block are compared on seven bits
+
+// Keys the transfer listens for.
+inline constexpr uint8_t kCtrlX = 0x18;
+inline constexpr uint8_t kCtrlC = 0x03;
+
+// The block.
+inline constexpr std::size_t kBlockBytes = 128;
+inline constexpr uint8_t kFiller = 0x1A;         // fills up the last block of a file
+inline constexpr std::size_t kHeaderBytes = 3;   // SOH, number, complement
+inline constexpr std::size_t kMostCheckBytes = 2;
+inline constexpr std::size_t kMostBlockOnLine = kHeaderBytes + kBlockBytes + kMostCheckBytes;
+
+// Time-outs: a wait of N ends at the (N + 1)-th change of the seconds.
+inline constexpr int kBlockStartSeconds = 10;    // SOH, EOT or CAN
+inline constexpr int kBlockByteSeconds = 1;      // number, complement, each data byte
+inline constexpr int kCheckByteSeconds = 2;      // checksum, each CRC byte
+inline constexpr int kSilenceSeconds = 1;        // the drain before a NAK
+inline constexpr int kCancelDrainSeconds = 5;
+inline constexpr int kStartCharSeconds = 1;      // transmitter, per start attempt
+inline constexpr int kAnswerSeconds = 10;        // transmitter, the answer to a block or EOT
+
+// Limits.
+inline constexpr uint8_t kErrorLimit = 10;       // errors on one block
+inline constexpr int kStartAttempts = 80;
+
+// line_setting: the low five bits for 8 data bits, no parity, one stop bit.
+inline constexpr uint8_t kFrameBits = 0x1F;
+inline constexpr uint8_t kEightNoneOne = 0x03;
+
+}  // namespace zarin::xmodem

@@ -1,0 +1,130 @@
+// What the receiver and the transmitter share: the byte reader with its time-outs, sending,
+// draining, the error count, the keyboard check, the cancel sequence, the 8-bit line switch and
+// the progress texts.
+#include <cstdio>
+
+#include "frame/system.h"
+#include "transfer/crc16.h"
+#include "transfer/xmodem.h"
+
+namespace zarin {
+
+namespace {
+constexpr unsigned kHundredthsPerSecond = 100;
+constexpr char kNumberFormat[] = "%6u  ";  // right-aligned in six columns, two blanks after
+}  // namespace
+
+void Xmodem::show(XmodemText t) {
+  const XmodemTextEntry& e = xmodem_text(t);
+  BeepWait& w = sys_.waits;
+  w.show_message(e.before);
+  w.show_message(e.text);
+  w.show_message(e.after);
+}
+
+void Xmodem::xmodem_show_number(uint16_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, kNumberFormat, static_cast<unsigned>(value));
+  sys_.waits.show_message(text);
+}
+
+// The countdown runs on changes of the clock's seconds, so a wait of N lasts N to N + 1
+// seconds; the status clock is brought up to date at each change.
+std::optional<uint8_t> Xmodem::xmodem_read_byte(int seconds) {
+  Serial& serial = sys_.serial;
+  Clock& clock = sys_.pc.clock;
+  int changes_left = seconds + 1;
+  uint8_t second = clock.time_of_day().second;
+  for (;;) {
+    if (!serial.rx_empty()) {
+      const uint8_t b = serial.rx_take_waiting();
+      running_checksum = static_cast<uint8_t>(running_checksum + b);
+      crc_register = crc16_feed(crc_register, b);
+      sys_.frame.pump();
+      return b;
+    }
+    const DosTime now = clock.time_of_day();
+    if (now.second != second) {
+      second = now.second;
+      sys_.status.status_update_clock_modem();
+      if (--changes_left == 0) {
+        show(XmodemText::kTimeout);
+        return std::nullopt;
+      }
+      continue;
+    }
+    sys_.frame.wait(kWakeOnReceive, kHundredthsPerSecond - now.hundredths);
+  }
+}
+
+void Xmodem::xmodem_send_run(const uint8_t* data, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    running_checksum = static_cast<uint8_t>(running_checksum + data[i]);
+    crc_register = crc16_feed(crc_register, data[i]);
+  }
+  sys_.serial.serial_send_data_bytes(data, n);
+}
+
+void Xmodem::xmodem_send(uint8_t b) { xmodem_send_run(&b, 1); }
+
+void Xmodem::xmodem_drain(int seconds) {
+  while (xmodem_read_byte(seconds)) {
+  }
+}
+
+bool Xmodem::xmodem_count_error() {
+  ++error_count;
+  show(XmodemText::kError);
+  xmodem_show_number(error_count);
+  if (error_count < xmodem::kErrorLimit) return false;
+  show(XmodemText::kErrorCountExceeded);
+  return true;
+}
+
+bool Xmodem::xmodem_check_keyboard() {
+  Keyboard& kb = sys_.pc.keyboard;
+  if (!kb.key_available()) return false;
+  const uint8_t k = kb.read_key();
+  if (k == 0) {
+    kb.read_key();  // an extended key, read whole and ignored
+    return false;
+  }
+  if (k == xmodem::kCtrlC) sys_.frame.terminate_program();
+  if (k != xmodem::kCtrlX) return false;
+  xmodem_send(xmodem::kCan);
+  show(XmodemText::kAbortedFromKeyboard);
+  return true;
+}
+
+void Xmodem::xmodem_cancel() {
+  xmodem_drain(xmodem::kCancelDrainSeconds);
+  show(XmodemText::kCanceled);
+  xmodem_send(xmodem::kCan);
+  xmodem_drain(xmodem::kCancelDrainSeconds);
+  xmodem_send(xmodem::kBlank);
+  xmodem_aborted = 1;
+}
+
+void Xmodem::reinitialise_line(uint8_t setting, bool drain) {
+  Serial& serial = sys_.serial;
+  if (drain) serial.serial_drain_output();
+  sys_.settings().line_setting = setting;
+  serial.serial_release();
+  serial.serial_install();
+}
+
+void Xmodem::xmodem_line_8bit() {
+  const uint8_t setting = sys_.settings().line_setting;
+  saved_line_setting = setting;
+  if ((setting & xmodem::kFrameBits) == xmodem::kEightNoneOne) return;
+  reinitialise_line(static_cast<uint8_t>((setting & ~xmodem::kFrameBits) | xmodem::kEightNoneOne), true);
+  show(XmodemText::kSwitching);
+}
+
+void Xmodem::put_line_back(bool drain) {
+  if (sys_.settings().line_setting != saved_line_setting) reinitialise_line(saved_line_setting, drain);
+}
+
+void Xmodem::xmodem_line_restore() { put_line_back(true); }
+
+}  // namespace zarin

@@ -1,0 +1,179 @@
+// The XMODEM transmitter: the receiver's start character chooses checksum or CRC blocks; each
+// block goes again on NAK until it is acknowledged, and EOT ends the file.
+#include <algorithm>
+
+#include "frame/system.h"
+#include "transfer/crc16.h"
+#include "transfer/xmodem.h"
+
+namespace zarin {
+
+namespace {
+using T = XmodemText;
+}  // namespace
+
+void Xmodem::xmodem_transmit(OpenFile file) {
+  show(T::kTransmitTitle);
+  show(T::kCancelHint);
+  TransferLine line(*this);
+  crc_mode = 0;
+  block_number = 0;
+  block_count = 0;
+  running_checksum = 0;
+  error_count = 0;
+  xmodem_aborted = 0;
+
+  Outcome outcome = wait_for_start();
+  if (outcome != Outcome::kAbort) {
+    sys_.status.set_label_online();
+    outcome = send_file(file);
+    if (outcome == Outcome::kEnd) outcome = send_eot();
+  }
+  if (outcome == Outcome::kAbort) xmodem_cancel();
+  show(T::kTerminated);
+  sys_.waits.beep();
+  line.restore();
+  file.close();
+  sys_.status.set_label_online();
+}
+
+Xmodem::Outcome Xmodem::wait_for_start() {
+  for (int attempt = 0; attempt < xmodem::kStartAttempts; ++attempt) {
+    sys_.status.status_update_clock_modem();
+    if (xmodem_check_keyboard()) {
+      xmodem_aborted = 1;
+      return Outcome::kAbort;
+    }
+    show(T::kHoldingForStart);
+    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kStartCharSeconds);
+    if (b == xmodem::kNak) {
+      show(T::kChecksumMode);
+      return Outcome::kGood;
+    }
+    if (b == xmodem::kCrcStart) {
+      crc_mode = 1;
+      show(T::kCrcMode);
+      return Outcome::kGood;
+    }
+    if (b == xmodem::kCan) {
+      show(T::kCanReceived);
+      show(T::kAbortedWaitingForStart);
+      xmodem_aborted = 1;
+      return Outcome::kAbort;
+    }
+    if (xmodem_check_keyboard()) {
+      show(T::kAbortedWaitingForStart);
+      xmodem_aborted = 1;
+      return Outcome::kAbort;
+    }
+  }
+  show(T::kAbortedWaitingForStart);
+  xmodem_aborted = 1;
+  return Outcome::kAbort;
+}
+
+// kEnd once the whole file was acknowledged, or kAbort.
+Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
+  for (;;) {
+    sys_.status.status_update_clock_modem();
+    sys_.frame.pump();
+    if (xmodem_check_keyboard()) return Outcome::kAbort;
+    bool failed = false;
+    if (!read_next_block(file, failed)) return failed ? Outcome::kAbort : Outcome::kEnd;
+    ++block_count;
+    ++block_number;
+    error_count = 0;
+    xmodem_aborted = 0;
+    for (;;) {
+      send_block();
+      show(T::kTransmittedBlock);
+      xmodem_show_number(block_count);
+      const Answer a = wait_for_answer();
+      if (a == Answer::kAck) {
+        show(T::kVerified);
+        break;
+      }
+      if (a == Answer::kAbort) return Outcome::kAbort;
+      show(T::kNaked);
+      show(T::kRetransmitting);
+    }
+  }
+}
+
+// The EOT phase goes on counting errors from where the last block left them.
+Xmodem::Outcome Xmodem::send_eot() {
+  for (;;) {
+    xmodem_send(xmodem::kEot);
+    show(T::kEotTransmitted);
+    const Answer a = wait_for_answer();
+    if (a == Answer::kAck) {
+      show(T::kVerified);
+      return Outcome::kEnd;
+    }
+    if (a == Answer::kAbort) return Outcome::kAbort;
+  }
+}
+
+// A short read is filled up with 1Ah. The end of the file, or a read that fails, ends the
+// blocks; a failure also aborts, so that the receiver is not left with a short file that
+// looks complete.
+bool Xmodem::read_next_block(OpenFile& file, bool& failed) {
+  const DosResult<uint32_t> r = file.read(block_.data(), xmodem::kBlockBytes);
+  if (!r.ok()) {
+    show(T::kReadError);
+    failed = true;
+    return false;
+  }
+  if (r.value == 0) {
+    show(T::kEof);
+    return false;
+  }
+  std::fill(block_.begin() + r.value, block_.end(), xmodem::kFiller);
+  return true;
+}
+
+// SOH, the number, its complement, the data and the check over the data alone, handed to the
+// line in one piece.
+void Xmodem::send_block() {
+  std::array<uint8_t, xmodem::kMostBlockOnLine> line{};
+  std::size_t n = 0;
+  line[n++] = xmodem::kSoh;
+  line[n++] = block_number;
+  line[n++] = static_cast<uint8_t>(~block_number);
+  std::copy(block_.begin(), block_.end(), line.begin() + n);
+  n += xmodem::kBlockBytes;
+  if (crc_mode == 1) {
+    const uint16_t crc = crc16_of(block_.data(), block_.size());
+    line[n++] = static_cast<uint8_t>(crc >> 8);
+    line[n++] = static_cast<uint8_t>(crc);
+  } else {
+    uint8_t sum = 0;
+    for (uint8_t b : block_) sum = static_cast<uint8_t>(sum + b);
+    line[n++] = sum;
+  }
+  xmodem_send_run(line.data(), n);
+}
+
+Xmodem::Answer Xmodem::wait_for_answer() {
+  for (;;) {
+    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kAnswerSeconds);
+    const int seven = b.has_value() ? (*b & xmodem::kAnswerMask) : -1;
+    if (seven == xmodem::kAck) {
+      show(T::kAcked);
+      return Answer::kAck;
+    }
+    if (seven == xmodem::kCan) {
+      show(T::kCanReceived);
+      xmodem_aborted = 1;
+      return Answer::kAbort;
+    }
+    if (xmodem_count_error()) {
+      show(T::kAbortedByReceiver);
+      xmodem_aborted = 1;
+      return Answer::kAbort;
+    }
+    if (seven == xmodem::kNak) return Answer::kNak;
+  }
+}
+
+}  // namespace zarin

@@ -1,0 +1,205 @@
+// The XMODEM transmitter against a scripted receiver on the sim line: good transfers in both
+// modes, the answers it may get, the error limit, CAN, Ctrl-X, a receiver that never starts,
+// and a file that cannot be read.
+#include <gtest/gtest.h>
+
+#include "faulty_files.h"
+#include "xmodem_fixture.h"
+#include "xmodem_peers.h"
+
+namespace zarin::test {
+namespace {
+
+constexpr std::size_t kWrappingSize = 257 * xmodem::kBlockBytes;
+
+std::string one(uint8_t b) { return std::string(1, static_cast<char>(b)); }
+
+TEST(XmodemTransmit, SendsTheFileInTheModeTheReceiverAsksFor) {
+  for (const bool crc : {true, false}) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{128}, std::size_t{130}, kWrappingSize}) {
+      SCOPED_TRACE(std::string(crc ? "CRC, " : "checksum, ") + std::to_string(size) + " bytes");
+      XmodemSim s;
+      s.sys.settings().auto_xon_xoff = 1;  // XON and XOFF bytes of the file go out all the same
+      std::string data = random_bytes(size, static_cast<unsigned>(size) + 1);
+      if (size >= 2) data.replace(0, 2, "\x11\x13");
+      SimReceiver receiver(s, crc);
+      std::string at_block_256;
+      receiver.answer = [&](std::size_t arrival, bool good) {
+        if (arrival == 255) s.sim.machine.at(kPeerLatencyUs / 2, [&] { at_block_256 = s.screen(); });
+        return one(good ? xmodem::kAck : xmodem::kNak);
+      };
+      s.transmit(data);
+
+      EXPECT_EQ(receiver.data, padded(data));
+      EXPECT_EQ(receiver.packets.size(), padded(data).size() / 128);
+      for (const std::string& p : receiver.packets) EXPECT_EQ(p.size(), crc ? 133u : 132u);
+      EXPECT_EQ(receiver.eots, 1);
+      EXPECT_EQ(receiver.cans, 0);
+      EXPECT_TRUE(s.shows("EOF\nEOT Transmitted - ACKed - Verified\nXMODEM Terminated\n")) << s.screen();
+      EXPECT_EQ(s.status_label(), "ON LINE  V8.1");
+      if (size < kWrappingSize) {
+        EXPECT_TRUE(s.shows(std::string("Holding for NAK or CRC Code") + (crc ? "   -   CRC mode" : "   -   Checksum mode")))
+            << s.screen();
+      } else {
+        EXPECT_EQ(receiver.packets[255][1], '\0');
+        EXPECT_EQ(receiver.packets[255][2], '\xFF');
+        EXPECT_NE(at_block_256.find("Transmitted Block :    256\n"), std::string::npos) << at_block_256;
+      }
+    }
+  }
+}
+
+// What the receiver answers a block (or EOT) with, and what the transmitter does about it.
+TEST(XmodemTransmit, ActsOnTheReceiversAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> block_answers;  // to the first block's sendings, in turn; then ACK
+    std::vector<std::string> eot_answers;    // to the EOTs, in turn; then ACK
+    std::size_t sendings;                    // of the first block
+    int eots;
+    const char* shown;
+  };
+  const std::string ack = one(xmodem::kAck), nak = one(xmodem::kNak);
+  const Case kCases[] = {
+      {"NAK, then ACK", {nak}, {}, 2, 1, "Transmitted Block :      1\nError      1   - NAKed\nRetransmitting Block\nTransmitted Block :      1   - ACKed - Verified"},
+      {"86h is ACK", {"\x86"}, {}, 1, 1, "Transmitted Block :      1   - ACKed - Verified"},
+      {"95h is NAK", {"\x95"}, {}, 2, 1, " - NAKed\nRetransmitting Block"},
+      {"a stray byte is an error, not a NAK", {"Z" + ack}, {}, 1, 1, "Transmitted Block :      1\nError      1   - ACKed - Verified"},
+      {"NAK after EOT", {}, {nak}, 1, 2, "EOT Transmitted\nError      1\nEOT Transmitted - ACKed - Verified"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmodemSim s;
+    SimReceiver receiver(s, true);
+    std::size_t first_sendings = 0;
+    receiver.answer = [&](std::size_t arrival, bool) {
+      if (receiver.packets[arrival][1] != 1) return ack;
+      const std::size_t n = first_sendings++;
+      return n < c.block_answers.size() ? c.block_answers[n] : ack;
+    };
+    receiver.answer_eot = [&](int n) { return n < static_cast<int>(c.eot_answers.size()) ? c.eot_answers[n] : ack; };
+    const std::string data = random_bytes(200, 3);
+    s.transmit(data);
+    EXPECT_EQ(receiver.data, padded(data));
+    EXPECT_EQ(first_sendings, c.sendings);
+    EXPECT_EQ(receiver.eots, c.eots);
+    EXPECT_TRUE(s.shows(c.shown)) << s.screen();
+    if (c.sendings == 2) {
+      EXPECT_EQ(receiver.packets[0], receiver.packets[1]);
+    }
+  }
+}
+
+TEST(XmodemTransmit, TenErrorsOnABlockEndTheTransfer) {
+  XmodemSim s;
+  SimReceiver receiver(s, false);
+  receiver.answer = [](std::size_t, bool) { return one(xmodem::kNak); };
+  s.transmit(random_bytes(300, 4));
+  EXPECT_EQ(receiver.packets.size(), 10u);
+  EXPECT_TRUE(s.shows("Error     10\nError count exceeded\nAborted by Receiver" + kCancelTail)) << s.screen();
+  EXPECT_EQ(receiver.cans, 1);
+  EXPECT_EQ(s.sent().back(), ' ');
+}
+
+// The EOT phase counts on from the errors of the last block.
+TEST(XmodemTransmit, TheEotGoesOnCountingTheLastBlocksErrors) {
+  XmodemSim s;
+  SimReceiver receiver(s, true);
+  receiver.answer = [](std::size_t arrival, bool) { return one(arrival < 9 ? xmodem::kNak : xmodem::kAck); };
+  receiver.answer_eot = [](int) { return one(xmodem::kNak); };
+  s.transmit(random_bytes(100, 5));
+  EXPECT_EQ(receiver.packets.size(), 10u);
+  EXPECT_EQ(receiver.eots, 1);
+  EXPECT_TRUE(s.shows("EOT Transmitted\nError     10\nError count exceeded\nAborted by Receiver" + kCancelTail)) << s.screen();
+}
+
+// A time-out is an error too, but the block goes again only on a NAK.
+TEST(XmodemTransmit, AReceiverThatFallsSilentIsWaitedForTenTimes) {
+  XmodemSim s;
+  SimReceiver receiver(s, true);
+  receiver.answer = [](std::size_t, bool) { return std::string(); };
+  s.transmit(random_bytes(100, 6));
+  EXPECT_EQ(receiver.packets.size(), 1u);
+  EXPECT_TRUE(s.shows("  ** TIMEOUT **\nError     10\nError count exceeded\nAborted by Receiver" + kCancelTail)) << s.screen();
+}
+
+TEST(XmodemTransmit, CanFromTheReceiverEndsTheTransfer) {
+  struct Case {
+    const char* name;
+    bool at_start;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"while waiting for the start", true, "Holding for NAK or CRC Code\nCAN Code Received\nAborted by Receiver while waiting for NAK"},
+      {"after a block", false, "Transmitted Block :      2\nCAN Code Received"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmodemSim s;
+    std::optional<SimReceiver> receiver;
+    receiver.emplace(s, true, c.at_start ? std::nullopt : std::optional<uint64_t>(0));
+    if (c.at_start) receiver->send_later(one(xmodem::kCan));
+    receiver->answer = [](std::size_t arrival, bool) { return one(arrival == 1 ? xmodem::kCan : xmodem::kAck); };
+    s.transmit(random_bytes(500, 7));
+    EXPECT_TRUE(s.shows(c.shown + kCancelTail)) << s.screen();
+    EXPECT_EQ(receiver->packets.size(), c.at_start ? 0u : 2u);
+  }
+}
+
+TEST(XmodemTransmit, CtrlXEndsTheTransferAndTellsTheReceiver) {
+  struct Case {
+    const char* name;
+    bool at_start;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"while waiting for the start", true, "Holding for NAK or CRC Code  ** TIMEOUT **\nAborted from Keyboard\nAborted by Receiver while waiting for NAK"},
+      {"between blocks", false, "Transmitted Block :      2   - ACKed - Verified\nAborted from Keyboard"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmodemSim s;
+    SimReceiver receiver(s, false, c.at_start ? std::nullopt : std::optional<uint64_t>(0));
+    if (c.at_start) s.sim.machine.at(500'000, [&] { s.sim.keyboard.type("\x18"); });
+    receiver.answer = [&](std::size_t arrival, bool) {
+      if (arrival == 1) s.sim.keyboard.type("\x18");
+      return one(xmodem::kAck);
+    };
+    s.transmit(random_bytes(600, 8));
+    EXPECT_TRUE(s.shows(c.shown + kCancelTail)) << s.screen();
+    EXPECT_EQ(receiver.cans, 2);
+    EXPECT_EQ(receiver.packets.size(), c.at_start ? 0u : 2u);
+  }
+}
+
+TEST(XmodemTransmit, AReceiverThatNeverStartsIsWaitedForEightyTimes) {
+  XmodemSim s;
+  SimReceiver receiver(s, true, std::nullopt);
+  const uint64_t started = s.sim.clock.now_us;
+  s.transmit("data");
+  ASSERT_FALSE(receiver.times_of(xmodem::kCan).empty());
+  const uint64_t gave_up = receiver.times_of(xmodem::kCan).front();
+  const std::string screen = s.screen();
+  EXPECT_TRUE(s.shows("Holding for NAK or CRC Code  ** TIMEOUT **\nAborted by Receiver while waiting for NAK" + kCancelTail))
+      << screen;
+  // 80 waits of one to two seconds, then the first drain of five to six.
+  EXPECT_GE(gave_up - started, 85 * kUsPerSecond);
+  EXPECT_LE(gave_up - started, 167 * kUsPerSecond);
+}
+
+// A file that cannot be read to its end is not sent as if it ended there.
+TEST(XmodemTransmit, AReadErrorAbortsTheTransfer) {
+  XmodemSim s;
+  FaultyFiles files(s.sim.platform.files);
+  files.read_room = 200;
+  SimReceiver receiver(s, true);
+  s.transmit(random_bytes(600, 9), &files);
+  EXPECT_EQ(receiver.packets.size(), 1u);
+  EXPECT_EQ(receiver.eots, 0);
+  EXPECT_EQ(receiver.cans, 1);
+  EXPECT_TRUE(s.shows("File Read Error - Aborting" + kCancelTail)) << s.screen();
+  EXPECT_FALSE(s.shows("EOF"));
+}
+
+}  // namespace
+}  // namespace zarin::test
