@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tmux_session.h"
 
@@ -60,8 +61,11 @@ class GrowingTerminal {
   }
   void type(const std::string& keys) { [[maybe_unused]] ssize_t n = write(master_, keys.data(), keys.size()); }
   // Waits for the program to end, reading its last output; its exit status, or -1.
+  // The exit status, waited for up to ten seconds (by the clock: once the program has closed
+  // its terminal, reads come back at once).
   int end_status() {
-    for (int i = 0; i < 200; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
@@ -69,7 +73,7 @@ class GrowingTerminal {
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
-      read_some();
+      if (!read_some()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
   }
