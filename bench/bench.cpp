@@ -1,7 +1,9 @@
-// zarin-bench [--ring] FILE...: interprets each file as host output through the whole receive
-// path on the sim machine (port receive -> ring -> process_received_byte -> screen_put_char ->
-// video memory), nothing presented, and prints the rate in MB/s. --ring also measures the port
-// and the ring alone (bytes taken and dropped).
+// zarin-bench [--ring] [--capture] [--utf8] FILE...: interprets each file as host output
+// through the whole receive path on the sim machine (port receive -> ring ->
+// process_received_byte -> screen_put_char -> video memory), nothing presented, and prints the
+// rate in MB/s. --ring also measures the port and the ring alone (bytes taken and dropped);
+// --capture the whole path with a capture to a file running; --utf8 takes the host to speak
+// UTF-8, as the program's option does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,17 +58,26 @@ std::vector<std::string> split(const std::string& data) {
   return chunks;
 }
 
-// One pass of the chunks through a fresh terminal; returns the seconds it took. With
-// ring_only the bytes are taken from the ring and dropped: the cost of the line alone.
-double run_once(const std::vector<std::string>& chunks, bool ring_only) {
+enum class Path { kWhole, kRingOnly, kCaptured };
+
+// One pass of the chunks through a fresh terminal; returns the seconds it took. kRingOnly: the
+// bytes are taken from the ring and dropped, the cost of the line alone.
+double run_once(const std::vector<std::string>& chunks, Path path, bool utf8) {
+  const bool ring_only = path == Path::kRingOnly;
   SimPlatform sim;
   sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
   System sys(sim.platform);
   sys.settings().auto_wrap = 1;
+  sys.emulator.set_host_utf8(utf8);
   sys.frame.install_handlers();
   SimPort& port = sim.serial.ports[sys.serial.active_port];
   Serial& serial = sys.serial;
   Emulator& emulator = sys.emulator;
+  if (path == Path::kCaptured) {
+    sim.keyboard.type("capture.txt\r");
+    sys.capture.receive_front_end(false);
+    port.receive("\n");  // the line the capture begins in
+  }
 
   const auto start = std::chrono::steady_clock::now();
   for (const std::string& chunk : chunks) {
@@ -78,15 +89,16 @@ double run_once(const std::vector<std::string>& chunks, bool ring_only) {
       }
     }
   }
+  if (path == Path::kCaptured) sys.capture.close_capture();
   const auto stop = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(stop - start).count();
 }
 
 // The best rate in MB/s over at least kMinRounds passes and kMinSeconds.
-double rate(const std::vector<std::string>& chunks, std::size_t bytes, bool ring_only) {
+double rate(const std::vector<std::string>& chunks, std::size_t bytes, Path path, bool utf8) {
   double best = std::numeric_limits<double>::max(), total = 0;
   for (int rounds = 0; rounds < kMinRounds || total < kMinSeconds; ++rounds) {
-    const double t = run_once(chunks, ring_only);
+    const double t = run_once(chunks, path, utf8);
     best = std::min(best, t);
     total += t;
   }
@@ -97,10 +109,15 @@ double rate(const std::vector<std::string>& chunks, std::size_t bytes, bool ring
 
 int main(int argc, char** argv) {
   int first = 1;
-  const bool ring_alone = argc > 1 && std::string(argv[1]) == "--ring";
-  if (ring_alone) ++first;
+  bool ring_alone = false, captured = false, utf8 = false;
+  for (; first < argc && argv[first][0] == '-'; ++first) {
+    const std::string option = argv[first];
+    ring_alone |= option == "--ring";
+    captured |= option == "--capture";
+    utf8 |= option == "--utf8";
+  }
   if (argc <= first) {
-    std::fprintf(stderr, "usage: zarin-bench [--ring] FILE...\n");
+    std::fprintf(stderr, "usage: zarin-bench [--ring] [--capture] [--utf8] FILE...\n");
     return 2;
   }
   for (int i = first; i < argc; ++i) {
@@ -111,10 +128,13 @@ int main(int argc, char** argv) {
     }
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<std::string> chunks = split(data);
-    const double full = rate(chunks, data.size(), false);
-    const double line = ring_alone ? rate(chunks, data.size(), true) : 0;
+    const double full = rate(chunks, data.size(), Path::kWhole, utf8);
     std::printf("%-40s %10zu bytes %9.1f MB/s", argv[i], data.size(), full);
-    if (ring_alone) std::printf("   (port and ring alone %.1f MB/s)", line);
+    if (ring_alone) std::printf("   (port and ring alone %.1f MB/s)", rate(chunks, data.size(), Path::kRingOnly, utf8));
+    if (captured) {
+      const double with_capture = rate(chunks, data.size(), Path::kCaptured, utf8);
+      std::printf("   (with a capture %.1f MB/s: %.1f %% less)", with_capture, (full - with_capture) / full * 100);
+    }
     std::printf("\n");
   }
   return 0;

@@ -22,20 +22,25 @@ def find_binary(argv_value=None):
 
 
 class Zarin:
-    def __init__(self, binary, columns=80, rows=25):
+    def __init__(self, binary, columns=80, rows=25, com1=None):
+        """com1: the program's COM1 LINE; by default a pty pair whose master is self.line."""
         self.data_dir = tempfile.mkdtemp(prefix="zarin-bench-")
-        self.line, line_slave = pty.openpty()
-        tty.setraw(self.line)
-        tty.setraw(line_slave)
-        self.line_slave = line_slave
+        self.line = None
+        if com1 is None:
+            self.line, line_slave = pty.openpty()
+            tty.setraw(self.line)
+            tty.setraw(line_slave)
+            self.line_slave = line_slave
+            com1 = os.ttyname(line_slave)
         self.output = bytearray()  # everything the program wrote to its terminal
         self.pid, self.term = pty.fork()
         if self.pid == 0:
             env = dict(os.environ, TERM="xterm-256color", ZARIN=self.data_dir)
-            os.execve(binary, [binary, "--com1", os.ttyname(line_slave)], env)
+            os.execve(binary, [binary, "--com1", com1], env)
         fcntl.ioctl(self.term, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         os.set_blocking(self.term, False)
-        os.set_blocking(self.line, False)
+        if self.line is not None:
+            os.set_blocking(self.line, False)
 
     def drain(self, seconds):
         """Reads the terminal for this long; returns (time, bytes) of each read."""

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "frame/system.h"
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
+#include "platform/utf8.h"
 #include "platform/sim/sim_platform.h"
 
 namespace {

@@ -1,7 +1,9 @@
-/* vterm-feed FILE...: the comparison for zarin-bench. Feeds each file to libvterm (80 x 25,
- * screen layer on) in 4 KiB chunks and prints the rate in MB/s, best of several passes. */
+/* vterm-feed [--utf8] FILE...: the comparison for zarin-bench. Feeds each file to libvterm
+ * (80 x 25, screen layer on, decoding UTF-8 with --utf8) in 4 KiB chunks and prints the rate
+ * in MB/s, best of several passes. */
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <vterm.h>
 
@@ -15,9 +17,11 @@ static double now(void) {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+static int utf8 = 0;
+
 static double run_once(const char *data, size_t size) {
   VTerm *vt = vterm_new(25, 80);
-  vterm_set_utf8(vt, 0);
+  vterm_set_utf8(vt, utf8);
   VTermScreen *screen = vterm_obtain_screen(vt);
   vterm_screen_reset(screen, 1);
   double start = now();
@@ -32,11 +36,16 @@ static double run_once(const char *data, size_t size) {
 }
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: vterm-feed FILE...\n");
+  int first = 1;
+  if (argc > 1 && strcmp(argv[1], "--utf8") == 0) {
+    utf8 = 1;
+    ++first;
+  }
+  if (argc <= first) {
+    fprintf(stderr, "usage: vterm-feed [--utf8] FILE...\n");
     return 2;
   }
-  for (int i = 1; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     FILE *f = fopen(argv[i], "rb");
     if (!f) {
       fprintf(stderr, "%s: cannot read\n", argv[i]);

@@ -33,11 +33,11 @@ void compare(fuzz::FuzzTerminal& fast, fuzz::FuzzTerminal& general) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  fuzz::FuzzTerminal fast(data[0]);
-  fuzz::FuzzTerminal general(data[0]);
+  if (size < fuzz::kPickBytes) return 0;
+  fuzz::FuzzTerminal fast(data[0], data[1]);
+  fuzz::FuzzTerminal general(data[0], data[1]);
   general.sys.use_general_paths_only();
-  for (std::size_t pos = 1; pos < size; pos += fuzz::kChunk) {
+  for (std::size_t pos = fuzz::kPickBytes; pos < size; pos += fuzz::kChunk) {
     const std::size_t n = std::min(fuzz::kChunk, size - pos);
     fast.feed(data + pos, n);
     general.feed(data + pos, n);

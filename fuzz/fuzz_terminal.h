@@ -1,5 +1,6 @@
-// A terminal on the sim machine for the fuzz targets: settings picked by one byte, the handler
-// installed, host output handed over in chunks and interpreted until the ring is empty.
+// A terminal on the sim machine for the fuzz targets: settings picked by two bytes, the handler
+// installed, host output handed over in chunks and interpreted until the ring is empty, an
+// empty line typed for every prompt.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,11 @@
 namespace zarin::fuzz {
 
 inline constexpr std::size_t kChunk = 1024;  // well under the ring's 2047
+inline constexpr std::size_t kPickBytes = 2;  // the settings' bytes before the host output
 
 struct FuzzTerminal {
-  // The bits of pick choose the settings the interpretation depends on.
-  explicit FuzzTerminal(uint8_t pick) {
+  // The bits of pick (and of more) choose the settings the interpretation depends on.
+  FuzzTerminal(uint8_t pick, uint8_t more) {
     sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
     SettingsRecord& s = sys.settings();
     s.eight_bit_display = pick & 1;
@@ -30,6 +32,10 @@ struct FuzzTerminal {
       sys.frame.printer_count = 1;
     }
     if (pick & 0x80) sys.frame.video_mode_code = kVideoModeMono;
+    sys.emulator.set_host_utf8((more & 1) != 0);
+    // The prompts show the current directory and its free space: the same for every terminal.
+    sim.files.change_directory("/");
+    sim.files.answer_free_space = true;
     sys.frame.install_handlers();
   }
 
@@ -39,6 +45,9 @@ struct FuzzTerminal {
   void feed(const uint8_t* data, std::size_t n, const std::function<void()>& after_each = {}) {
     port().receive(std::string(reinterpret_cast<const char*>(data), n));
     for (;;) {
+      // A transfer dialogue the host opens (ESC [?21h, ESC [?22h) is answered as by a user
+      // who cancels it.
+      if (sim.keyboard.keys.empty()) sim.keyboard.type("\r");
       if (before_each) before_each();
       uint8_t result = 0;
       try {

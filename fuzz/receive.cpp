@@ -45,13 +45,13 @@ void check(System& sys, const TextVideo& v, const Cell (&status_before)[kColumns
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  zarin::fuzz::FuzzTerminal t(data[0]);
+  if (size < zarin::fuzz::kPickBytes) return 0;
+  zarin::fuzz::FuzzTerminal t(data[0], data[1]);
   Cell status_before[kColumns];
   t.before_each = [&] {
     for (int c = 0; c < kColumns; ++c) status_before[c] = t.sim.video.cell(kStatusRow, c);
   };
-  for (std::size_t pos = 1; pos < size; pos += zarin::fuzz::kChunk) {
+  for (std::size_t pos = zarin::fuzz::kPickBytes; pos < size; pos += zarin::fuzz::kChunk) {
     t.feed(data + pos, std::min(zarin::fuzz::kChunk, size - pos), [&] { check(t.sys, t.sim.video, status_before); });
   }
   return 0;

@@ -9,6 +9,8 @@
 #include "platform/linux/command_line.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/presenter.h"
+#include "platform/linux/terminal_description.h"
+#include "platform/linux/terminal_fit.h"
 
 namespace {
 constexpr int kUsageError = 2;
@@ -31,8 +33,19 @@ int main(int argc, char** argv) {
     std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
     return 0;
   }
+  if (cl.terminfo) {
+    const std::string_view source = terminfo_source();
+    std::fwrite(source.data(), 1, source.size(), stdout);
+    return 0;
+  }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("zarin: needs a terminal as standard input and output\n", stderr);
+    return kCannotStart;
+  }
+  // Before the banner: a terminal that cannot show the PC's screen is told so at once.
+  const TerminalFit fit(STDOUT_FILENO);
+  if (!fit.refusal().empty()) {
+    std::fprintf(stderr, "zarin: %s\n", fit.refusal().c_str());
     return kCannotStart;
   }
   use_utf8_locale();
@@ -41,6 +54,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
       System sys(machine.platform());
+      sys.emulator.set_host_utf8(cl.options.lines.host_utf8);
       status = sys.run();
     } catch (const std::exception& e) {
       machine.shutdown();

@@ -37,28 +37,26 @@ void Screen::hold_screen() {
   sys_.status.status_update_keyboard();
 }
 
-void Screen::screen_put_char(uint8_t b) {
-  TerminalState& t = term_;
-  if (t.printer_controller == 1) {
+// What every byte given to the writer goes through first: the printer controller diversion,
+// the hold, the cursor and the auto print echo. False when the printer took the byte.
+inline bool Screen::begin_output(uint8_t b, CursorPos& cur) {
+  if (term_.printer_controller == 1) {
     sys_.printer.print_byte(b);
-    return;
+    return false;
   }
   if (keyboard_.shift_state() & kScrollLock) hold_screen();
+  cur = video_.video_get_cursor();
+  if (term_.auto_print == 1) sys_.printer.printer_echo(b);
+  return true;
+}
 
+// The character ch into the cell at the cursor: insert mode, the margin bell and the wrap.
+inline void Screen::write_character(uint8_t ch, int row, int col) {
   TextVideo& v = video_;
-  const CursorPos cur = v.video_get_cursor();
-  const int row = cur.row, col = cur.col;
-  if (t.auto_print == 1) sys_.printer.printer_echo(b);
-  if (b < 0x20) {
-    put_control(b, row, col);
-    return;
-  }
-
-  const uint8_t ch = emulator_.translate_character(b);
-  if (t.insert_mode == 1 && col < kLastColumn) {
+  if (term_.insert_mode == 1 && col < kLastColumn) {
     for (int c = kLastColumn - 1; c >= col; --c) v.put(row, c + 1, v.cell(row, c));
   }
-  v.put(row, col, Cell{ch, t.current_attr});
+  v.put(row, col, Cell{ch, term_.current_attr});
 
   const int n = col + 1;
   if (n == kMarginBellColumn && settings_.margin_bell == 1) sys_.waits.beep();
@@ -67,6 +65,22 @@ void Screen::screen_put_char(uint8_t b) {
     return;  // without auto wrap the cursor stays in column 79
   }
   v.set_cursor_fast(row, n);
+}
+
+void Screen::screen_put_char(uint8_t b) {
+  CursorPos cur;
+  if (!begin_output(b, cur)) return;
+  if (b < 0x20) {
+    put_control(b, cur.row, cur.col);
+    return;
+  }
+  write_character(emulator_.translate_character(b), cur.row, cur.col);
+}
+
+void Screen::screen_put_glyph(uint8_t ch) {
+  CursorPos cur;
+  if (!begin_output(ch, cur)) return;
+  write_character(ch, cur.row, cur.col);
 }
 
 void Screen::put_control(uint8_t b, int row, int col) {
@@ -125,6 +139,16 @@ void Screen::refresh_screen_background() {
     }
   }
   v.video_set_cursor(saved.row, saved.col);
+}
+
+void Screen::swap_screen_colours() {
+  TextVideo& v = sys_.pc.video;
+  for (int r = 0; r <= kLastEmulationRow; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell cell = v.cell(r, c);
+      v.put(r, c, Cell{cell.ch, swap_colours(cell.attr)});
+    }
+  }
 }
 
 }  // namespace zarin

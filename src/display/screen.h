@@ -25,6 +25,10 @@ class Screen {
   explicit Screen(System& sys);
 
   void screen_put_char(uint8_t b);
+  // Writes the PC character ch as it stands: never a control action, no character-set
+  // translation (a character decoded from a UTF-8 host, the echo of a typed one). Printer
+  // controller mode prints it, auto print echoes it, like any other.
+  void screen_put_glyph(uint8_t ch);
   // screen_put_char for a printable byte, with the common case inline.
   inline void put_printable(uint8_t b);
   // Whether a printable byte written at column col does nothing but fill its cell and move the
@@ -43,6 +47,8 @@ class Screen {
   void clear_screen_area();
   void clear_status_row();
   void refresh_screen_background();
+  // Every cell of rows 0-23 exchanges its foreground and background colours.
+  void swap_screen_colours();
 
   // The screen background attribute: 70h on a light screen, else 07h.
   uint8_t background_attr() const;
@@ -54,6 +60,8 @@ class Screen {
 
  private:
   void hold_screen();
+  inline bool begin_output(uint8_t b, CursorPos& cur);
+  inline void write_character(uint8_t ch, int row, int col);
   void put_control(uint8_t b, int row, int col);
 
   System& sys_;

@@ -8,6 +8,13 @@ namespace zarin {
 namespace {
 constexpr uint8_t kIntoG0 = '(';
 constexpr uint8_t kIntoG1 = ')';
+
+// The final bytes that name a set; any other final designates nothing.
+struct Designation {
+  uint8_t final_byte;
+  uint8_t set;
+};
+constexpr Designation kDesignations[] = {{'0', kLineDrawingSet}, {'A', kUkSet}, {'B', kAsciiSet}};
 }  // namespace
 
 // PC characters (code page 437) for the bytes 60h-7Fh.
@@ -18,10 +25,14 @@ const std::array<uint8_t, kLineDrawingCount> line_drawing_table = {
     0xB3, 0xF3, 0xF2, 0x14, 0xF7, 0x9C, 0xFA, 0x20,  // x y z { | } ~ DEL
 };
 
-// Without "(" or ")" before it (ESC B, ESC 0, ESC A alone) the final byte designates nothing.
-void Emulator::designate(uint8_t set) {
-  if (term.intermediate == kIntoG0) term.g0_set = set;
-  else if (term.intermediate == kIntoG1) term.g1_set = set;
+// "(" before the final designates into G0, ")" into G1; any other intermediate, nothing.
+void Emulator::designate_by_final(uint8_t final_byte) {
+  for (const Designation& d : kDesignations) {
+    if (d.final_byte != final_byte) continue;
+    if (term.intermediate == kIntoG0) term.g0_set = d.set;
+    else if (term.intermediate == kIntoG1) term.g1_set = d.set;
+    return;
+  }
 }
 
 }  // namespace zarin

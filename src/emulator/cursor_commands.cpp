@@ -1,5 +1,6 @@
 // Cursor moves, index and reverse index, save and restore cursor, and the scrolling margins.
-// Moves are clamped to the margins (up, down, index) or to the addressing range (positioning).
+// Up, down, index and reverse index are bounded by the margin ahead of the cursor, or by the
+// screen's edge once the cursor is past that margin; positioning by the addressing range.
 #include <algorithm>
 
 #include "emulator/emulator.h"
@@ -14,13 +15,15 @@ constexpr int kDefaultBottomLine = 24;
 void Emulator::cursor_up() {
   TextVideo& v = sys_.pc.video;
   const CursorPos cur = v.video_get_cursor();
-  v.video_set_cursor(std::max(cur.row - count_param(), int{term.scroll_top}), cur.col);
+  const int top = cur.row >= term.scroll_top ? term.scroll_top : kFirstScreenRow;
+  v.video_set_cursor(std::max(cur.row - count_param(), top), cur.col);
 }
 
 void Emulator::cursor_down() {
   TextVideo& v = sys_.pc.video;
   const CursorPos cur = v.video_get_cursor();
-  v.video_set_cursor(std::min(cur.row + count_param(), int{term.scroll_bottom}), cur.col);
+  const int bottom = cur.row <= term.scroll_bottom ? term.scroll_bottom : kLastScreenRow;
+  v.video_set_cursor(std::min(cur.row + count_param(), bottom), cur.col);
 }
 
 void Emulator::cursor_forward() {
@@ -52,13 +55,13 @@ void Emulator::scroll_region_down() {
                                   sys_.screen.background_attr());
 }
 
-// Unlike a line feed, index moves a cursor above the region into it and scrolls the region
-// from below it.
+// Only the cursor on the bottom margin scrolls the region; unlike a line feed, index moves a
+// cursor above the region into it.
 void Emulator::index() {
   TextVideo& v = sys_.pc.video;
   const CursorPos cur = v.video_get_cursor();
-  if (cur.row + 1 <= term.scroll_bottom) v.video_set_cursor(cur.row + 1, cur.col);
-  else scroll_region_up();
+  if (cur.row == term.scroll_bottom) scroll_region_up();
+  else if (cur.row < kLastScreenRow) v.video_set_cursor(cur.row + 1, cur.col);
 }
 
 void Emulator::next_line() {
@@ -70,8 +73,8 @@ void Emulator::next_line() {
 void Emulator::reverse_index() {
   TextVideo& v = sys_.pc.video;
   const CursorPos cur = v.video_get_cursor();
-  if (cur.row - 1 >= term.scroll_top) v.video_set_cursor(cur.row - 1, cur.col);
-  else scroll_region_down();
+  if (cur.row == term.scroll_top) scroll_region_down();
+  else if (cur.row > kFirstScreenRow) v.video_set_cursor(cur.row - 1, cur.col);
 }
 
 void Emulator::save_cursor() {

@@ -8,6 +8,7 @@
 
 #include "emulator/charsets.h"
 #include "emulator/terminal_state.h"
+#include "platform/utf8.h"
 
 namespace zarin {
 
@@ -24,6 +25,7 @@ inline constexpr uint8_t kEsc = 0x1B;
 inline constexpr uint8_t kSeventhBit = 0x80;
 inline constexpr uint8_t kSevenBitMask = 0x7F;
 inline constexpr uint8_t kFirstPrintable = 0x20;
+inline constexpr uint8_t kPrintableCodes = 0x60;  // 20h to 7Fh
 
 // Final bytes of escape sequences run from 30h, of control sequences from 40h, up to 7Fh.
 inline constexpr uint8_t kFirstEscapeFinal = 0x30;
@@ -44,9 +46,28 @@ class Emulator {
 
   explicit Emulator(System& sys) : sys_(sys) {}
 
+  // Every terminal-state field to its start-up value: the character sets (UK ones with the
+  // setting), the attributes for the screen in force, the mode's normal key table, the full
+  // margins and addressing range, every mode off and nothing saved.
+  void reset_terminal_state();
+
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte();
   [[gnu::noinline]] void dispatch(uint8_t b);
+
+  // The host speaks UTF-8: what it sends is decoded before anything else (outside printer
+  // controller mode), and typed characters outside ASCII go to it encoded. Set once, from the
+  // command line; not a setting of the record.
+  void set_host_utf8(bool on) {
+    host_utf8_ = on;
+    utf8_.reset();
+  }
+  bool host_utf8() const { return host_utf8_; }
+  // A character begun by the host and not finished is given up, shown as the substitute: the
+  // received text stops going to the screen (printer controller mode begins).
+  void end_partial_character();
+  // The same without a trace: the bytes that would have finished it were thrown away.
+  void drop_partial_character() { utf8_.reset(); }
 
   // The character to show for b in the active character set. Runs for every printable byte.
   uint8_t translate_character(uint8_t b) const {
@@ -104,14 +125,12 @@ class Emulator {
   void set_scrolling_region();
 
   // --- Character sets and attributes ---
-  void designate_line_drawing() { designate(kLineDrawingSet); }
-  void designate_uk() { designate(kUkSet); }
-  void designate_ascii() { designate(kAsciiSet); }
+  // ESC ( F and ESC ) F: the set that the final byte names into G0 or G1.
+  void designate_by_final(uint8_t final_byte);
   void select_graphic_rendition();
   // The renditions SGR selects, by parameter.
   void normal_rendition();
   void bold();
-  void clear_and_home();
   void underline();
   void blink();
   void reverse_video();
@@ -124,6 +143,12 @@ class Emulator {
   void reset_mode() { run_modes(false); }
   void keypad_application();
   void keypad_numeric();
+  // The key table in force, and its mark at status column 40 to match.
+  void set_key_table(KeyTableId table);
+  // Both the table in force and the normal table of the mode.
+  void set_mode_key_tables(KeyTableId normal_table);
+  // The normal key table of the mode ansi_mode selects.
+  KeyTableId mode_normal_table() const;
   void load_leds();
   void reset_to_initial_state();
   void send_report(const char* report);
@@ -185,13 +210,15 @@ class Emulator {
   // The first parameter with 0 read as 1.
   int count_param() const { return term.params[0] == 0 ? 1 : term.params[0]; }
   uint16_t stored_params() const { return term.param_count < kMaxParams ? term.param_count : kMaxParams; }
-  void designate(uint8_t set);
   void run_modes(bool set);
   void blank_line_part(int row, int from, int to);
+  void receive_utf8(uint8_t b);
   void scroll_region_up();
   void scroll_region_down();
 
   System& sys_;
+  bool host_utf8_ = false;
+  Utf8Decoder utf8_;
 };
 
 // The final-byte tables and the receive dispatch table.

@@ -1,5 +1,5 @@
-// Escape sequences in ANSI mode: one action per final byte 30h-7Fh. Only the designations look
-// at the intermediate byte.
+// Escape sequences in ANSI mode without an intermediate: one action per final byte 30h-7Fh.
+// The designations (ESC ( F, ESC ) F) have their own table.
 #include "emulator/emulator.h"
 
 namespace zarin {
@@ -11,13 +11,10 @@ constexpr std::array<Emulator::SequenceAction, kEscapeFinals> make_ansi_escape_t
   std::array<Emulator::SequenceAction, kEscapeFinals> t{};
   t.fill(&E::ignore_sequence);
   auto at = [&t](char final_byte) -> Emulator::SequenceAction& { return t[final_byte - kFirstEscapeFinal]; };
-  at('0') = &E::designate_line_drawing;
   at('7') = &E::save_cursor;
   at('8') = &E::restore_cursor;
   at('=') = &E::keypad_application;
   at('>') = &E::keypad_numeric;
-  at('A') = &E::designate_uk;
-  at('B') = &E::designate_ascii;
   at('D') = &E::index;
   at('E') = &E::next_line;
   at('H') = &E::set_tab_stop;

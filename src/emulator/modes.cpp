@@ -135,17 +135,35 @@ void Emulator::print_full_screen_off() { sys_.settings().print_full_screen = 0; 
 
 void Emulator::acknowledge() { sys_.serial.serial_send_byte(kCr); }
 
-void Emulator::keypad_application() {
-  term.key_table = KeyTableId::kAnsiKeypad;
-  sys_.status.show_keypad_mark(true);
+void Emulator::set_key_table(KeyTableId table) {
+  term.key_table = table;
+  sys_.status.show_keypad_mark(term.keypad_application());
 }
 
+void Emulator::set_mode_key_tables(KeyTableId normal_table) {
+  term.mode_key_table = normal_table;
+  set_key_table(normal_table);
+}
+
+void Emulator::keypad_application() { set_key_table(KeyTableId::kAnsiKeypad); }
+
 void Emulator::keypad_numeric() {
-  term.key_table = KeyTableId::kAnsiNormal;
+  set_key_table(KeyTableId::kAnsiNormal);
   term.cursor_key_mode = 0;
-  sys_.status.show_keypad_mark(false);
 }
 
 void Emulator::reset_to_initial_state() { sys_.frame.restart_keeping_received(); }
+
+KeyTableId Emulator::mode_normal_table() const {
+  return sys_.settings().ansi_mode == 1 ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal;
+}
+
+void Emulator::reset_terminal_state() {
+  const SettingsRecord& s = sys_.settings();
+  term = TerminalState{};
+  if (s.uk_character_set == 1) term.g0_set = term.g1_set = kUkSet;
+  term.set_attributes_for_screen(s.screen_reverse);
+  term.key_table = term.mode_key_table = mode_normal_table();
+}
 
 }  // namespace zarin

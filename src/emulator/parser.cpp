@@ -33,13 +33,19 @@ void Emulator::escape_sequence(uint8_t) {
   // Bytes below 30h, control characters and ESC included, are intermediates: stored, not
   // executed. Only two places exist; further intermediates are read and dropped.
   term.intermediate = b;
-  int stored = 1;
+  int intermediates = 0;
   while (b < kFirstEscapeFinal) {
     b = serial.read_sequence_byte() & kSevenBitMask;
-    if (stored++ == 1) term.intermediate2 = b;
+    if (++intermediates == 1) term.intermediate2 = b;
   }
-  const auto& table = sys_.settings().ansi_mode == 1 ? ansi_escape_table : vt52_escape_table;
-  (this->*table[b - kFirstEscapeFinal])();
+  const bool ansi = sys_.settings().ansi_mode == 1;
+  if (intermediates == 0) {
+    (this->*(ansi ? ansi_escape_table : vt52_escape_table)[b - kFirstEscapeFinal])();
+  } else if (intermediates == 1 && ansi) {
+    // After one intermediate only a designation acts ("(" or ")" and a known set); every
+    // other escape sequence with intermediates asks for nothing this terminal does.
+    designate_by_final(b);
+  }
 }
 
 void Emulator::control_sequence() {

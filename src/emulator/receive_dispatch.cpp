@@ -3,6 +3,7 @@
 #include "emulator/emulator.h"
 
 #include "frame/system.h"
+#include "platform/cp437_unicode.h"
 
 namespace zarin {
 
@@ -46,9 +47,9 @@ uint8_t Emulator::process_received_byte() {
   const uint8_t b = serial.rx_take_waiting();
   term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
-  // as this is the path of nearly every byte. The rest is out of line, so that this stays a
-  // short function.
-  if (b >= kFirstPrintable && b < kSeventhBit) {
+  // as this is the path of nearly every byte, unless it comes while a UTF-8 character is
+  // incomplete. The rest is out of line, so that this stays a short function.
+  if (static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes && !utf8_.pending()) {
     sys_.screen.put_printable(b);
     return 0;
   }
@@ -57,8 +58,13 @@ uint8_t Emulator::process_received_byte() {
 }
 
 // Steps 5 and 6 for every byte but a printable one: the eight-bit rule and the receive
-// dispatch table. A capture got the byte as it was taken.
+// dispatch table. A capture got the byte as it was taken. From a UTF-8 host every byte of
+// 80h and above, and every byte while a character is incomplete, is the decoder's.
 void Emulator::dispatch(uint8_t b) {
+  if (host_utf8_ && ((b & kSeventhBit) | utf8_.pending()) && term.printer_controller == 0) {
+    receive_utf8(b);
+    return;
+  }
   if (b & kSeventhBit) {
     if (sys_.settings().eight_bit_display == 1) {
       sys_.screen.screen_put_char(b);
@@ -67,6 +73,31 @@ void Emulator::dispatch(uint8_t b) {
     b &= kSevenBitMask;
   }
   (this->*receive_dispatch_table[b])(b);
+}
+
+// A character the PC has is written as its glyph and any other as the substitute, even where
+// the PC's code is that of a control character: no byte of a UTF-8 sequence acts as one. A
+// byte that breaks a character off is taken as itself after the substitute.
+void Emulator::receive_utf8(uint8_t b) {
+  switch (utf8_.feed(b)) {
+    case Utf8Decoder::Step::kMore: return;
+    case Utf8Decoder::Step::kCharacter: {
+      const int pc = unicode_to_cp437(utf8_.character());
+      sys_.screen.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
+      return;
+    }
+    case Utf8Decoder::Step::kMalformed: sys_.screen.screen_put_glyph(kSubstituteGlyph); return;
+    case Utf8Decoder::Step::kBroken:
+      sys_.screen.screen_put_glyph(kSubstituteGlyph);
+      dispatch(b);
+      return;
+  }
+}
+
+void Emulator::end_partial_character() {
+  if (!utf8_.pending()) return;
+  utf8_.reset();
+  sys_.screen.screen_put_glyph(kSubstituteGlyph);
 }
 
 void Emulator::ignore_control(uint8_t) {}
@@ -88,18 +119,17 @@ void Emulator::send_answerback(uint8_t) {
   }
 }
 
-// Skipped columns are echoed as spaces so that auto-printed text keeps its layout.
+// In auto print the printer gets a space for every column the cursor moves, so that the
+// printed line keeps the screen's layout. Printer controller mode prints no screen layout.
 void Emulator::horizontal_tab(uint8_t) {
   TextVideo& v = sys_.pc.video;
   const CursorPos cur = v.video_get_cursor();
   if (cur.col >= kLastColumn) return;
   const auto& stops = sys_.settings().tab_stops;
   int col = cur.col + 1;
-  for (; col < kLastColumn; ++col) {
-    if (stops[col] == kTabStop) break;
-    sys_.printer.printer_echo(' ');
-  }
-  if (col == kLastColumn && stops[col] != kTabStop) sys_.printer.printer_echo(' ');
+  while (col < kLastColumn && stops[col] != kTabStop) ++col;
+  if (term.printer_controller == 0)
+    for (int c = cur.col; c < col; ++c) sys_.printer.printer_echo(' ');
   v.video_set_cursor(cur.row, col);
 }
 
@@ -111,9 +141,6 @@ void Emulator::host_xoff(uint8_t) { sys_.serial.host_xoff_received(); }
 
 // A SUB outside a sequence ends a capture unless received data is taken transparently; the
 // byte itself has already gone to the file.
-void Emulator::substitute(uint8_t) {
-  if (sys_.capture.capture_active == 1 && sys_.settings().transparent_receive == 0)
-    sys_.capture.close_capture();
-}
+void Emulator::substitute(uint8_t) { sys_.capture.stop_capture_on_sub(); }
 
 }  // namespace zarin

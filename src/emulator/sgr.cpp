@@ -1,5 +1,6 @@
 // Select graphic rendition and the light or dark screen. Bold and blink live in both the normal
 // and the reverse attribute, so they survive a later reverse; underline only in the current one.
+// Faint (2), like italic and concealed, is a rendition the PC screen does not have.
 #include "emulator/emulator.h"
 #include "frame/system.h"
 
@@ -14,7 +15,7 @@ constexpr uint8_t kUnderlineColour = 0x01;
 constexpr std::array<Emulator::SequenceAction, 8> kSgrTable = {
     &Emulator::normal_rendition,  // 0
     &Emulator::bold,              // 1
-    &Emulator::clear_and_home,    // 2
+    &Emulator::ignore_sequence,   // 2
     &Emulator::ignore_sequence,   // 3
     &Emulator::underline,         // 4
     &Emulator::blink,             // 5
@@ -44,11 +45,6 @@ void Emulator::bold() {
   term.reverse_attr |= kAttrBold;
 }
 
-void Emulator::clear_and_home() {
-  sys_.screen.clear_screen_area();
-  sys_.screen.cursor_home();
-}
-
 // Only the monochrome adapter can show underline.
 void Emulator::underline() {
   if (sys_.frame.video_mode_code != kVideoModeMono) return;
@@ -63,18 +59,19 @@ void Emulator::blink() {
 
 void Emulator::reverse_video() { term.current_attr = term.reverse_attr; }
 
-// The two renditions swap their colours, each keeping its bold and blink, and the screen is
-// repainted for the new background.
+// The light and the dark screen differ in nothing but the colours: every cell, the three
+// attributes and the saved cursor's attribute exchange foreground and background, so reverse
+// video stays reverse and the rendition in force stays in force.
 void Emulator::set_screen_reverse(uint8_t on) {
   SettingsRecord& s = sys_.settings();
   if (s.screen_reverse == on) return;
   s.screen_reverse = on;
-  const uint8_t normal_base = on == 1 ? kAttrReverse : kAttrNormal;
-  const uint8_t reverse_base = on == 1 ? kAttrNormal : kAttrReverse;
-  const uint8_t normal = static_cast<uint8_t>((term.reverse_attr & kAttrBoldBlink) | normal_base);
-  term.reverse_attr = static_cast<uint8_t>((term.normal_attr & kAttrBoldBlink) | reverse_base);
-  term.current_attr = term.normal_attr = normal;
-  sys_.screen.refresh_screen_background();
+  term.normal_attr = swap_colours(term.normal_attr);
+  term.reverse_attr = swap_colours(term.reverse_attr);
+  term.current_attr = swap_colours(term.current_attr);
+  if (term.saved_cursor.saved_attr != kNothingSaved)
+    term.saved_cursor.saved_attr = swap_colours(term.saved_cursor.saved_attr);
+  sys_.screen.swap_screen_colours();
 }
 
 void Emulator::screen_reverse_on() { set_screen_reverse(1); }

@@ -22,8 +22,18 @@ inline constexpr uint8_t kAttrReverse = 0x70;
 inline constexpr uint8_t kAttrBold = 0x08;
 inline constexpr uint8_t kAttrBlink = 0x80;
 inline constexpr uint8_t kAttrBoldBlink = kAttrBold | kAttrBlink;
+inline constexpr uint8_t kAttrForeground = 0x07;
+inline constexpr int kAttrBackgroundShift = 4;
 inline constexpr uint8_t kFirstScreenRow = 0;
 inline constexpr uint8_t kLastScreenRow = 23;
+
+// The attribute with its foreground and background colours exchanged; bold and blink kept.
+constexpr uint8_t swap_colours(uint8_t attr) {
+  const uint8_t fg = attr & kAttrForeground;
+  const uint8_t bg = attr >> kAttrBackgroundShift & kAttrForeground;
+  return static_cast<uint8_t>((attr & kAttrBoldBlink) | fg << kAttrBackgroundShift | bg);
+}
+static_assert(swap_colours(kAttrNormal) == kAttrReverse && swap_colours(0x78) == 0x0F);
 
 struct SavedCursor {
   uint8_t row = 0;

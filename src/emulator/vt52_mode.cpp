@@ -18,25 +18,19 @@ void Emulator::enter_vt52_mode() {
   SettingsRecord& s = sys_.settings();
   s.ansi_mode = 0;
   s.mode_code = kModeCodeVt52;
-  term.key_table = term.mode_key_table = KeyTableId::kVt52Normal;
+  set_mode_key_tables(KeyTableId::kVt52Normal);
 }
 
 void Emulator::enter_ansi_mode() {
   SettingsRecord& s = sys_.settings();
   s.ansi_mode = 1;
   s.mode_code = kModeCodeAnsi;
-  term.key_table = term.mode_key_table = KeyTableId::kAnsiNormal;
+  set_mode_key_tables(KeyTableId::kAnsiNormal);
 }
 
-void Emulator::vt52_keypad_alternate() {
-  term.key_table = KeyTableId::kVt52Keypad;
-  sys_.status.show_keypad_mark(true);
-}
+void Emulator::vt52_keypad_alternate() { set_key_table(KeyTableId::kVt52Keypad); }
 
-void Emulator::vt52_keypad_normal() {
-  term.key_table = KeyTableId::kVt52Normal;
-  sys_.status.show_keypad_mark(false);
-}
+void Emulator::vt52_keypad_normal() { set_key_table(KeyTableId::kVt52Normal); }
 
 void Emulator::enter_graphics_mode() { term.g0_set = kLineDrawingSet; }
 

@@ -63,4 +63,8 @@ void BeepWait::show_message(std::string_view text) {
   }
 }
 
+void BeepWait::show_text(std::string_view text) {
+  for (char c : text) sys_.screen.screen_put_char(static_cast<uint8_t>(c));
+}
+
 }  // namespace zarin

@@ -27,6 +27,8 @@ class BeepWait {
   void timed_wait(uint16_t n, Received received = Received::kWait);
   // Each byte before the first "$" goes through screen_put_char.
   void show_message(std::string_view text);
+  // Every byte through screen_put_char, "$" included: names and paths as they are.
+  void show_text(std::string_view text);
 
  private:
   void tone(uint16_t divisor, uint16_t hundredths);

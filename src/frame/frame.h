@@ -20,7 +20,6 @@ class System;
 // What a wait does with bytes received meanwhile: they wait in the ring, or are interpreted.
 enum class Received : uint8_t { kWait, kInterpret };
 
-inline constexpr std::size_t kPathFieldLength = 64;
 inline constexpr std::size_t kScreenSaveBytes = 4096;
 
 namespace frame_text {
@@ -65,6 +64,8 @@ class Frame {
   void pump() {
     if (++pump_passes_ % kPumpEvery == 0) pump_now();
   }
+  // How long an idle loop may sleep before the status clock is due.
+  unsigned hundredths_to_next_clock();
   // DOS 07h: the next key byte, waiting for it.
   uint8_t read_key_waiting();
 
@@ -78,6 +79,7 @@ class Frame {
   uint8_t video_mode_code = 0;
   std::vector<uint8_t> screen_save_block;  // empty: no block
   bool handlers_installed = false;
+  bool ending = false;  // the orderly end (or the early exit) has begun
 
  private:
   void start_up();
@@ -91,7 +93,6 @@ class Frame {
   void early_exit();
   void termination_steps();
   void write_dos_line(std::string_view text);
-  unsigned hundredths_to_next_clock();
   void pump_now();
   void check_termination();
 

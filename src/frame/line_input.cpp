@@ -8,7 +8,14 @@ namespace {
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
 }  // namespace
+
+std::string LineInput::read_answer(std::size_t max_length) {
+  std::string line = read_line(max_length);
+  sys_.screen.screen_put_char(kLineFeed);
+  return line;
+}
 
 std::string LineInput::read_line(std::size_t max_length) {
   std::string line;

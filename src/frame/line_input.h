@@ -19,6 +19,8 @@ class LineInput {
   // and the CR are echoed through screen_put_char (so auto print prints the answer); the
   // caller writes the LF. A character past the limit, or a control character, beeps.
   std::string read_line(std::size_t max_length);
+  // A prompt's answer: read_line, then the LF that moves on to the next line.
+  std::string read_answer(std::size_t max_length);
 
  private:
   System& sys_;

@@ -2,8 +2,10 @@
 // subsystem that owns the action. Codes no key-string table marks as local beep.
 #include "frame/local_commands.h"
 
+#include "frame/dos_shell.h"
 #include "frame/system.h"
 #include "keyboard/key_tables.h"
+#include "macros/list_editor.h"
 
 namespace zarin {
 
@@ -127,19 +129,28 @@ void LocalCommands::print_screen(uint8_t) { sys_.printer.print_screen(); }
 void LocalCommands::toggle_auto_print(uint8_t) { sys_.printer.auto_print_toggle(); }
 
 void LocalCommands::send_break(uint8_t) { sys_.serial.send_break(); }
+void LocalCommands::change_directory(uint8_t) { sys_.disk_commands.change_directory(); }
+void LocalCommands::receive_front_end(uint8_t) { sys_.capture.receive_front_end(false); }
+void LocalCommands::transmit_front_end(uint8_t) { sys_.upload.transmit_front_end(false); }
 void LocalCommands::reinstall_and_redraw(uint8_t) { sys_.frame.reinstall_and_redraw(); }
 void LocalCommands::redraw_help_screen(uint8_t) { sys_.frame.redraw_help_screen(); }
 void LocalCommands::restart_terminal(uint8_t) { sys_.frame.restart_terminal(); }
 void LocalCommands::terminate_program(uint8_t) { sys_.frame.terminate_program(); }
 
-void LocalCommands::dos_shell(uint8_t code) { beep(code); }
-void LocalCommands::run_help(uint8_t code) { beep(code); }
-void LocalCommands::macro_editor(uint8_t code) { beep(code); }
-void LocalCommands::send_macro(uint8_t code) { beep(code); }
-void LocalCommands::dialing_directory(uint8_t code) { beep(code); }
-void LocalCommands::change_directory(uint8_t code) { beep(code); }
-void LocalCommands::receive_front_end(uint8_t code) { beep(code); }
-void LocalCommands::transmit_front_end(uint8_t code) { beep(code); }
+void LocalCommands::dos_shell(uint8_t) { zarin::dos_shell(sys_); }
+void LocalCommands::run_help(uint8_t) { sys_.help.run_help(); }
+void LocalCommands::macro_editor(uint8_t) {
+  // After F1 the editor goes straight back to the emulator: the line's sending drew nothing.
+  if (sys_.macros.macro_entry(0, 0) != kEditorLeft) return;
+  sys_.status.status_line_redraw();
+  sys_.screen.apply_cursor_shape();
+}
+void LocalCommands::send_macro(uint8_t code) { sys_.macros.macro_entry(0, code); }
+void LocalCommands::dialing_directory(uint8_t) {
+  if (sys_.dialer.dialer_entry(0) != kEditorLeft) return;
+  sys_.status.status_line_redraw();
+  sys_.screen.apply_cursor_shape();
+}
 
 void LocalCommands::beep(uint8_t) { sys_.waits.beep(); }
 

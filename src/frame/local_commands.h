@@ -54,20 +54,21 @@ class LocalCommands {
   void toggle_auto_print(uint8_t code);
 
   void send_break(uint8_t code);
+  void change_directory(uint8_t code);
+  void receive_front_end(uint8_t code);
+  void transmit_front_end(uint8_t code);
   [[noreturn]] void reinstall_and_redraw(uint8_t code);
   [[noreturn]] void redraw_help_screen(uint8_t code);
   [[noreturn]] void restart_terminal(uint8_t code);
   [[noreturn]] void terminate_program(uint8_t code);
 
-  // Commands whose subsystems are still to come: each beeps in its own entry until then.
   void dos_shell(uint8_t code);
   void run_help(uint8_t code);
+
+  // The macro keys and the dialing directory (their editors share the list editor).
   void macro_editor(uint8_t code);
   void send_macro(uint8_t code);
   void dialing_directory(uint8_t code);
-  void change_directory(uint8_t code);
-  void receive_front_end(uint8_t code);
-  void transmit_front_end(uint8_t code);
 
   void beep(uint8_t code);
 

@@ -59,7 +59,10 @@ void Frame::main_loop() {
     sys_.status.status_update_keyboard();
     sys_.keys.poll_keyboard();
     if (nothing_received && sys_.serial.rx_empty() && !kb.key_available()) {
-      wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
+      Capture& capture = sys_.capture;
+      const bool holding = capture.holds_records();
+      wait(kWakeOnReceive | kWakeOnKey, holding ? kCaptureQuietHundredths : hundredths_to_next_clock());
+      if (holding) capture.after_idle_wait(sys_.serial.rx_empty());
     } else {
       pump();
     }

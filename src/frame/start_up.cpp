@@ -27,13 +27,13 @@ constexpr std::string_view kHelpBox[] = {
 };
 
 // The value of the first entry that begins with `name` (its "=" included), compared from the
-// entry's first byte and case-sensitively. found is false when no entry begins with it.
+// entry's first byte and case-sensitively; the whole value, however long, as paths here are.
+// found is false when no entry begins with it.
 std::string find_variable(const std::vector<std::string>& env, std::string_view name, bool& found) {
   for (const std::string& entry : env) {
     if (entry.compare(0, name.size(), name) == 0) {
       found = true;
-      std::string value = entry.substr(name.size());
-      return value.size() > kPathFieldLength ? std::string() : value;
+      return entry.substr(name.size());
     }
   }
   found = false;
@@ -57,13 +57,15 @@ void Frame::read_environment() {
   std::string comspec = find_variable(env, kComspec, found);
   if (found) command_processor_path = comspec;
 
+  // Fixed here as an absolute path: a change of directory (Ctrl-F2) must not move the data
+  // files. A relative (or empty) ZARIN= is taken from the directory current at start-up.
   data_directory = find_variable(env, kDataDirVar, found);
-  if (found) {
-    if (!data_directory.empty() && data_directory.back() != '/') data_directory += '/';
-  } else {
-    data_directory = sys_.pc.files.current_directory();
-    if (data_directory.empty() || data_directory.back() != '/') data_directory += '/';
+  if (!data_directory.starts_with('/')) {
+    std::string here = sys_.pc.files.current_directory();
+    if (here.empty() || here.back() != '/') here += '/';
+    data_directory = here + data_directory;
   }
+  if (data_directory.back() != '/') data_directory += '/';
 }
 
 void Frame::show_banner() {
@@ -77,7 +79,8 @@ void Frame::show_banner() {
   }
   dos_write_text(v, "\r\n");
   dos_write_text(v, frame_text::kPressAnyKey);
-  read_key_waiting();
+  // The key is discarded whole: a key without a character brings its code after the 0.
+  if (read_key_waiting() == 0) read_key_waiting();
 }
 
 void Frame::start_up() {
@@ -85,8 +88,6 @@ void Frame::start_up() {
   machine_model = m.machine_model();
   dos_major_version = m.dos_major_version();
   screen_save_block.assign(kScreenSaveBytes, 0);
-  sys_.term().active_set = CharsetSlot::kG0;
-  sys_.term().saved_cursor.saved_active_set = CharsetSlot::kG0;
   const CursorShape shape = sys_.pc.video.cursor_shape();
   exit_cursor_shape = static_cast<uint16_t>(shape.first << 8 | shape.last);
   read_environment();
@@ -96,11 +97,9 @@ void Frame::start_up() {
   show_banner();
 }
 
+// The margins and the addressing range of this step are the terminal state's reset, which
+// follows the load.
 void Frame::restart_steps() {
-  TerminalState& t = sys_.term();
-  t.scroll_top = t.origin_top = 0;
-  t.scroll_bottom = t.origin_bottom = 23;
-
   const uint16_t equipment = sys_.pc.machine.equipment_list();
   printer_count = static_cast<uint8_t>(equipment >> kEquipPrinterShift & 3);
   video_mode_code = static_cast<uint8_t>(equipment >> kEquipVideoShift & 3);
@@ -138,23 +137,21 @@ void Frame::help_screen_steps() {
 }
 
 void Frame::run_from(const ReentryRequest& entry) {
-  switch (entry.point) {
-    case Reentry::kRestart: restart_steps(); [[fallthrough]];
-    case Reentry::kReinstall: reinstall_steps(entry.keep_received); [[fallthrough]];
-    case Reentry::kRedrawHelp: help_screen_steps(); break;
-  }
+  const Reentry point = entry.point;
+  if (point == Reentry::kRestart) restart_steps();
+  // Every re-entry starts the emulator afresh (after the settings are loaded, which its
+  // start-up values follow): nothing the host or a command set up before outlives it, and
+  // the help box is drawn on the whole emulation area in plain text.
+  sys_.emulator.reset_terminal_state();
+  if (point == Reentry::kRedrawHelp) sys_.status.status_line_redraw();
+  else reinstall_steps(entry.keep_received);
+  help_screen_steps();
   main_loop();
 }
 
 void Frame::select_mode_key_table() {
-  TerminalState& t = sys_.term();
-  if (sys_.settings().ansi_mode == 1) {
-    sys_.settings().mode_code = 0;
-    t.key_table = t.mode_key_table = KeyTableId::kAnsiNormal;
-  } else {
-    sys_.settings().mode_code = 2;
-    t.key_table = t.mode_key_table = KeyTableId::kVt52Normal;
-  }
+  sys_.settings().mode_code = sys_.settings().ansi_mode == 1 ? 0 : 2;
+  sys_.emulator.set_mode_key_tables(sys_.emulator.mode_normal_table());
 }
 
 void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }
@@ -162,15 +159,20 @@ void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }
 void Frame::install_handlers(bool keep_received) {
   TerminalState& t = sys_.term();
   t.insert_mode = 0;
+  sys_.pc.files.set_critical_error_exit(&sys_.critical_errors);
   if (handlers_installed) sys_.serial.serial_release();
   sys_.serial.serial_install();
   handlers_installed = true;
-  if (!keep_received) sys_.serial.rx_flush();
+  if (!keep_received) {
+    sys_.serial.rx_flush();
+    sys_.emulator.drop_partial_character();
+  }
   sys_.status.status_line_redraw();
   t.set_attributes_for_screen(sys_.settings().screen_reverse);
 }
 
 void Frame::early_exit() {
+  ending = true;
   // A load that fails during a restart ends the program with the port released; the message
   // stays on the screen.
   if (handlers_installed) {
@@ -178,20 +180,22 @@ void Frame::early_exit() {
     sys_.serial.serial_release();
     handlers_installed = false;
   }
-  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.capture.close_at_end();
   sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(exit_cursor_shape >> 8),
                                        static_cast<uint8_t>(exit_cursor_shape));
 }
 
 void Frame::termination_steps() {
+  ending = true;
   {
     InterruptsOff off(sys_.pc.serial);
     if (handlers_installed) sys_.serial.serial_release();
     handlers_installed = false;
     sys_.pc.video.video_set_page(0);
   }
-  if (sys_.capture.capture_active == 1) sys_.capture.close_capture();
+  sys_.capture.close_at_end();
   sys_.settings().screen_reverse = 0;
+  sys_.emulator.reset_terminal_state();  // the whole emulation area is cleared, from row 0
   sys_.screen.clear_screen_area();
   sys_.screen.clear_status_row();
   sys_.screen.cursor_home();

@@ -7,6 +7,7 @@
 #include "display/status_line.h"
 #include "emulator/emulator.h"
 #include "frame/beep_wait.h"
+#include "frame/critical_error.h"
 #include "frame/frame.h"
 #include "frame/local_commands.h"
 #include "keyboard/key_input.h"
@@ -16,8 +17,11 @@
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include "transfer/capture.h"
+#include "transfer/upload.h"
 #include "transfer/xmodem.h"
+#include "utilities/help_viewer.h"
 #include "frame/line_input.h"
+#include "utilities/disk_commands.h"
 
 namespace zarin {
 
@@ -43,16 +47,20 @@ class System {
   Setup setup;
   BeepWait waits;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
-  Capture capture;
   Screen screen;
   StatusLine status;
   Serial serial;
+  Capture capture;  // after the line, whose receive ring it taps
   PrinterSupport printer;
   Dialer dialer;
   Macros macros;
   KeyInput keys;
   LineInput line_input;
+  DiskCommands disk_commands;
+  Upload upload;
   Xmodem xmodem;
+  HelpViewer help;
+  CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
   Frame frame;
 };

@@ -3,6 +3,8 @@
 
 #include "frame/system.h"
 #include "keyboard/key_tables.h"
+#include "platform/cp437_unicode.h"
+#include "platform/utf8.h"
 
 namespace zarin {
 
@@ -11,6 +13,7 @@ constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kDelete = 0x7F;
 constexpr uint8_t kReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kFirstPcCharacter = 0x80;  // below: ASCII, or the picture of a control code
 }  // namespace
 
 KeyInput::KeyInput(System& sys) : sys_(sys), keyboard_(sys.pc.keyboard) {}
@@ -27,6 +30,10 @@ void KeyInput::handle_key() {
     return;
   }
   const uint8_t code = sys_.frame.read_key_waiting();
+  if (code == kTypedCharacterCode) {
+    type_character(keyboard_.typed_character());
+    return;
+  }
   if (code >= kKeyCodes) {  // keys of later keyboards have no entry
     sys_.waits.beep();
     return;
@@ -39,9 +46,48 @@ void KeyInput::handle_key() {
   }
 }
 
+// A key typed while the line is dead would go nowhere: it is refused as a byte the line
+// cannot take is.
+bool KeyInput::refused_by_dead_line() {
+  if (!sys_.pc.serial.port(sys_.serial.active_port.load(std::memory_order_relaxed)).line_dead()) return false;
+  sys_.waits.beep();
+  return true;
+}
+
+// A UTF-8 host gets the character in UTF-8 whether or not the PC has it; any other host the
+// PC's code, and a character the PC has no code for (or only a picture of a control code)
+// is refused.
+void KeyInput::type_character(char32_t ch) {
+  if (sys_.term().keyboard_locked == 1) {
+    sys_.waits.beep();
+    return;
+  }
+  if (refused_by_dead_line()) return;
+  const int pc = unicode_to_cp437(ch);
+  if (!sys_.emulator.host_utf8()) {
+    if (pc < kFirstPcCharacter) {
+      sys_.waits.beep();
+      return;
+    }
+    send_typed_byte(static_cast<uint8_t>(pc));
+    return;
+  }
+  send_utf8(ch);
+  if (sys_.settings().local_echo == 1)
+    sys_.screen.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
+}
+
+void KeyInput::send_utf8(char32_t ch) {
+  std::string bytes;
+  append_utf8(bytes, ch);
+  for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
+}
+
 void KeyInput::send_typed_byte(uint8_t b) {
+  if (refused_by_dead_line()) return;
   const SettingsRecord& s = sys_.settings();
-  sys_.serial.serial_send_byte(b);
+  if (b >= kFirstPcCharacter && sys_.emulator.host_utf8()) send_utf8(cp437_text_character(b));
+  else sys_.serial.serial_send_byte(b);
   if (s.new_line_mode == 1 && b == kReturn) sys_.serial.serial_send_byte(kLineFeed);
   if (s.local_echo == 1) {
     sys_.screen.screen_put_char(b);
@@ -54,6 +100,7 @@ void KeyInput::send_key_string(std::string_view bytes) {
     sys_.waits.beep();
     return;
   }
+  if (refused_by_dead_line()) return;
   for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
 }
 

@@ -20,17 +20,23 @@ class KeyInput {
     if (keyboard_.key_available()) handle_key();
   }
 
-  // A typed byte: to the line, with LF after CR in new-line mode, and echoed (CR as CR LF)
-  // with local echo. The local commands of Ctrl-2, Shift-Tab and Alt-= send through it
-  // (no keyboard-lock test, no Backspace rule).
+  // A typed byte: to the line (a PC character of 80h and above in UTF-8 to a UTF-8 host),
+  // with LF after CR in new-line mode, and echoed (CR as CR LF) with local echo. The local
+  // commands of Ctrl-2, Shift-Tab and Alt-= send through it (no keyboard-lock test, no
+  // Backspace rule).
   void send_typed_byte(uint8_t b);
   // A key string: byte by byte as it stands; refused with a beep while the keyboard is locked.
+  // Both refuse with a beep while the line is dead.
   void send_key_string(std::string_view bytes);
   // The local command of a cursor key (keypad tables): VT52, application or normal string.
   void send_cursor_key(uint8_t code);
 
  private:
   void handle_key();
+  bool refused_by_dead_line();
+  // A character typed outside ASCII (kTypedCharacterCode).
+  void type_character(char32_t ch);
+  void send_utf8(char32_t ch);
   System& sys_;
   Keyboard& keyboard_;
 };

@@ -1,15 +1,72 @@
 #include "macros/macros.h"
 
+#include <string>
+
 #include "frame/system.h"
+#include "macros/list_editor.h"
+#include "macros/list_send.h"
 
 namespace zarin {
 
-// The macro list and its file arrive with the list editor; until then there is nothing to
-// load and the macro keys beep.
-uint8_t Macros::macro_entry(uint8_t mode, uint8_t) {
-  if (mode == 1) return kLoadOk;
+namespace {
+
+constexpr uint8_t kLabelEnd = 0x18;  // shows as the arrow that ends every label
+constexpr std::size_t kMacroLoadMessageWidth = 38;
+
+constexpr ScreenLine kMacroHeader[] = {
+    {0, "ZARIN Macro Keys"},
+    {1, "To exit press ESC"},
+    {2, "Menu:"},
+    {3, " F1    Send the Macro Key Definition at the Cursor Line"},
+    {4, " F3    Read the Macro Key File from Disk"},
+    {5, " F4    Store Macro Key File onto Disk"},
+    {6, " Invoke with ALT-F1 thru ALT-F10 from Emulator"},
+    {7, "Macro Key File        v1.x       Use cursor keys."},
+    {9, "   Key              Definition"},
+    {10, "                    !"},
+};
+
+constexpr ListKind kMacroList = {
+    "macro.dat",
+    false,  // the labels stay as they are
+    kTabTyped,
+    kMacroLoadMessageWidth,
+    kMacroHeader,
+    {macro_text::kCreated, macro_text::kDiskFull, macro_text::kOpenError, macro_text::kAccessError,
+     macro_text::kRecallPrompt, macro_text::kStored, macro_text::kNotStored},
+};
+
+}  // namespace
+
+ListBuffer built_in_macros() {
+  std::array<ListLine, kListLines> lines;
+  for (int i = 0; i < kListLines; ++i) {
+    std::string label = "Alt F" + std::to_string(i + 1);
+    label.resize(kListNameSize - 1, '-');
+    label.push_back(static_cast<char>(kLabelEnd));
+    lines[i] = make_list_line(label, "");
+  }
+  return make_list_buffer(lines);
+}
+
+Macros::Macros(System& sys) : list(sys, kMacroList, built_in_macros()), sys_(sys) {}
+
+uint8_t Macros::macro_entry(uint8_t mode, uint8_t key_code) {
+  if (mode == 1) return list.load_list_file();
+  if (mode == 0 && key_code == 0) {
+    ListEditor editor(sys_, list, {[this](int line) { play_macro(kFirstMacroKeyCode + line); }, {}});
+    return editor.run_list_editor();
+  }
+  if (mode == 0 && key_code >= kFirstMacroKeyCode && key_code <= kLastMacroKeyCode) {
+    play_macro(key_code);
+    return 0;
+  }
   sys_.waits.beep();
   return 0;
+}
+
+void Macros::play_macro(uint8_t key_code) {
+  send_list_line(sys_, list.line(key_code - kFirstMacroKeyCode), SendVariant::kMacro);
 }
 
 }  // namespace zarin

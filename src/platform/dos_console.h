@@ -11,7 +11,8 @@
 
 namespace zarin {
 
-// Writes the text at the cursor of the displayed page, teletype style; a "$" ends it.
+// Writes the text at the cursor of the displayed page, teletype style, a tab as blanks to the
+// next multiple of eight columns; a "$" ends it.
 void dos_write_text(TextVideo& video, std::string_view text);
 
 }  // namespace zarin

@@ -27,6 +27,9 @@ enum class DosError : uint8_t {
   kReadFault = 30,
   kGeneralFailure = 31,
   kDiskFull = 39,  // not a DOS code: a write that came back short is how DOS shows it
+  // Not a DOS code: a damaged file system, which DOS reported to the critical-error exit as
+  // a bad file allocation table.
+  kDamagedFileSystem = 40,
 };
 
 enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
@@ -45,9 +48,32 @@ struct DosResult {
   bool ok() const { return error == DosError::kNone; }
 };
 
+// An error the user can do something about (a drive not ready, a medium missing, a failing or
+// read-only disk), as DOS hands it to the critical-error exit.
+struct CriticalError {
+  bool disk_error = true;  // bit 7 of the error type clear; false: a damaged file system
+  DosError error = DosError::kGeneralFailure;
+};
+
+// The critical-error exit's answer.
+enum class CriticalAnswer : uint8_t { kIgnore = 0, kRetry = 1, kAbort = 2 };
+
+// Interrupt 24h: what the file services ask while the failing call is still in progress.
+class CriticalErrorExit {
+ public:
+  virtual ~CriticalErrorExit() = default;
+  virtual CriticalAnswer critical_error_handler(const CriticalError& error) = 0;
+  // The answer Abort: the program ends in order (the Ctrl-Break exit). Returns only when the
+  // program is ending already; the call then fails with its error.
+  virtual void abort_program() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Points the critical-error exit at `exit` (nullptr: none, every error is returned as it
+  // is). A file system that never asks ignores it.
+  virtual void set_critical_error_exit(CriticalErrorExit*) {}
   virtual DosResult<int> open(const std::string& path, OpenMode mode) = 0;     // 3Dh
   virtual DosResult<int> create(const std::string& path) = 0;                   // 3Ch, normal attribute
   virtual DosResult<uint32_t> read(int handle, uint8_t* buf, uint32_t n) = 0;   // 3Fh
@@ -55,11 +81,18 @@ class FileSystem {
   virtual DosError close(int handle) = 0;                                       // 3Eh
   virtual DosResult<uint32_t> seek(int handle, int64_t offset, SeekFrom from) = 0;    // 42h
   virtual DosError remove(const std::string& path) = 0;                         // 41h
+  // 68h: what was written to the file is on the disk when this returns.
+  virtual DosError commit(int handle) = 0;
+  // 56h, but an existing `to` is replaced in the same step, so that a reader finds either the
+  // old file or the new one, never a part of either. `to` keeps the case of an existing name.
+  virtual DosError rename(const std::string& from, const std::string& to) = 0;
   // 4Eh/4Fh: the entries of a directory matching a DOS pattern ("*.*", "*.TXT").
   virtual DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) = 0;
   virtual DosError change_directory(const std::string& path) = 0;               // 3Bh
   virtual std::string current_directory() = 0;  // absolute, ending without "/" unless root
   virtual DosResult<uint64_t> free_space(const std::string& path) = 0;         // 36h, bytes
+  // Where the file system holding path is mounted: what stands for its drive letter.
+  virtual std::string mount_point(const std::string& path) = 0;
 };
 
 }  // namespace zarin

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 
 namespace zarin {
 
@@ -17,6 +18,14 @@ inline constexpr uint8_t kScrollLock = 0x10;
 inline constexpr uint8_t kNumLock = 0x20;
 inline constexpr uint8_t kCapsLock = 0x40;
 inline constexpr uint8_t kInsertState = 0x80;
+
+// A character typed outside ASCII arrives as 0 and this extended code (beyond every key of the
+// PC's keyboard); typed_character() then says which character it was.
+inline constexpr uint8_t kTypedCharacterCode = 0xFF;
+
+// How the platforms queue a typed character in their type-ahead: 0, kTypedCharacterCode and
+// the character in three bytes, which reading the code takes with it.
+void queue_typed_character(std::deque<uint8_t>& queue, char32_t ch);
 
 class Keyboard {
  public:
@@ -38,6 +47,8 @@ class Keyboard {
   uint8_t shift_state() const { return shift_flags_.load(std::memory_order_relaxed); }
   // Throws away everything typed ahead.
   virtual void flush_type_ahead() = 0;
+  // The character of the kTypedCharacterCode key read last.
+  char32_t typed_character() const { return typed_character_; }
 
  protected:
   static constexpr unsigned kLookEvery = 64;
@@ -45,8 +56,14 @@ class Keyboard {
   virtual void look() {}
   void set_type_ahead(std::size_t bytes) { type_ahead_.store(bytes, std::memory_order_relaxed); }
   void set_shift_state(uint8_t flags) { shift_flags_.store(flags, std::memory_order_relaxed); }
+  // read_key's take from a type-ahead queue that is not empty (with a typed character's
+  // three bytes); after a flush, forget_lead().
+  uint8_t take_key(std::deque<uint8_t>& queue);
+  void forget_lead() { after_lead_ = false; }
 
  private:
+  char32_t typed_character_ = 0;
+  bool after_lead_ = false;  // the byte taken last was the 0 before an extended code
   std::atomic<std::size_t> type_ahead_{0};
   std::atomic<uint8_t> shift_flags_{0};
   unsigned asks_ = 0;

@@ -15,6 +15,9 @@ inline constexpr uint8_t kVideoMode40Colour = 1;
 inline constexpr uint8_t kVideoMode80Colour = 2;
 inline constexpr uint8_t kVideoModeMono = 3;
 
+// Machine model bytes (F000:FFFE).
+inline constexpr uint8_t kModelPcJr = 0xFD;
+
 // What may end a wait early.
 enum WakeOn : unsigned {
   kWakeOnReceive = 1,  // a received byte was handed to the serial handler
@@ -31,6 +34,9 @@ class Machine {
   virtual std::vector<std::string> environment() = 0;
   // DOS 4Bh: run the command processor interactively; returns a DOS error code, 0 = it ran.
   virtual uint8_t run_command_processor(const std::string& path) = 0;
+  // Where the program keeps its own copy of a file it ships with (help.dat): a path, or empty
+  // when it has none.
+  virtual std::string shipped_file(const std::string& name) = 0;
   // Sleeps until one of `wake_on` happens or `hundredths` have passed (0: only looks). The
   // presenter draws what changed before the system sleeps. Never spins.
   virtual void wait(unsigned wake_on, unsigned hundredths) = 0;

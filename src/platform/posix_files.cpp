@@ -1,5 +1,7 @@
 #include "platform/posix_files.h"
 
+#include "platform/mount_point.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -21,9 +23,11 @@ DosError dos_error_from_errno(int err) {
     case EROFS: return DosError::kWriteProtect;
     case EMFILE: case ENFILE: return DosError::kTooManyOpenFiles;
     case EBADF: return DosError::kInvalidHandle;
-    case ENOSPC: case EDQUOT: return DosError::kDiskFull;
+    case ENOSPC: case EDQUOT: case EFBIG: return DosError::kDiskFull;
     case ENOMEM: return DosError::kInsufficientMemory;
     case EIO: return DosError::kGeneralFailure;
+    case ENOMEDIUM: case ENODEV: return DosError::kNotReady;
+    case EUCLEAN: return DosError::kDamagedFileSystem;
     default: return DosError::kAccessDenied;
   }
 }
@@ -61,21 +65,40 @@ std::string PosixFileSystem::resolve(const std::string& path) const {
   return found;
 }
 
-DosResult<int> PosixFileSystem::open(const std::string& path, OpenMode mode) {
-  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  const std::string p = resolve(path);
+namespace {
+
+// A file of the DOS services is a disk file. The open never waits (a FIFO or a device would
+// hold it until a peer came, deaf to everything), and anything but a regular file is refused
+// as DOS refuses a directory.
+DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return {-1, errno == ENXIO ? DosError::kAccessDenied : dos_error_from_errno(errno)};
   struct stat st;
-  if (stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {-1, DosError::kAccessDenied};
-  const int fd = ::open(p.c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC);
-  if (fd < 0) return {-1, dos_error_from_errno(errno)};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {-1, DosError::kAccessDenied};
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return {fd, DosError::kNone};
 }
 
+}  // namespace
+
+DosResult<int> PosixFileSystem::open(const std::string& path, OpenMode mode) {
+  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  return open_regular(resolve(path), kFlags[static_cast<int>(mode)]);
+}
+
 DosResult<int> PosixFileSystem::create(const std::string& path) {
-  // DOS create truncates an existing file of any case, or makes a new one as named.
-  const int fd = ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return {-1, dos_error_from_errno(errno)};
-  return {fd, DosError::kNone};
+  // DOS create truncates an existing file of any case, or makes a new one as named. The
+  // truncation waits until the name is known to be a regular file.
+  const DosResult<int> r = open_regular(resolve(path), O_WRONLY | O_CREAT, 0644);
+  if (r.ok() && ftruncate(r.value, 0) != 0) {
+    const int err = errno;
+    ::close(r.value);
+    return {-1, dos_error_from_errno(err)};
+  }
+  return r;
 }
 
 DosResult<uint32_t> PosixFileSystem::read(int handle, uint8_t* buf, uint32_t n) {
@@ -96,8 +119,8 @@ DosResult<uint32_t> PosixFileSystem::write(int handle, const uint8_t* buf, uint3
     const ssize_t r = ::write(handle, buf + done, n - done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
-      // DOS reports a full disk as a short write, not as an error.
-      if (errno == ENOSPC || errno == EDQUOT) return {done, DosError::kNone};
+      // DOS reports a full disk as a short write, not as an error; a file-size limit is one.
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return {done, DosError::kNone};
       return {done, dos_error_from_errno(errno)};
     }
     done += static_cast<uint32_t>(r);
@@ -119,6 +142,25 @@ DosResult<uint32_t> PosixFileSystem::seek(int handle, int64_t offset, SeekFrom f
 
 DosError PosixFileSystem::remove(const std::string& path) {
   if (unlink(resolve(path).c_str()) != 0) return dos_error_from_errno(errno);
+  return DosError::kNone;
+}
+
+DosError PosixFileSystem::commit(int handle) {
+  if (fsync(handle) != 0) return dos_error_from_errno(errno);
+  return DosError::kNone;
+}
+
+DosError PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  const std::string target = resolve(to);
+  if (::rename(resolve(from).c_str(), target.c_str()) != 0) return dos_error_from_errno(errno);
+  // The new name is on the disk only once its directory is.
+  const std::size_t slash = target.find_last_of('/');
+  const std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    ::close(fd);
+  }
   return DosError::kNone;
 }
 
@@ -166,6 +208,10 @@ DosResult<uint64_t> PosixFileSystem::free_space(const std::string& path) {
   if (statvfs(resolve(path.empty() ? "." : path).c_str(), &vs) != 0)
     return {0, DosError::kInvalidDrive};
   return {static_cast<uint64_t>(vs.f_bavail) * vs.f_frsize, DosError::kNone};
+}
+
+std::string PosixFileSystem::mount_point(const std::string& path) {
+  return mount_point_of(resolve(path.empty() ? "." : path));
 }
 
 }  // namespace zarin

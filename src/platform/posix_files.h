@@ -22,10 +22,13 @@ class PosixFileSystem : public FileSystem {
   DosError close(int handle) override;
   DosResult<uint32_t> seek(int handle, int64_t offset, SeekFrom from) override;
   DosError remove(const std::string& path) override;
+  DosError commit(int handle) override;
+  DosError rename(const std::string& from, const std::string& to) override;
   DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) override;
   DosError change_directory(const std::string& path) override;
   std::string current_directory() override { return cwd_; }
   DosResult<uint64_t> free_space(const std::string& path) override;
+  std::string mount_point(const std::string& path) override;
 
   // The path as the host names it: absolute, with an existing entry found whatever its case.
   std::string resolve(const std::string& path) const;

@@ -67,6 +67,11 @@ class SerialPort {
   virtual bool output_drained() { return true; }
   virtual void set_break(bool on) = 0;               // line control bit 40h
   virtual uint8_t modem_status() = 0;                // reading clears the change bits
+  // Set before initialise: whether the terminal wraps at the right margin, for a program that
+  // the port starts as the host (told in its terminal type). A wire has no use for it.
+  virtual void set_auto_wrap(bool /*on*/) {}
+  // The line could not be opened or went away: nothing typed can reach the far end.
+  virtual bool line_dead() { return false; }
   // The handler has room again for a receive context that found none (see serial_room).
   virtual void room_available() {}
   // What happened to the line that the user should be told once ("COM1: program ended"),

@@ -1,5 +1,6 @@
 // Media copy: the host's print requests in a control sequence, one table for the plain form
-// and one for the "?" form, taken only while the printer is ready.
+// and one for the "?" form. The two "off" requests act whatever the printer's state, so the
+// host can always get its screen back; the others need a ready printer.
 #include <array>
 
 #include "frame/system.h"
@@ -13,6 +14,7 @@ using P = PrinterSupport;
 using Request = void (P::*)();
 constexpr int kRequests = 6;  // values 6 and above are ignored
 constexpr uint8_t kPrivateMarker = '?';
+constexpr uint8_t kOffRequest = 4;  // controller off, and with "?" auto print off
 
 // 0 print screen, 4 controller off, 5 controller on; 1-3 nothing.
 constexpr std::array<Request, kRequests> kPlainRequests = {
@@ -26,12 +28,13 @@ constexpr std::array<Request, kRequests> kPrivateRequests = {
 }  // namespace
 
 void PrinterSupport::media_copy() {
-  if (!printer_ready()) return;
   const TerminalState& t = sys_.term();
   const uint8_t p = t.params[0];
   if (p >= kRequests) return;
   const Request r = (t.intermediate == kPrivateMarker ? kPrivateRequests : kPlainRequests)[p];
-  if (r != nullptr) (this->*r)();  // an empty entry asks for nothing
+  if (r == nullptr) return;  // an empty entry asks for nothing
+  if (p != kOffRequest && !printer_ready()) return;
+  (this->*r)();
 }
 
 }  // namespace zarin

@@ -42,8 +42,11 @@ void PrinterSupport::print_screen() {
 
 void PrinterSupport::print_cursor_line() { print_screen_line(sys_.pc.video.video_get_cursor().row); }
 
+// A character the host had begun is shown before the text goes to the printer instead.
 void PrinterSupport::printer_controller_on() {
-  if (printer_ready()) sys_.term().printer_controller = 1;
+  if (!printer_ready()) return;
+  sys_.emulator.end_partial_character();
+  sys_.term().printer_controller = 1;
 }
 
 void PrinterSupport::printer_controller_off() { sys_.term().printer_controller = 0; }

@@ -183,7 +183,7 @@ bool RxRing::empty_slow() {
 
 uint16_t RxRing::count() const { return fill(head_.load(kAcquire), tail_.load(kRelaxed)); }
 
-void RxRing::take_slow(uint16_t next, uint8_t b) {
+void RxRing::take_slow(uint16_t next) {
   if (xoff_sent_.load(kRelaxed) != 0 && near_xon_level(next)) {
     check_flow(next);
   } else {
@@ -191,7 +191,6 @@ void RxRing::take_slow(uint16_t next, uint8_t b) {
   }
   const uint16_t wanted_at = room_wanted_at_.load(kRelaxed);
   if (wanted_at != 0 && count() <= wanted_at) signal_room();
-  if (tap_ != nullptr) tap_->tapped(b);
 }
 
 // The fill seen from here is never more than the true one (the handler only adds), so while it

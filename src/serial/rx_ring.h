@@ -39,10 +39,13 @@ class RxRingLine {
 };
 
 // Whoever wants every byte the consumer takes, in order, before it is interpreted (a capture).
+// The ring copies each byte it takes into the tap's buffer, so that the tap costs the receive
+// path a store, and tells the tap when the buffer is full.
 class ReceiveTap {
  public:
   virtual ~ReceiveTap() = default;
-  virtual void tapped(uint8_t b) = 0;
+  // The buffer is full: the tap makes room and gives the ring a buffer again (tap_into).
+  virtual void tap_full() = 0;
 };
 
 // The settings the receive context acts on, as the main thread last published them.
@@ -71,17 +74,20 @@ class RxRing {
     if (empty()) return 0;  // callers test first; this keeps the indexes sound if one does not
     return take_waiting();
   }
-  // take for a caller that has just found the ring not empty. XON owed, a receive context
-  // waiting for room and a tap all go by the slow path.
+  // take for a caller that has just found the ring not empty. XON owed and a receive context
+  // waiting for room go by the slow path.
   uint8_t take_waiting() {
     const uint16_t tail = tail_.load(std::memory_order_relaxed);
     const uint8_t b = ring_[tail];
     const uint16_t next = static_cast<uint16_t>((tail + 1) & kRxIndexMask);
-    if ((xoff_sent_.load(std::memory_order_relaxed) | room_wanted_at_.load(std::memory_order_relaxed) |
-         tap_flag_) != 0) {
-      take_slow(next, b);
+    if ((xoff_sent_.load(std::memory_order_relaxed) | room_wanted_at_.load(std::memory_order_relaxed)) != 0) {
+      take_slow(next);
     } else {
       tail_.store(next, std::memory_order_release);
+    }
+    if (tap_at_ != nullptr) {
+      *tap_at_++ = b;
+      if (tap_at_ == tap_end_) tap_->tap_full();
     }
     return b;
   }
@@ -94,10 +100,18 @@ class RxRing {
   void publish(const RxHandlerSettings& settings);
   // The stored XOFF is forgotten (the levels changed; the caller sends XON itself).
   void forget_xoff() { xoff_sent_.store(0, std::memory_order_relaxed); }
-  void set_tap(ReceiveTap* tap) {
+  // From now on every byte taken goes to [at, end), then to tap->tap_full(); null: no tap.
+  void set_tap(ReceiveTap* tap, uint8_t* at = nullptr, uint8_t* end = nullptr) {
     tap_ = tap;
-    tap_flag_ = tap != nullptr ? 1 : 0;
+    tap_into(tap != nullptr ? at : nullptr, end);
   }
+  // The tap's buffer moved or was emptied; at < end.
+  void tap_into(uint8_t* at, uint8_t* end) {
+    tap_at_ = at;
+    tap_end_ = end;
+  }
+  // Where the next byte taken goes.
+  uint8_t* tap_position() const { return tap_at_; }
   // Every run is stored byte by byte, as single bytes are: the fast path is then never taken.
   void set_byte_by_byte(bool on) { byte_by_byte_.store(on, std::memory_order_relaxed); }
 
@@ -125,7 +139,7 @@ class RxRing {
                               const RxHandlerSettings& set);
   void handler_xoff();
   bool empty_slow();
-  void take_slow(uint16_t next, uint8_t b);
+  void take_slow(uint16_t next);
   bool near_xon_level(uint16_t next);
   void check_flow(uint16_t next);
   void signal_room();
@@ -139,7 +153,8 @@ class RxRing {
   // the ring is empty, and the tap.
   alignas(kCacheLine) uint16_t consumer_head_ = 0;
   std::atomic<uint16_t> tail_{0};
-  uint8_t tap_flag_ = 0;
+  uint8_t* tap_at_ = nullptr;
+  uint8_t* tap_end_ = nullptr;
   ReceiveTap* tap_ = nullptr;
 
   // Read by both sides for every byte, written seldom.

@@ -91,6 +91,8 @@ class Serial : public SerialReceiver, private RxRingLine {
   void host_xon();
   void host_xoff_received();
   uint8_t host_xoff() const { return host_xoff_; }
+  // A cancelled upload no longer waits for the host's XON: the hold and its mark are dropped.
+  void forget_host_xoff();
 
   std::atomic<uint8_t> active_port{0};
   RxRing rx;

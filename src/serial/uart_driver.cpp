@@ -39,6 +39,7 @@ void Serial::serial_install() {
     ever_installed_[n] = true;
   }
   publish_handler_settings();
+  p.set_auto_wrap(sys_.settings().auto_wrap == 1);
   p.initialise(sys_.settings().line_setting);
   p.enable_receive(true);
   p.set_modem_control(kModemControlOn);
@@ -106,6 +107,11 @@ void Serial::host_xoff_received() {
   if (sys_.settings().auto_xon_xoff != 1) return;
   host_xoff_ = 1;
   sys_.status.show_xoff_mark(true);
+}
+
+void Serial::forget_host_xoff() {
+  host_xoff_ = 0;
+  sys_.status.show_xoff_mark(false);
 }
 
 uint8_t Serial::modem_status() {

@@ -50,11 +50,11 @@ class Setup {
 
  private:
   std::string params_path() const;
-  // Reads the record from the file. Returns nullopt-like: empty view on success, else the
-  // message of the failure; `missing` tells the not-found case apart.
+  // Reads the record from the file, replacing the settings only when all of it was read.
+  // Returns an empty view on success, else the message of the failure; `missing` tells the
+  // not-found case apart.
   std::string_view read_record(bool& missing);
   std::string_view create_file();
-  void show_load_message(std::string_view text);
   void finish_load();
 
   System& sys_;

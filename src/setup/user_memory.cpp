@@ -1,5 +1,6 @@
 #include "frame/system.h"
-#include "platform/dos_console.h"
+#include "platform/replace_file.h"
+#include "setup/data_file.h"
 #include "setup/setup.h"
 #include "setup/setup_screens.h"
 
@@ -19,37 +20,23 @@ uint8_t Setup::setup_entry(uint8_t mode) {
   }
 }
 
+// The file is read into a scratch record: the settings change only when the whole record
+// arrived, never by the part a short or failing read got.
 std::string_view Setup::read_record(bool& missing) {
-  FileSystem& fs = sys_.pc.files;
-  missing = false;
-  const DosResult<int> h = fs.open(params_path(), OpenMode::kRead);
-  if (!h.ok()) {
-    missing = h.error == DosError::kFileNotFound;
-    return setup_text::kOpenError;
+  SettingsRecord scratch = settings;
+  const ReadOutcome r = read_data_file(sys_.pc.files, params_path(), scratch.bytes(), kSettingsSize);
+  missing = r == ReadOutcome::kMissing;
+  switch (r) {
+    case ReadOutcome::kRead: settings = scratch; return {};
+    case ReadOutcome::kMissing:
+    case ReadOutcome::kNotOpened: return setup_text::kOpenError;
+    case ReadOutcome::kFailed: break;
   }
-  const DosResult<uint32_t> n = fs.read(h.value, settings.bytes(), kSettingsSize);
-  const DosError closed = fs.close(h.value);
-  if (!n.ok() || n.value != kSettingsSize || closed != DosError::kNone) return setup_text::kAccessError;
-  return {};
+  return setup_text::kAccessError;
 }
 
 std::string_view Setup::create_file() {
-  FileSystem& fs = sys_.pc.files;
-  const DosResult<int> h = fs.create(params_path());
-  if (!h.ok()) return setup_text::kDirectoryFull;
-  const DosResult<uint32_t> n = fs.write(h.value, settings.bytes(), kSettingsSize);
-  if (!n.ok() || n.value != kSettingsSize) {
-    fs.close(h.value);
-    return setup_text::kDiskFull;
-  }
-  if (fs.close(h.value) != DosError::kNone) return setup_text::kSwapError;
-  return {};
-}
-
-void Setup::show_load_message(std::string_view text) {
-  std::string padded(text);
-  padded.resize(kLoadMessageWidth, ' ');
-  dos_write_text(sys_.pc.video, padded);
+  return create_data_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize, setup_text::kDiskFull);
 }
 
 void Setup::finish_load() {
@@ -60,70 +47,31 @@ void Setup::finish_load() {
 
 uint8_t Setup::load_user_memory() {
   if (sys_.frame.video_mode_code == kVideoModeMono) setup_page = 0;
-  TextVideo& v = sys_.pc.video;
-  const CursorPos terminal_cursor = v.video_get_cursor();
-  v.video_set_cursor(kStatusRow, kLoadMessageColumn);
-
-  bool missing = false;
-  std::string_view failure = read_record(missing);
-  if (missing) {
-    failure = create_file();
-    if (failure.empty()) {
-      sys_.waits.beep();
-      show_load_message(setup_text::kCreated);
-      sys_.waits.timed_wait(kMessageHundredths);
-    }
-  }
-  if (!failure.empty()) {
-    show_load_message(failure);
-    sys_.waits.beep();
-    sys_.waits.timed_wait(kMessageHundredths);
-    sys_.waits.beep();
-    v.video_set_cursor(terminal_cursor.row, terminal_cursor.col);
-    return kLoadFailed;
-  }
-  v.video_set_cursor(terminal_cursor.row, terminal_cursor.col);
-  finish_load();
-  return kLoadOk;
+  const uint8_t result = load_data_file(sys_, {[this](bool& missing) { return read_record(missing); },
+                                               [this] { return create_file(); }, setup_text::kCreated,
+                                               kLoadMessageWidth});
+  if (result == kLoadOk) finish_load();
+  return result;
 }
 
 void Setup::recall_user_memory() {
-  TextVideo& v = sys_.pc.video;
-  for (;;) {
-    v.video_set_page(0);
-    bool missing = false;
-    if (read_record(missing).empty()) {
-      v.video_set_page(setup_page);
-      return;
-    }
-    sys_.waits.beep();
-    v.video_set_page(setup_page);
-    v.video_set_cursor(22, 0, setup_page);
-    dos_write_text(v, setup_text::kRecallPrompt);
-    const uint8_t key = sys_.frame.read_key_waiting();
-    v.video_set_page(0);
-    if (key == 0) {  // an extended key gives up
-      sys_.frame.read_key_waiting();
-      v.video_set_page(setup_page);
-      return;
-    }
-  }
+  recall_data_file(
+      sys_,
+      [this] {
+        bool missing = false;
+        return read_record(missing).empty();
+      },
+      setup_text::kRecallPrompt, setup_page);
 }
 
+// Written beside the old file and put in its place: a store that fails part-way leaves the
+// settings stored before as they were.
 uint8_t Setup::store_user_memory() {
-  FileSystem& fs = sys_.pc.files;
   TextVideo& v = sys_.pc.video;
   v.video_set_page(0);
-  uint8_t result = kStoreFailed;
-  DosResult<int> h = fs.open(params_path(), OpenMode::kWrite);
-  if (!h.ok() && h.error == DosError::kFileNotFound) h = fs.create(params_path());
-  if (h.ok()) {
-    const DosResult<uint32_t> n = fs.write(h.value, settings.bytes(), kSettingsSize);
-    fs.close(h.value);
-    if (n.ok() && n.value == kSettingsSize) result = kStoreOk;
-  }
+  const ReplaceStep step = replace_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize);
   v.video_set_page(setup_page);
-  return result;
+  return step == ReplaceStep::kDone ? kStoreOk : kStoreFailed;
 }
 
 void Setup::select_general_default() {
@@ -139,7 +87,7 @@ void Setup::select_general_default() {
   TerminalState& t = sys_.term();
   t.g0_set = t.g1_set = kAsciiSet;
   t.active_set = CharsetSlot::kG0;
-  t.key_table = t.mode_key_table;
+  sys_.emulator.set_key_table(t.mode_key_table);
   t.normal_attr = kAttrNormal;
   t.reverse_attr = kAttrReverse;
   t.scroll_top = 0;

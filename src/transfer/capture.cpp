@@ -1,9 +1,197 @@
+// The capture: records, the closing Ctrl-Z, SUB, a full disk and the end of the program.
 #include "transfer/capture.h"
+
+#include <algorithm>
+
+#include "frame/system.h"
+#include "transfer/disk_pause.h"
 
 namespace zarin {
 
-// Nothing opens a capture file yet, so capture_active stays 0 and neither is reached.
-void Capture::capture_byte(uint8_t) {}
-void Capture::close_capture() { capture_active = 0; }
+namespace {
+// Whole records are held back up to this many bytes, and written when it fills or when the
+// host is quiet: one write of 128 bytes for every record would cost the receive path more
+// than the rest of it.
+constexpr std::size_t kHeldBytes = 256 * kRecordBytes;
+constexpr uint32_t kMostHeldTicks = 18;  // about a second
+
+// Pads the record being filled with Ctrl-Z (a whole record of them when none is being filled)
+// and writes everything held. False when the write came back short.
+bool write_with_closing_record(FileSystem& files, const OpenFile& file, std::vector<uint8_t>& block,
+                               std::size_t count) {
+  const std::size_t size = count - count % kRecordBytes + kRecordBytes;
+  if (block.size() < size) block.resize(size);
+  std::fill(block.begin() + static_cast<std::ptrdiff_t>(count), block.begin() + static_cast<std::ptrdiff_t>(size),
+            kCtrlZ);
+  const DosResult<uint32_t> r = files.write(file.handle(), block.data(), static_cast<uint32_t>(size));
+  return r.ok() && r.value == size;
+}
+}  // namespace
+
+// The ring lives in the serial line, built after the capture: only its address is kept here.
+Capture::Capture(System& sys) : sys_(sys), ring_(sys.serial.rx), block_(kHeldBytes) {}
+
+Capture::~Capture() {
+  if (capture_active == 1 && file_.is_open())
+    write_with_closing_record(sys_.pc.files, file_, block_, capture_count());
+}
+
+void Capture::tap_from(std::size_t count) { ring_.tap_into(block_.data() + count, block_.data() + block_.size()); }
+
+std::size_t Capture::capture_count() {
+  std::size_t count = static_cast<std::size_t>(ring_.tap_position() - block_.data());
+  if (skip_first_line == 1) {
+    const auto begin = block_.begin();
+    const auto lf = std::find(begin, begin + static_cast<std::ptrdiff_t>(count), kLf);
+    const auto kept = lf == begin + static_cast<std::ptrdiff_t>(count) ? lf : lf + 1;
+    if (lf != kept) skip_first_line = 0;
+    std::copy(kept, begin + static_cast<std::ptrdiff_t>(count), begin);
+    count -= static_cast<std::size_t>(kept - begin);
+    tap_from(count);
+  }
+  return count;
+}
+
+void Capture::start(OpenFile file) {
+  file_ = std::move(file);
+  capture_active = 1;
+  skip_first_line = 1;
+  held_since_tick_ = kNotHeld;
+  sys_.status.show_capture(true);
+  ring_.set_tap(this, block_.data(), block_.data() + block_.size());
+}
+
+// The state of no capture; the file is closed already.
+void Capture::ended() {
+  capture_active = 0;
+  skip_first_line = 0;
+  ring_.set_tap(nullptr);
+  sys_.status.show_capture(false);
+}
+
+void Capture::grow() {
+  const std::size_t count = static_cast<std::size_t>(ring_.tap_position() - block_.data());
+  block_.resize(block_.size() * 2);
+  tap_from(count);
+}
+
+// While the line is paused for a write, what still arrives is kept behind the held bytes.
+void Capture::tap_full() {
+  if (pausing_ || closing_) {
+    grow();
+    return;
+  }
+  write_records();
+}
+
+bool Capture::holds_records() const {
+  return capture_active == 1 && ring_.tap_position() - block_.data() >= static_cast<std::ptrdiff_t>(kRecordBytes);
+}
+
+void Capture::after_idle_wait(bool quiet) {
+  const uint32_t tick = sys_.pc.clock.tick_count();
+  if (held_since_tick_ == kNotHeld) held_since_tick_ = tick;
+  if (quiet || tick - held_since_tick_ >= kMostHeldTicks) write_records();
+}
+
+void Capture::write_waiting_records() {
+  if (holds_records()) write_records();
+}
+
+void Capture::pause_line() {
+  grow();  // room for what arrives while the line is paused
+  pausing_ = true;
+  struct Done {
+    bool& pausing;
+    ~Done() { pausing = false; }
+  } done{pausing_};
+  pause_for_disk(sys_);
+}
+
+bool Capture::write_records() {
+  held_since_tick_ = kNotHeld;
+  const bool paused = pauses_for_disk(sys_);
+  if (paused) {
+    pause_line();
+    if (capture_active == 0) return false;  // the capture ended while the line was paused
+  }
+  const std::size_t count = capture_count();
+  const std::size_t whole = count - count % kRecordBytes;
+  const DosResult<uint32_t> r = sys_.pc.files.write(file_.handle(), block_.data(), static_cast<uint32_t>(whole));
+  if (!r.ok() || r.value != whole) {
+    disk_full();
+    return false;
+  }
+  std::copy(block_.begin() + static_cast<std::ptrdiff_t>(whole), block_.begin() + static_cast<std::ptrdiff_t>(count),
+            block_.begin());
+  tap_from(count - whole);
+  if (paused) resume_after_disk(sys_);
+  return true;
+}
+
+void Capture::disk_full() {
+  show_own_line(sys_, transfer_text::kDiskFull);
+  capture_active = 0;
+  ring_.set_tap(nullptr);
+  if (host_started_receive == 1) {
+    host_started_receive = 0;
+    sys_.serial.serial_send_byte(kEndOfMedium);
+  }
+  close_file_asking_for_diskette();
+  ended();
+  host_started_receive = 0;
+  if (pauses_for_disk(sys_)) resume_after_disk(sys_);
+}
+
+// A descriptor is gone after its close whatever the close reports, so the question comes at
+// most once.
+void Capture::close_file_asking_for_diskette() {
+  while (file_.close() != DosError::kNone) {
+    LocalLabel local(sys_.status);
+    sys_.waits.show_text("\n\r");
+    sys_.waits.show_text(transfer_text::kInsertDiskette);
+    sys_.line_input.read_answer(kFileNameLineLength);
+  }
+}
+
+void Capture::close_capture() {
+  if (closing_) return;  // a SUB or a host request while the line is paused for this close
+  closing_ = true;
+  struct Done {
+    bool& closing;
+    ~Done() { closing = false; }
+  } done{closing_};
+  LocalLabel local(sys_.status);
+  const bool paused = pauses_for_disk(sys_) && capture_active == 1 && !pausing_;
+  if (paused) pause_line();
+  if (capture_active == 1 && file_.is_open()) {
+    const std::size_t count = capture_count();
+    ring_.set_tap(nullptr);
+    if (!write_with_closing_record(sys_.pc.files, file_, block_, count)) show_own_line(sys_, transfer_text::kDiskFull);
+    file_.close();
+  }
+  ended();
+  if (paused) resume_after_disk(sys_);
+}
+
+void Capture::stop_capture_on_sub() {
+  host_started_receive = 0;
+  if (capture_active == 1 && sys_.settings().transparent_receive == 0) {
+    close_capture();
+    sys_.status.set_label_online();
+  }
+}
+
+void Capture::close_at_end() {
+  if (capture_active == 0) return;
+  Serial& serial = sys_.serial;
+  const bool sub_ends = sys_.settings().transparent_receive == 0;
+  const uint8_t sub_mask = sys_.settings().eight_bit_display == 1 ? 0xFF : kSevenBitMask;
+  while (capture_active == 1 && !serial.rx_empty()) {
+    const uint8_t b = serial.rx_take_waiting();  // the tap takes it
+    if (sub_ends && (b & sub_mask) == kSub) break;
+  }
+  close_capture();
+}
 
 }  // namespace zarin

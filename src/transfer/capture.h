@@ -1,28 +1,82 @@
-// Capture of received text to a file: a tap on the receive ring that gets every byte taken,
-// before it is interpreted. Its front end (open, close, SUB handling) comes with the
-// file-transfer commands; the receive path and termination already ask it to close.
+// Receive to file: the dialogue that opens a capture (or hands the file to XMODEM), and the
+// capture itself, a tap on the receive ring that gets every byte taken, all eight bits, before
+// it is interpreted. Captured text is kept in 128-byte records and ends with Ctrl-Z.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/open_file.h"
 #include "serial/rx_ring.h"
+#include "transfer/transfer_prompts.h"
 
 namespace zarin {
 
 class System;
 
+// How long the main loop waits for more of the host's output before it writes held records.
+inline constexpr unsigned kCaptureQuietHundredths = 10;
+
 class Capture : public ReceiveTap {
  public:
-  explicit Capture(System& sys) : sys_(sys) {}
+  explicit Capture(System& sys);
+  // A capture still open when the system goes (an internal error) keeps what it got.
+  ~Capture() override;
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
 
-  void capture_byte(uint8_t b);
+  // Ctrl-F3 (from_host false) and the host's ESC [?21h.
+  void receive_front_end(bool from_host);
+  // capture_byte is the ring's: it copies each byte it takes into the capture block and calls
+  // this when the block is full.
+  void tap_full() override;
+  // Writes the last record, ended by Ctrl-Z, and closes the file.
   void close_capture();
-  void tapped(uint8_t b) override { capture_byte(b); }
+  // The receive dispatch's action for SUB.
+  void stop_capture_on_sub();
+  // The orderly end: what the ring still holds was received too and goes to the file first.
+  void close_at_end();
+
+  // Whole records are held back, to be written when the host has been quiet for a moment.
+  bool holds_records() const;
+  // The main loop waited with records held: they are written when nothing came meanwhile, or
+  // when they have waited long enough under a host that pauses often but briefly.
+  void after_idle_wait(bool quiet);
+  // Whole records held back are written now.
+  void write_waiting_records();
 
   uint8_t capture_active = 0;
+  // Until the first LF the bytes are dropped; they are dropped from the block when it is
+  // written, the LF with them.
+  uint8_t skip_first_line = 0;
+  uint8_t host_started_receive = 0;
 
  private:
-  [[maybe_unused]] System& sys_;
+  void start(OpenFile file);
+  // Bytes in the block, the skipped first line taken out.
+  std::size_t capture_count();
+  // The ring's copy goes on at byte `count` of the block.
+  void tap_from(std::size_t count);
+  void grow();
+  // Writes every whole record held; false (after the disk-full steps) when the write came
+  // back short.
+  bool write_records();
+  void disk_full();
+  void close_file_asking_for_diskette();
+  void pause_line();
+  void end_without_capture();
+  void ended();
+
+  System& sys_;
+  RxRing& ring_;
+  OpenFile file_;
+  // Captured bytes not yet written: whole records held back, so that the disk is written in
+  // runs rather than for every record, then the record being filled.
+  std::vector<uint8_t> block_;
+  static constexpr uint32_t kNotHeld = UINT32_MAX;
+  uint32_t held_since_tick_ = kNotHeld;  // the first idle wait that found records held
+  bool pausing_ = false;  // the line is paused for a write; bytes received meanwhile are kept
+  bool closing_ = false;
 };
 
 }  // namespace zarin

@@ -77,23 +77,20 @@ TEST(Sgr, AttributeArithmetic) {
   }
 }
 
-TEST(Sgr, TwoClearsTheRangeAndHomes) {
+// Faint is a rendition the PC screen does not have: nothing happens.
+TEST(Sgr, TwoSelectsNothing) {
   Terminal s;
   s.fill_rows();
-  s.t().origin_top = 4;
-  s.t().origin_bottom = 10;
   s.at(12, 30);
   s.feed(csi("1;2m"));
-  EXPECT_EQ(s.cursor(), (CursorPos{4, 0}));
-  EXPECT_EQ(s.row(4), "");
-  EXPECT_EQ(s.row(10), "");
-  EXPECT_EQ(s.row(3), std::string(80, 'D'));
-  EXPECT_EQ(s.row(11), std::string(80, 'L'));
+  EXPECT_EQ(s.cursor(), (CursorPos{12, 30}));
+  for (int r = 0; r <= 23; ++r) EXPECT_EQ(s.row(r), std::string(80, static_cast<char>('A' + r)));
   EXPECT_EQ(s.t().current_attr, 0x0F);
 }
 
-// Bold and blink survive the swap; reverse video and underline of single cells do not.
-TEST(Sgr, ScreenReverseSwapsKeepingBold) {
+// Every cell exchanges its colours: reverse video and underline stay distinct from normal
+// text, bold and blink keep their bits; the status line is not touched.
+TEST(Sgr, ScreenReverseExchangesEveryCellsColours) {
   Terminal s;
   s.feed("A" + csi("1m") + "B" + csi("7m") + "C" + csi("0;5m") + "D");
   s.sim.video.set_cell(0, 4, Cell{'E', 0x01});
@@ -101,9 +98,9 @@ TEST(Sgr, ScreenReverseSwapsKeepingBold) {
   EXPECT_EQ(s.settings().screen_reverse, 1);
   EXPECT_EQ(s.cell(0, 0).attr, 0x70);
   EXPECT_EQ(s.cell(0, 1).attr, 0x78);
-  EXPECT_EQ(s.cell(0, 2).attr, 0x78);
+  EXPECT_EQ(s.cell(0, 2).attr, 0x0F);
   EXPECT_EQ(s.cell(0, 3).attr, 0xF0);
-  EXPECT_EQ(s.cell(0, 4).attr, 0x70);
+  EXPECT_EQ(s.cell(0, 4).attr, 0x10);
   EXPECT_EQ(s.cell(5, 5), (Cell{' ', 0x70}));
   EXPECT_EQ(s.cell(24, 0).attr, 0x07) << "the status line keeps its attribute";
   EXPECT_EQ(s.t().normal_attr, 0xF8);
@@ -118,6 +115,9 @@ TEST(Sgr, ScreenReverseSwapsKeepingBold) {
   EXPECT_EQ(s.settings().screen_reverse, 0);
   EXPECT_EQ(s.cell(0, 0).attr, 0x07);
   EXPECT_EQ(s.cell(0, 1).attr, 0x0F);
+  EXPECT_EQ(s.cell(0, 2).attr, 0x78);
+  EXPECT_EQ(s.cell(0, 4).attr, 0x01);
+  EXPECT_EQ(s.cell(1, 0).attr, 0x70);
   EXPECT_EQ(s.t().normal_attr, 0x8F);
   EXPECT_EQ(s.t().reverse_attr, 0xF8);
 }

@@ -19,8 +19,13 @@ TEST(CursorCommands, MovesAgainstMarginsAndRange) {
       {kFull, {5, 5}, csi("A"), {4, 5}},
       {kFull, {5, 5}, csi("0A"), {4, 5}},
       {kFull, {5, 5}, csi("9A"), {0, 5}},
-      {kRegion, {2, 5}, csi("A"), {5, 5}},          // above the region: up moves it down
-      {kRegion, {22, 5}, csi("B"), {20, 5}},        // below it: down moves it up
+      {kRegion, {2, 5}, csi("A"), {1, 5}},          // above the region: up to the screen's top
+      {kRegion, {2, 5}, csi("9A"), {0, 5}},
+      {kRegion, {22, 5}, csi("B"), {23, 5}},        // below it: down to the screen's bottom
+      {kRegion, {22, 5}, csi("9B"), {23, 5}},
+      {kRegion, {22, 5}, csi("9A"), {13, 5}},       // below it, up: into the region
+      {kRegion, {22, 5}, csi("30A"), {5, 5}},
+      {kRegion, {2, 5}, csi("30B"), {20, 5}},
       {kRegion, {10, 5}, csi("255B"), {20, 5}},
       {kFull, {5, 5}, csi("100C"), {5, 79}},
       {kFull, {5, 5}, csi("3D"), {5, 2}},
@@ -57,12 +62,14 @@ TEST(CursorCommands, IndexNextLineReverseIndex) {
       {2, esc("D"), {3, 30}, 'F', 'U'},
       {4, esc("D"), {5, 30}, 'F', 'U'},       // index, unlike LF, enters the region
       {20, esc("D"), {20, 30}, 'G', ' '},
-      {22, esc("D"), {22, 30}, 'G', ' '},     // below the region: scrolls it, stays
+      {22, esc("D"), {23, 30}, 'F', 'U'},     // below the region: moves, scrolls nothing
+      {23, esc("D"), {23, 30}, 'F', 'U'},
       {20, esc("E"), {20, 0}, 'G', ' '},
       {10, esc("E"), {11, 0}, 'F', 'U'},
       {10, esc("M"), {9, 30}, 'F', 'U'},
       {5, esc("M"), {5, 30}, ' ', 'T'},
-      {2, esc("M"), {2, 30}, ' ', 'T'},       // above the region: scrolls it down, stays
+      {2, esc("M"), {1, 30}, 'F', 'U'},       // above the region: moves, scrolls nothing
+      {0, esc("M"), {0, 30}, 'F', 'U'},
       {22, esc("M"), {21, 30}, 'F', 'U'},
   };
   for (const Case& c : cases) {

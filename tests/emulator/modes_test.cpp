@@ -47,8 +47,8 @@ TEST(Modes, TablesWithSeveralParameters) {
       {csi("?2h"), start, "", 0},
       {csi("?7h") + csi("?2;7l"), with([](ModeState& m) { m.auto_wrap = 1; m.ansi = 0; }), "", 0},
       {csi("?7h") + csi("?7;2l"), with([](ModeState& m) { m.ansi = 0; }), "", 0},
-      {csi("?21;7h"), start, "", 1},                                        // the rest is dropped
-      {csi("?22;7h"), start, "", 1},
+      {csi("?21;7h"), start, "\x19", 0},  // the rest is dropped; the empty name refuses with EM
+      {csi("?22;7h"), start, "\x19", 0},
       {csi("?23;7;23h"), with([](ModeState& m) { m.auto_wrap = 1; }), "\r\r", 0},
       {csi("?21l") + csi("?23l"), start, "", 0},
       {csi("?1;2;3;4;5;6;7;8;9;10;11;12;13;20;18l"), with([](ModeState& m) { m.ansi = 0; }), "", 0},
@@ -56,6 +56,7 @@ TEST(Modes, TablesWithSeveralParameters) {
   for (const Case& c : cases) {
     Terminal s;
     s.settings().local_echo = 1;
+    s.sim.keyboard.type("\r");  // an empty name for the transfer dialogues
     ASSERT_EQ(modes_of(s), start);
     s.feed(c.in);
     EXPECT_EQ(modes_of(s), c.after) << testing::PrintToString(c.in);

@@ -64,16 +64,16 @@ TEST(Parser, LongSequenceIsReadToItsFinalByte) {
   EXPECT_EQ(s.cell(6, 6).ch, 'Z');  // CUP 7;7 from the store, then the letter
 }
 
-// Bytes below 30h after ESC are intermediates, stored and not executed; the final byte alone
-// picks the action.
+// Bytes below 30h after ESC are intermediates, stored and not executed; a sequence with an
+// intermediate other than a designation's does nothing.
 TEST(Parser, IntermediatesAreStoredNotExecuted) {
   struct Case { std::string in; CursorPos cursor; uint8_t i1, i2; };
   const Case cases[] = {
-      {esc("\rD"), {6, 5}, '\r', 'D'},          // CR is an intermediate; then IND
-      {esc("#8"), {1, 1}, '#', '8'},            // restores like ESC 8
+      {esc("\rD"), {5, 5}, '\r', 'D'},          // CR is an intermediate; no IND
+      {esc("#8"), {5, 5}, '#', '8'},            // no restore
       {esc("#3"), {5, 5}, '#', '3'},
       {esc("(1"), {5, 5}, '(', '1'},
-      {esc("\x1b\x1b\x1b" "D"), {6, 5}, 0x1B, 0x1B},
+      {esc("\x1b\x1b\x1b" "D"), {5, 5}, 0x1B, 0x1B},
       {esc("D"), {6, 5}, 'D', 0},
   };
   for (const Case& c : cases) {

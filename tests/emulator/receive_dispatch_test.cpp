@@ -78,10 +78,10 @@ TEST(ReceiveDispatch, ScrolledInLineTakesTheScreenBackground) {
 TEST(ReceiveDispatch, TabsAndTheirPrinterEcho) {
   struct Case { int col; bool clear_stops; int col_after; int spaces_echoed; };
   const Case cases[] = {
-      {0, false, 8, 7},
-      {3, false, 8, 4},
-      {8, false, 16, 7},
-      {72, false, 79, 7},    // no stop after 72: column 79, echoed as well
+      {0, false, 8, 8},      // a space for every column moved
+      {3, false, 8, 5},
+      {8, false, 16, 8},
+      {72, false, 79, 7},    // no stop after 72: column 79
       {79, false, 79, 0},
       {0, true, 79, 79},
   };
@@ -148,6 +148,31 @@ TEST(ReceiveDispatch, DelShownAsPcCharacterWhenLetThrough) {
   s.sys.serial.publish_handler_settings();
   s.feed("\x7F");
   EXPECT_EQ(s.cell(0, 0).ch, 0x7F);
+}
+
+}  // namespace
+}  // namespace zarin::test
+
+namespace zarin::test {
+namespace {
+
+// While Scroll Lock holds the screen neither characters nor sequences are interpreted: the
+// bytes wait in the ring (and its XOFF holds the host), also inside a wait that interprets.
+TEST(ReceiveDispatch, AHeldScreenInterpretsNothingReceived) {
+  Terminal s;
+  s.feed("kept text");
+  s.sim.keyboard.set_shift(kScrollLock);
+  s.host("\x1b[H\x1b[2Jnew");
+  bool checked = false;
+  s.sim.machine.at(500'000, [&] {
+    EXPECT_EQ(s.row(0), "kept text") << "the clear waits too";
+    EXPECT_EQ(s.sys.serial.rx_count(), 10);
+    checked = true;
+    s.sim.keyboard.set_shift(0);
+  });
+  s.sys.waits.timed_wait(100, Received::kInterpret);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(s.row(0), "new");
 }
 
 }  // namespace

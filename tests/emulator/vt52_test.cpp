@@ -51,7 +51,7 @@ TEST(Vt52, EscapeTable) {
       {esc("D"), {10, 9}},
       {esc("H"), {0, 0}},
       {esc("I"), {9, 10}},
-      {esc("(B"), {11, 10}},    // not a designation: the final B moves down
+      {esc("(B"), {10, 10}},    // an intermediate: nothing happens
       {esc("7") + esc("8"), {10, 10}},
       {esc("M") + esc("E"), {10, 10}},
   };

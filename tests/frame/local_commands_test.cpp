@@ -14,7 +14,7 @@ constexpr uint8_t kAltQ = 0x10, kAltW = 0x11, kAltE = 0x12, kAltR = 0x13, kAltT 
                   kAltU = 0x16, kAltI = 0x17, kAltS = 0x1F, kAltD = 0x20, kAltF = 0x21, kAltH = 0x23,
                   kAltJ = 0x24, kAltK = 0x25, kAltL = 0x26, kAltX = 0x2D, kAltB = 0x30, kAltN = 0x31,
                   kAltM = 0x32, kCtrl2 = 0x03, kShiftTab = 0x0F, kAltEquals = 0x83, kCtrlF1 = 0x5E,
-                  kCtrlF2 = 0x5F, kCtrlF3 = 0x60, kCtrlF4 = 0x61, kCtrlF8 = 0x65, kCtrlF9 = 0x66,
+                  kCtrlF8 = 0x65, kCtrlF9 = 0x66,
                   kCtrlF10 = 0x67, kAltF1 = 0x68, kAltF10 = 0x71, kUp = 0x48, kAltG = 0x22,
                   kCtrlF5 = 0x62, kCtrlF6 = 0x63, kCtrlF7 = 0x64, kCtrlPrtSc = 0x72;
 
@@ -267,13 +267,11 @@ TEST(LocalCommands, RestartLikeKeysAndExitLeaveTheCommand) {
   EXPECT_THROW(s.key(kCtrlF8), TerminationRequest);
 }
 
-TEST(LocalCommands, CommandsStillToComeBeep) {
-  for (uint8_t code : {kAltF, kAltH, kAltK, kAltI, kCtrlF2, kCtrlF3, kCtrlF4, kCtrlF9, kAltF1, kAltF10}) {
-    Running s;
-    s.key(code);
-    EXPECT_EQ(beeps(s), 1) << int(code);
-    EXPECT_EQ(s.sent(), "") << int(code);
-  }
+TEST(LocalCommands, AltIOnlyBeeps) {
+  Running s;
+  s.key(kAltI);
+  EXPECT_EQ(beeps(s), 1);
+  EXPECT_EQ(s.sent(), "");
 }
 
 TEST(LocalCommands, EveryCodeHasAnAction) {

@@ -9,7 +9,8 @@
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kCtrlF1 = 0x5E, kCtrlF7 = 0x64;
+constexpr uint8_t kCtrlF1 = 0x5E, kCtrlF7 = 0x64, kCtrlF9 = 0x66, kAltK = 0x25, kAltF1 = 0x68, kF5 = 0x3F;
+constexpr uint8_t kCtrlW = 0x17;  // a macro's 5-second pause
 // Start-up creates the missing data files, each with a message that stands for two seconds.
 constexpr uint64_t kEnter = 10'000'000;
 
@@ -66,6 +67,25 @@ TEST(ModalLoops, TerminationSignalEndsTheProgramInOrderFromEveryKindOfWait) {
       {"setup keys", true, [](SimSystem& s) { s.sim.keyboard.press_extended(kCtrlF1); },
        [](SimSystem& s) { EXPECT_EQ(s.sim.video.displayed_page(), 1); },
        [](SimSystem& s) { EXPECT_EQ(s.sim.video.displayed_page(), 0); }},
+      {"macro pause", true,
+       [](SimSystem& s) {
+         s.sys.macros.list.line(0).text[1] = kCtrlW;
+         s.sim.keyboard.press_extended(kAltF1);
+       },
+       [](SimSystem& s) { EXPECT_EQ(s.sent(), " "); }, none, 1'000'000},
+      {"macro editor keys", true, [](SimSystem& s) { s.sim.keyboard.press_extended(kAltK); },
+       [](SimSystem& s) { EXPECT_EQ(s.row(0, 1), "ZARIN Macro Keys"); },
+       [](SimSystem& s) { EXPECT_EQ(s.sim.video.displayed_page(), 0); }},
+      {"silent wait of the hang-up", true,
+       [](SimSystem& s) {
+         s.sim.keyboard.press_extended(kCtrlF9);
+         s.sim.keyboard.press_extended(kF5);
+       },
+       [](SimSystem& s) {
+         EXPECT_EQ(s.sim.video.displayed_page(), 1);
+         EXPECT_EQ(s.sent(), "+++");
+       },
+       [](SimSystem& s) { EXPECT_EQ(s.sim.video.displayed_page(), 0); }, 3'000'000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loop);

@@ -1,6 +1,7 @@
 // The real program in tmux with a host that records what it receives: keys reach the far end
-// of the line as the key-string tables say, the status line shows the label and a running
-// clock, and the platform's Scroll Lock holds the output until it is pressed again.
+// of the line as the key-string tables say, Alt keys in every form a terminal sends them, the
+// status line shows the label and a running clock, and the platform's Scroll Lock holds the
+// output until it is pressed again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,6 +88,21 @@ TEST_F(KeyboardInTmux, KeysReachTheHostAsTheTablesSay) {
   // F5 and Ctrl-Left beep in the normal tables: only the z arrives.
   expect_sent("F5 C-Left z", "z");
   expect_sent("C-c", "\x03");
+}
+
+// Alt in the forms tmux sends it: ESC and the character, and the character with bit 7 set
+// as a raw byte. tmux sends Alt ESC-prefixed and does not say it refused that, so a UTF-8
+// character is a typed character: it goes out as its PC code, or beeps where the PC has none.
+// Alt-W sends the status report, Alt-= a DEL. (The UTF-8 encoded meta form of a terminal that
+// refused the ESC prefix is shown in a real xterm.)
+TEST_F(KeyboardInTmux, AltKeysInEveryFormTheTerminalSends) {
+  expect_sent("M-w", "\x1b[0n");
+  expect_sent("M-=", "\x7f");
+  expect_sent("-H f7", "\x1b[0n");
+  expect_sent("-H bd", "\x7f");
+  expect_sent("-l " + shell_quote("\u00f7"), "\xf6");  // the character, in the PC's code
+  expect_sent("-l " + shell_quote("\u00bd"), "\xab");
+  expect_sent("-l " + shell_quote("\u20ac") + " z", "z");  // no PC code: refused
 }
 
 TEST_F(KeyboardInTmux, StatusLineShowsALabelAndARunningClock) {

@@ -1,6 +1,7 @@
 // exec:COMMAND as COM1: a real program on a pty is the host, started when the port is first
 // installed; the line ends with the program and an install starts it again.
 #include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/line_port.h"
 #include "serial/real_line.h"
 
 namespace zarin::test {
@@ -22,17 +24,38 @@ TEST(SerialExecLine, RunsTheProgramAsTheHost) {
   EXPECT_EQ(line.take_until("typed\r\ntyped\r\n"), "typed\r\ntyped\r\n");
 }
 
-TEST(SerialExecLine, TheProgramSeesAVt102Of24By80) {
-  RealLine line("exec:echo $TERM; stty size");
-  const std::string got = line.take_until("24 80");
-  EXPECT_NE(got.find("vt102\r\n"), std::string::npos) << got;
-  EXPECT_NE(got.find("24 80"), std::string::npos) << got;
+// The program is told ZARIN's own description, the one for the auto wrap in force when it
+// starts, found beside the program; the character type is plain ASCII, whatever the user's
+// locale says, and the user's other categories stay.
+TEST(SerialExecLine, TheProgramSeesZarinOf24By80AndAnAsciiCharacterType) {
+  setenv("LANG", "C.UTF-8", 1);
+  setenv("LC_MESSAGES", "C.UTF-8", 1);
+  unsetenv("LC_ALL");
+  struct Case { uint8_t auto_wrap; const char* term; const char* margins; } cases[] = {
+      {0, "zarin-nam", "no-am"},
+      {1, "zarin", "am"},
+  };
+  for (const Case& c : cases) {
+    RealLine line(
+        "exec:echo term=$TERM; stty size; locale charmap; echo messages=$LC_MESSAGES; "
+        "if tput am; then echo am; else echo no-am; fi; echo done",
+        false);
+    line.sys().settings().auto_wrap = c.auto_wrap;
+    line.serial().serial_install();  // the program starts here: what it says first must stay
+    const std::string got = line.take_until("done\r\n");
+    EXPECT_NE(got.find(std::string("term=") + c.term + "\r\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("24 80\r\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("ANSI_X3.4-1968\r\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("messages=C.UTF-8\r\n"), std::string::npos) << got;
+    EXPECT_NE(got.find(std::string("\n") + c.margins + "\r\n"), std::string::npos)
+        << "tput reads the compiled entry: " << got;
+  }
 }
 
 TEST(SerialExecLine, TheLineEndsWithTheProgramAndAnInstallRunsItAgain) {
   RealLine line("exec:echo bye");
   EXPECT_EQ(line.take_until("bye\r\n"), "bye\r\n");
-  EXPECT_EQ(line.wait_notice(), "COM1: program ended");
+  EXPECT_EQ(line.wait_notice(), "COM1: program ended" + std::string(kReopenHint));
   EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
   line.serial().serial_send_byte('x');  // dropped
   line.serial().serial_release();

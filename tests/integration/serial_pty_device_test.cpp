@@ -1,10 +1,15 @@
 // A pty used as the serial device of COM1: the test plays the host at the master. The line is
 // set up from the line-setting byte, bytes flow both ways, XON/XOFF reach the host, and a far
-// end that goes away leaves a dead line that comes back.
+// end that goes away leaves a dead line until the port is installed again.
 #include <termios.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/linux/line_link.h"
 #include "serial/pty_device.h"
 #include "serial/real_line.h"
 
@@ -92,7 +97,9 @@ TEST(SerialPtyDevice, AHostThatKeepsSendingGetsXoffOnceAndXonAfterTheDrain) {
   EXPECT_EQ(flow.back(), '\x11');
 }
 
-TEST(SerialPtyDevice, AFarEndThatGoesAwayLeavesADeadLineThatComesBack) {
+// A pty's name goes to the next terminal that is opened, someone else's: a pty line that went
+// away is not opened again by itself, only by an install.
+TEST(SerialPtyDevice, AFarEndThatGoesAwayLeavesADeadLineUntilAnInstall) {
   PtyDevice device;
   RealLine line(device.path());
   device.write("one");
@@ -101,28 +108,44 @@ TEST(SerialPtyDevice, AFarEndThatGoesAwayLeavesADeadLineThatComesBack) {
   device.unplug();
   const std::string notice = line.wait_notice();
   EXPECT_EQ(notice.rfind("COM1: " + device.path() + ": ", 0), 0u) << notice;
+  EXPECT_NE(notice.find("Ctrl-F10 or Alt-R opens the line again"), std::string::npos) << notice;
   EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
   EXPECT_TRUE(line.port().transmitter_ready());
   line.serial().serial_send_byte('z');  // dropped, without waiting
 
-  // Plugged in again: the line reopens by itself, set up as before.
+  // Another terminal under the same name: left alone, its modes as they were.
   device.plug_in();
-  ASSERT_TRUE(line.wait_until([&] { return (line.serial().modem_status() & kMsrDsr) != 0; }, 3000));
-  const termios t = device.settings();
-  EXPECT_EQ(cfgetospeed(&t), B1200);
-  device.write("two");
-  EXPECT_EQ(line.take_until("two"), "two");
+  const termios before = device.settings();
+  ASSERT_NE(before.c_lflag & ICANON, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_EQ(line.serial().modem_status() & kMsrDsr, 0);
+  EXPECT_EQ(device.settings().c_lflag, before.c_lflag);
+  EXPECT_EQ(device.settings().c_iflag, before.c_iflag);
+  line.serial().serial_send_byte('k');
+  EXPECT_EQ(device.read_for(200), "");
   EXPECT_EQ(line.port().take_notice(), "") << "told once";
 
-  // Gone again, back again, and an install opens it at once.
-  device.unplug();
-  EXPECT_NE(line.wait_notice(), "");
-  device.plug_in();
+  // An install opens it, set up as before.
   line.serial().serial_release();
   line.serial().serial_install();
   EXPECT_NE(line.serial().modem_status() & kMsrDsr, 0);
+  const termios t = device.settings();
+  EXPECT_EQ(cfgetospeed(&t), B1200);
+  EXPECT_EQ(t.c_lflag & ICANON, 0u);
   device.write("three");
   EXPECT_EQ(line.take_until("three"), "three");
+}
+
+// A serial device that comes back is the same device, opened again by the line itself; a pty
+// is not.
+TEST(SerialPtyDevice, OnlySerialDevicesReopenByThemselves) {
+  EXPECT_TRUE(make_device_link("/dev/ttyUSB0")->reopens_by_itself());
+  EXPECT_TRUE(make_device_link("/dev/ttyS1@115200")->reopens_by_itself());
+  EXPECT_FALSE(make_device_link("/dev/pts/3")->reopens_by_itself());
+  PtyDevice device;  // a pty behind another name, known once opened
+  const std::unique_ptr<LineLink> link = make_device_link(device.path());
+  ASSERT_EQ(link->open(0x83), "");
+  EXPECT_FALSE(link->reopens_by_itself());
 }
 
 TEST(SerialPtyDevice, AMissingDeviceIsToldAndTakesBytesWithoutBlocking) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/line_port.h"
 #include "serial/real_line.h"
 
 namespace zarin::test {
@@ -69,7 +70,7 @@ TEST(SerialTcpLine, CarriesBytesWhileConnectedAndTellsWhenClosed) {
   EXPECT_EQ(host.read_for(200), "u");
 
   host.hang_up();
-  EXPECT_EQ(line.wait_notice(), "COM1: connection closed");
+  EXPECT_EQ(line.wait_notice(), "COM1: connection closed" + std::string(kReopenHint));
   EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
   line.serial().serial_send_byte('v');  // dropped; no signal kills us
 
@@ -88,12 +89,12 @@ TEST(SerialTcpLine, ARefusedConnectionIsTold) {
     line_text = gone.line();
   }
   RealLine line(line_text);
-  EXPECT_EQ(line.port().take_notice(), "COM1: " + line_text + ": Connection refused");
+  EXPECT_EQ(line.port().take_notice(), "COM1: " + line_text + ": Connection refused" + std::string(kReopenHint));
 }
 
 TEST(SerialTcpLine, ABadLineIsTold) {
   RealLine line("tcp:nohostport");
-  EXPECT_EQ(line.port().take_notice(), "COM1: tcp:nohostport: expected tcp:HOST:PORT");
+  EXPECT_EQ(line.port().take_notice(), "COM1: tcp:nohostport: expected tcp:HOST:PORT" + std::string(kReopenHint));
 }
 
 }  // namespace

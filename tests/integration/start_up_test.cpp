@@ -3,6 +3,9 @@
 // readable after the program has gone.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,11 +76,13 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  std::string screen() { return tmux("capture-pane -p -t main"); }
+  std::string screen() { return tmux("capture-pane -p -J -t main"); }  // wrapped lines joined
   bool shows(const std::string& text) {
     return eventually([&] { return screen().find(text) != std::string::npos; });
   }
   void press(const std::string& key) { tmux("send-keys -t main " + key); }
+  // Whether the pane shows the terminal's alternate screen (the program's full-screen mode).
+  bool alternate_screen() { return tmux("display-message -p -t main '#{alternate_on}'").rfind("1", 0) == 0; }
   // The program itself: the child of the pane's shell.
   std::string program_pid() {
     const std::string shell = tmux("display-message -p -t main '#{pane_pid}'");
@@ -116,6 +121,14 @@ class StartUpInTmux : public ::testing::Test {
            args;
   }
   std::string params_path() const { return dir_ + "/params.dat"; }
+  // Past the banner the program shows the message and leaves early, the terminal as it was.
+  static void expect_early_exit(Window& w, const std::string& message) {
+    ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+    w.press("x");
+    EXPECT_TRUE(w.shows(message)) << w.screen();
+    EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
+    EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+  }
   std::string params() const {
     std::ifstream in(params_path(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -146,30 +159,110 @@ TEST_F(StartUpInTmux, BannerHelpBoxAndOrderlyEndOnSigterm) {
   EXPECT_TRUE(w.shows("MODES=SAME")) << "the terminal is given back as it was\n" << w.screen();
 }
 
-TEST_F(StartUpInTmux, TerminalNarrowerThanThePcScreenIsRefused) {
-  Window w(60, 20, program());
-  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
-  w.press("x");
-  EXPECT_TRUE(w.shows("Emulator Requires an 80 Column Display")) << w.screen();
-  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
-  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+// tmux does not take the window-size request: a window smaller than the PC's screen (the
+// most common 80x24 included) is refused before the banner, naming both sizes, and no data
+// file is made.
+TEST_F(StartUpInTmux, TerminalSmallerThanThePcScreenIsRefusedBeforeTheBanner) {
+  struct Case { int columns, rows; const char* found; } cases[] = {{80, 24, "80x24"}, {60, 20, "60x20"}};
+  for (const Case& c : cases) {
+    Window w(c.columns, c.rows, program());
+    ASSERT_TRUE(w.shows("EXIT=1")) << w.screen();
+    EXPECT_TRUE(w.shows(std::string("zarin: needs a terminal of 80x25 at least (columns x lines); this one is ") +
+                        c.found))
+        << w.screen();
+    EXPECT_EQ(w.screen().find("Press any key"), std::string::npos) << w.screen();
+    EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+    EXPECT_FALSE(fs::exists(params_path()));
+  }
+}
+
+TEST_F(StartUpInTmux, TerminalThatCannotAddressTheCursorIsRefused) {
+  Window w(80, 25, "export TERM=dumb; " + program());
+  ASSERT_TRUE(w.shows("EXIT=1")) << w.screen();
+  EXPECT_TRUE(w.shows("zarin: TERM=dumb cannot address the cursor; ZARIN needs a terminal that can")) << w.screen();
+  EXPECT_EQ(w.screen().find("Press any key"), std::string::npos) << w.screen();
 }
 
 TEST_F(StartUpInTmux, ShortParamsFileIsAnAccessError) {
   { std::ofstream(params_path(), std::ios::binary) << std::string(kParamsSize - 1, '\0'); }
   Window w(80, 30, program());
-  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
-  w.press("x");
-  EXPECT_TRUE(w.shows("USER MEMORY File Access Error")) << w.screen();
-  EXPECT_TRUE(w.shows("EXIT=1")) << w.screen();
-  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+  expect_early_exit(w, "USER MEMORY File Access Error");
   EXPECT_EQ(params().size(), kParamsSize - 1) << "the file is left as it was";
 }
 
-TEST_F(StartUpInTmux, CommandLineMistakesAndHelp) {
-  const std::string bogus = output_of(quote(binary_) + " --bogus 2>&1; echo \"rc=$?\"");
-  EXPECT_NE(bogus.find("unknown option --bogus"), std::string::npos) << bogus;
-  EXPECT_NE(bogus.find("rc=2"), std::string::npos) << bogus;
+// A FIFO (or anything but a regular file) named params.dat is not a file that can be read:
+// the open-error message and the early exit, at once, with the terminal given back.
+TEST_F(StartUpInTmux, AFifoAsParamsFileIsAnOpenError) {
+  ASSERT_EQ(mkfifo(params_path().c_str(), 0600), 0);
+  Window w(80, 30, program());
+  expect_early_exit(w, "Error While Opening USER MEMORY File");
+  EXPECT_TRUE(fs::is_fifo(params_path())) << "left as it was";
+}
+
+// Every signal that would end the program asks for the orderly end: the terminal comes back
+// as it was, out of the alternate screen, with the termination message.
+class SignalInTmux : public StartUpInTmux, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalInTmux, EndsInOrderAndGivesTheTerminalBack) {
+  Window w(80, 25, program());
+  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+  w.press("x");
+  ASSERT_TRUE(w.shows("Press Ctrl F8 to Exit")) << w.screen();
+  ASSERT_TRUE(w.alternate_screen());
+  const int sig = GetParam() == 0 ? SIGRTMIN + 1 : GetParam();
+  ASSERT_EQ(kill(std::stoi(w.program_pid()), sig), 0);
+  EXPECT_TRUE(w.shows("ZARIN Terminated...")) << w.screen();
+  EXPECT_TRUE(w.shows("EXIT=0")) << w.screen();
+  EXPECT_TRUE(w.shows("MODES=SAME")) << "the terminal is given back as it was\n" << w.screen();
+  EXPECT_FALSE(w.alternate_screen());
+}
+
+// 0 stands for a real-time signal.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalInTmux,
+                         ::testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                                           SIGIO, SIGPWR, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 0 ? std::string("RealTime") : std::string(sigabbrev_np(info.param));
+                         });
+
+// A file-size limit makes writes fail instead of ending the program: the printer file stops
+// at the limit and the terminal goes on.
+TEST_F(StartUpInTmux, AFileSizeLimitIsAWriteErrorNotTheEnd) {
+  {
+    std::ofstream host(dir_ + "/host.sh");
+    host << "printf '\\033[5i'\n"
+            "head -c 20000 /dev/zero | tr '\\0' x\n"
+            "printf '\\033[4iprinted past the limit\\r\\n'\n"
+            "exec cat >/dev/null\n";
+  }
+  const std::string printed = dir_ + "/printed";
+  Window w(80, 25, "ulimit -f 8; " + program("--com1 " + quote("exec:sh " + dir_ + "/host.sh") + " --lpt1 " + quote(printed)));
+  ASSERT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+  w.press("x");
+  EXPECT_TRUE(w.shows("printed past the limit")) << w.screen();
+  const auto size = fs::file_size(printed);
+  EXPECT_GT(size, 0u);
+  EXPECT_LT(size, 20000u) << "the limit stopped the file";
+  w.press("C-F8");
+  EXPECT_TRUE(w.shows("EXIT=0")) << w.screen();
+  EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
+}
+
+TEST_F(StartUpInTmux, CommandLineMistakesAreRefusedWithStatusTwo) {
+  struct Case { const char* args; const char* message; } cases[] = {
+      {"--bogus", "unknown option --bogus"},
+      {"--com1 tcp:localhost:70000", "the port must be a number from 1 to 65535"},
+      {"--com1 tcp:localhost:0", "the port must be a number from 1 to 65535"},
+      {"--lpt1 out.txt --lpt1 other.txt", "option --lpt1 given twice"},
+      {"--lpt2 '|'", "the command to pipe into is missing"},
+      {"--lpt1 tcp:printer:9100", "not a printer; give a FILE, |COMMAND or DEVICE"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = output_of(quote(binary_) + " " + c.args + " 2>&1 </dev/null; echo \"rc=$?\"");
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    EXPECT_NE(out.find("Try 'zarin --help'"), std::string::npos) << c.args << "\n" << out;
+    EXPECT_NE(out.find("rc=2"), std::string::npos) << c.args << "\n" << out;
+  }
   const std::string help = output_of(quote(binary_) + " --help; echo \"rc=$?\"");
   EXPECT_NE(help.find("--com1 LINE"), std::string::npos) << help;
   EXPECT_NE(help.find("rc=0"), std::string::npos) << help;

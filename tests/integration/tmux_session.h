@@ -81,10 +81,10 @@ inline std::u32string code_points(const std::string& utf8) {
 
 class TmuxSession {
  public:
-  explicit TmuxSession(const std::string& command, const std::string& name = "zarin") {
+  explicit TmuxSession(const std::string& command, const std::string& name = "zarin", int rows = 25) : rows_(rows) {
     static int sessions = 0;
     socket_ = name + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    tmux("-f /dev/null new-session -d -s t -x 80 -y 25 " + shell_quote(command));
+    tmux("-f /dev/null new-session -d -s t -x 80 -y " + std::to_string(rows) + " " + shell_quote(command));
     tmux("set-option -t t remain-on-exit on");
     socket_path_ = tmux("display-message -p '#{socket_path}'");
     while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
@@ -99,9 +99,11 @@ class TmuxSession {
   // tmux key names, e.g. "F1", "S-F3", "C-Left", "BSpace", "Enter".
   void keys(const std::string& names) { tmux("send-keys -t t " + names); }
 
-  std::vector<std::string> screen() {
+  // The rows as text; with_attributes: with the escape sequences of their attributes, and
+  // line-drawing characters between SO and SI as the letters that chose them.
+  std::vector<std::string> screen(bool with_attributes = false) {
     std::vector<std::string> rows;
-    const std::string all = tmux("capture-pane -p -t t");
+    const std::string all = tmux(std::string("capture-pane -p ") + (with_attributes ? "-e " : "") + "-t t");
     std::size_t from = 0;
     while (from < all.size()) {
       std::size_t end = all.find('\n', from);
@@ -109,7 +111,7 @@ class TmuxSession {
       rows.push_back(all.substr(from, end - from));
       from = end + 1;
     }
-    rows.resize(25);
+    rows.resize(static_cast<std::size_t>(rows_));
     return rows;
   }
   // Row r as code points, padded with blanks to 80 columns.
@@ -123,8 +125,17 @@ class TmuxSession {
       if (r.find(text) != std::string::npos) return true;
     return false;
   }
+  // From now on every bell the program rings is counted, in `file`.
+  void count_bells(const std::filesystem::path& file) {
+    bell_file_ = file;
+    std::filesystem::remove(file);
+    tmux("set-hook -g alert-bell " + shell_quote("run-shell " + shell_quote("printf b >> " + file.string())));
+  }
+  int bells() const { return static_cast<int>(read_file(bell_file_).size()); }
   // "column,row" of the cursor as the terminal shows it.
   std::string cursor() { return tmux("display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
+  // The process the pane runs (the program, when the command execs it).
+  pid_t pane_pid() { return static_cast<pid_t>(std::atoi(tmux("display-message -p -t t '#{pane_pid}'").c_str())); }
   // The program has ended (the pane stays to be read).
   bool ended() { return tmux("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
 
@@ -141,8 +152,10 @@ class TmuxSession {
   std::string tmux(const std::string& args) {
     return run_output("LC_ALL=C.UTF-8 tmux -L " + socket_ + " " + args + " 2>/dev/null");
   }
+  int rows_;
   std::string socket_;
   std::string socket_path_;
+  std::filesystem::path bell_file_;
 };
 
 // The far end of the line, run by the program as `exec:` + command(): records every byte it

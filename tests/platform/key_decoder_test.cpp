@@ -12,6 +12,8 @@ namespace {
 
 // 0 and an extended key code, as DOS delivers a key without a character.
 std::string X(uint8_t code) { return std::string(1, '\0') + static_cast<char>(code); }
+// A typed character as the keyboard queues it.
+std::string T(char32_t ch);
 
 std::string decode(KeyDecoder& d, const std::string& in) {
   std::deque<uint8_t> out;
@@ -43,6 +45,16 @@ void check(KeyFamily family, const std::vector<Case>& cases) {
     for (char b : c.in) got += decode(split, std::string(1, b));
     EXPECT_EQ(got, c.out) << c.key << " byte by byte";
   }
+}
+
+// The terminal's answers to the question whether it took the request for ESC-prefixed Alt.
+const std::string kRefusedEscPrefix = "\x1b[?1036;2$y";
+const std::string kTookEscPrefix = "\x1b[?1036;1$y";
+
+// check(), on a terminal that has answered it keeps sending Alt as eight-bit meta.
+void check_after_refusal(KeyFamily family, std::vector<Case> cases) {
+  for (Case& c : cases) c.in = kRefusedEscPrefix + c.in;
+  check(family, cases);
 }
 
 TEST(KeyDecoder, XtermAndFollowers) {
@@ -164,13 +176,93 @@ TEST(KeyDecoder, LinuxConsole) {
   });
 }
 
-TEST(KeyDecoder, EightBitMeta) {
-  KeyDecoder meta(KeyFamily::kXterm, true);
-  EXPECT_EQ(decode(meta, "\xE1"), X(0x1E));       // Alt-a
-  EXPECT_EQ(decode(meta, "\xBD"), X(0x83));       // Alt-=
-  EXPECT_EQ(decode(meta, "\xAC"), "");            // Alt-comma: the PC has none
-  KeyDecoder plain;
-  EXPECT_EQ(decode(plain, "\xC3\xA9"), "\xC3\xA9");  // other bytes pass as they are
+// A terminal that does not send Alt as an ESC prefix sets bit 7 of the character; in a UTF-8
+// locale it sends that byte UTF-8 encoded. Once the terminal has answered that it keeps that
+// mode (the answer itself is no key), both are Alt keys in every family.
+TEST(KeyDecoder, EightBitMetaRawAndUtf8) {
+  for (KeyFamily family : {KeyFamily::kXterm, KeyFamily::kRxvt, KeyFamily::kLinuxConsole}) {
+    check_after_refusal(family, {
+        {"Alt-q as UTF-8", "\xC3\xB1", X(0x10)},
+        {"Alt-Q (with Shift) as UTF-8", "\xC3\x91", X(0x10)},
+        {"Alt-= raw", "\xBD", X(0x83)},
+        {"Alt-= as UTF-8", "\xC2\xBD", X(0x83)},
+        {"Alt-1 as UTF-8", "\xC2\xB1", X(0x78)},
+        {"Alt-h raw before text", "\xE8xy", X(0x23) + "xy"},
+        {"Alt-C raw: C3h with no UTF-8 after it", "\xC3q", X(0x2E) + "q"},
+        {"keys back to back", "\xC3\xB1\xF7\xC2\xBDz", X(0x10) + X(0x11) + X(0x83) + "z"},
+        {"Alt-comma: the PC has none, typed as the character", "\xC2\xAC", T(U'\u00AC')},
+        {"a character beyond FFh is typed whole", "\xE2\x82\xAC", T(U'\u20AC')},
+        {"a two-byte character beyond FFh is typed whole", "\xD0\xB1", T(U'\u0431')},
+        {"a four-byte character is typed whole", "\xF0\x9F\x98\x80", T(U'\U0001F600')},
+    });
+  }
+  // A raw byte that could begin a UTF-8 character waits for the rest; alone after the delay it
+  // is the meta byte.
+  const struct { const char* name; std::string in, out; } raw_leads[] = {
+      {"Alt-q raw", "\xF1", X(0x10)},
+      {"Alt-a raw", "\xE1", X(0x1E)},
+      {"Alt-C raw", "\xC3", X(0x2E)},
+  };
+  for (const auto& c : raw_leads) {
+    KeyDecoder d;
+    EXPECT_EQ(decode(d, c.in), "") << c.name;
+    EXPECT_EQ(decode_with_timeout(d, ""), c.out) << c.name;
+  }
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, kRefusedEscPrefix), "");
+  EXPECT_EQ(decode(d, "\xC3"), "");
+  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(decode(d, "\xB1"), X(0x10));
+  EXPECT_EQ(decode_with_timeout(d, "\xC3"), X(0x2E));
+  EXPECT_EQ(decode_with_timeout(d, "\xE2\x82"), X(0x30) + "\x82");  // Alt-b, then a byte of no key
+}
+
+// The answer about the Alt mode is no key; only a refusal makes UTF-8 characters Alt keys.
+TEST(KeyDecoder, TheAnswerAboutTheAltModeDecidesWhatUtf8Is) {
+  const struct { const char* name; std::string answer; bool meta; } answers[] = {
+      {"took the ESC prefix", kTookEscPrefix, false},
+      {"refused it", kRefusedEscPrefix, true},
+      {"refused it for good", "\x1b[?1036;4$y", true},
+      {"does not know the mode", "\x1b[?1036;0$y", false},
+      {"no answer", "", false},
+  };
+  for (const auto& a : answers) {
+    KeyDecoder d;
+    EXPECT_EQ(decode(d, a.answer + "\xC3\xB1"), a.meta ? X(0x10) : T(U'\u00F1')) << a.name;
+    EXPECT_EQ(d.utf8_meta(), a.meta) << a.name;
+    KeyDecoder split;
+    std::string got;
+    for (char b : a.answer + "x") got += decode(split, std::string(1, b));
+    EXPECT_EQ(got, "x") << a.name << ": byte by byte";
+  }
+}
+
+std::string T(char32_t ch) {
+  std::deque<uint8_t> q;
+  queue_typed_character(q, ch);
+  return std::string(q.begin(), q.end());
+}
+
+// The terminal runs in a UTF-8 locale: its characters are typed; a byte that begins none is
+// taken alone, as eight-bit meta where it is an Alt key.
+TEST(KeyDecoder, CharactersInUtf8AreTyped) {
+  const std::vector<Case> cases = {
+      {"e acute", "\xC3\xA9", T(U'\u00E9')},
+      {"n tilde, not Alt-q", "\xC3\xB1", T(U'\u00F1')},
+      {"box corner", "\xE2\x94\x8C", T(U'\u250C')},
+      {"euro sign", "\xE2\x82\xAC", T(U'\u20AC')},
+      {"outside the BMP", "\xF0\x9F\x98\x80", T(U'\U0001F600')},
+      {"between letters", "a\xC3\xA9" "b", "a" + T(U'\u00E9') + "b"},
+      {"a continuation byte alone", "\xA9x", "\xA9x"},
+      {"a lead broken off: eight-bit meta", "\xC3x", X(0x2E) + "x"},
+      {"an overlong form", "\xC0\xAF", "\xC0\xAF"},
+      {"a lead broken off by an Alt key", "\xC3\x1bx", X(0x2E) + X(0x2D)},
+  };
+  check(KeyFamily::kXterm, cases);
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, "\xE2\x94"), "");
+  EXPECT_TRUE(d.pending()) << "waits for the rest of the character";
+  EXPECT_EQ(decode_with_timeout(d, ""), X(0x30) + "\x94") << "what never became a character";
 }
 
 TEST(KeyDecoder, AnEscapeAloneIsTheEscKeyAfterTheDelay) {

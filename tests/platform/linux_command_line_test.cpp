@@ -15,13 +15,14 @@ CommandLine parse(std::vector<const char*> args) {
 
 TEST(CommandLine, LinesPrintersAndMono) {
   const CommandLine cl = parse({"--com1", "exec:/bin/sh", "--com2=tcp:host:23", "--lpt1",
-                                "|lpr", "--lpt2=out.txt", "--mono"});
+                                "|lpr", "--lpt2=out.txt", "--mono", "--utf8"});
   EXPECT_EQ(cl.error, "");
   EXPECT_EQ(cl.options.lines.com1, "exec:/bin/sh");
   EXPECT_EQ(cl.options.lines.com2, "tcp:host:23");
   EXPECT_EQ(cl.options.lpt1, "|lpr");
   EXPECT_EQ(cl.options.lpt2, "out.txt");
   EXPECT_TRUE(cl.options.mono);
+  EXPECT_TRUE(cl.options.lines.host_utf8);
 }
 
 TEST(CommandLine, DefaultsAndMistakes) {
@@ -30,23 +31,55 @@ TEST(CommandLine, DefaultsAndMistakes) {
   EXPECT_EQ(none.options.lines.com2, "/dev/ttyS1");
   EXPECT_EQ(none.options.lpt1, "");
   EXPECT_FALSE(none.options.mono);
+  EXPECT_FALSE(none.options.lines.host_utf8);
   struct Case { std::vector<const char*> args; const char* error; } cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--mono=1"}, "unknown option --mono=1"},
       {{"--com1"}, "option --com1 needs a value"},
+      {{"--com1="}, "option --com1 needs a value"},
       {{"extra"}, "unknown option extra"},
+      {{"--com1", "a", "--com1=b"}, "option --com1 given twice"},
+      {{"--mono", "--mono"}, "option --mono given twice"},
+      {{"-h", "--help"}, "option --help given twice"},
+      {{"--com2", "tcp:host:0"}, "--com2 tcp:host:0: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:65536"}, "--com1 tcp:host:65536: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:99999999999"}, "--com1 tcp:host:99999999999: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:telnet"}, "--com1 tcp:host:telnet: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host:"}, "--com1 tcp:host:: the port must be a number from 1 to 65535"},
+      {{"--com1", "tcp:host"}, "--com1 tcp:host: expected tcp:HOST:PORT"},
+      {{"--com1", "tcp::23"}, "--com1 tcp::23: expected tcp:HOST:PORT"},
+      {{"--lpt1", "|"}, "--lpt1 |: the command to pipe into is missing"},
+      {{"--lpt2=|  "}, "--lpt2 |  : the command to pipe into is missing"},
+      {{"--lpt1", "tcp:printer:9100"}, "--lpt1 tcp:printer:9100: not a printer; give a FILE, |COMMAND or DEVICE"},
+      {{"--lpt1", "exec:lpr"}, "--lpt1 exec:lpr: not a printer; give a FILE, |COMMAND or DEVICE"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error);
+  for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
+  // The edges of the port range, and an IPv6 host, are taken.
+  for (const char* line : {"tcp:host:1", "tcp:host:65535", "tcp:[::1]:23"})
+    EXPECT_EQ(parse({"--com1", line}).error, "") << line;
 }
 
 TEST(CommandLine, HelpNamesEveryKindOfLineAndPrinter) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_TRUE(parse({"--terminfo"}).terminfo);
   const std::string help = help_text();
-  for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--version", "@SPEED",
-                           "exec:COMMAND", "TERM=vt102", "tcp:HOST:PORT", "|COMMAND", "ZARIN=",
-                           "COMSPEC"})
+  for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--utf8", "--terminfo", "--version",
+                           "@SPEED", "exec:COMMAND", "TERM=zarin", "zarin-nam", "tcp:HOST:PORT", "|COMMAND",
+                           "ZARIN=", "COMSPEC", "Alt-F", "Ctrl-F10 or"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLine, HelpFitsEightyColumnsAndNamesThisPlatformsThings) {
+  const std::string help = help_text();
+  std::size_t from = 0;
+  while (from < help.size()) {
+    const std::size_t end = help.find('\n', from);
+    const std::string line = help.substr(from, end - from);
+    EXPECT_LE(line.size(), 80u) << line;
+    from = end + 1;
+  }
+  EXPECT_EQ(help.find("DOS"), std::string::npos);
 }
 
 }  // namespace

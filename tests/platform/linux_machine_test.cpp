@@ -61,6 +61,17 @@ TEST_F(MachineOnPty, TypedKeyEndsAKeyWait) {
   EXPECT_FALSE(keyboard.key_available());
 }
 
+// Shift-F12 queues no key, but the status line must show SCR at once: the wait ends.
+TEST_F(MachineOnPty, ScrollLockKeyEndsAKeyWait) {
+  pty.type("\x1b[24;2~");  // Shift-F12 from an xterm
+  EXPECT_TRUE(ended_early(kWakeOnKey));
+  EXPECT_TRUE(keyboard.shift_state() & kScrollLock);
+  EXPECT_FALSE(keyboard.key_available());
+  pty.type("\x1b[24;2~");
+  EXPECT_TRUE(ended_early(kWakeOnKey));
+  EXPECT_FALSE(keyboard.shift_state() & kScrollLock);
+}
+
 TEST_F(MachineOnPty, LoneEscapeArrivesAfterItsDelay) {
   pty.type("\x1b");
   EXPECT_TRUE(ended_early(kWakeOnKey));

@@ -3,7 +3,7 @@
 
 #include <cwchar>
 
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 #include "platform/linux/presenter.h"
 #include "pty_terminal.h"
 
@@ -120,27 +120,10 @@ TEST(PresenterMono, AttributeZeroIsInvisible) {
   EXPECT_EQ(pty.drain().find('Q'), std::string::npos);
 }
 
-TEST(Cp437Glyphs, ControlPicturesBoxesAndBlanks) {
-  struct Case { uint8_t ch; char32_t glyph; } cases[] = {
-      {0x00, U' '}, {0x01, U'\u263A'}, {0x18, U'\u2191'}, {0x20, U' '}, {0x41, U'A'},
-      {0x7F, U'\u2302'}, {0xB1, U'\u2592'}, {0xB3, U'\u2502'}, {0xC4, U'\u2500'},
-      {0xDA, U'\u250C'}, {0xD9, U'\u2518'}, {0xE1, U'\u00DF'}, {0xFF, U' '},
-  };
-  for (const Case& c : cases) EXPECT_EQ(cp437_to_unicode(c.ch), c.glyph) << int(c.ch);
-}
-
 TEST(Cp437Glyphs, EveryGlyphTakesOneColumn) {
   use_utf8_locale();
   for (int ch = 0; ch < 256; ++ch)
     EXPECT_EQ(wcwidth(static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(ch)))), 1) << ch;
-}
-
-TEST(Cp437Glyphs, Utf8Encoding) {
-  std::string s;
-  append_utf8(s, U'A');
-  append_utf8(s, U'\u00DF');
-  append_utf8(s, U'\u250C');
-  EXPECT_EQ(s, "A\xC3\x9F\xE2\x94\x8C");
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST_F(PrinterFiles, StatusSeesACommandThatExited) {
 
 TEST_F(PrinterFiles, CommandThatStopsReadingTimesOut) {
   LinePrinters lp("|sleep 3", "");
-  // The pipe fills; the character that finds it full waits for the time-out, and the ones
-  // after it are refused at once while the printer stays stuck.
+  // The pipe fills; the character that finds it full waits for the time-out, and so does
+  // each one after it while the printer stays stuck.
   constexpr int kMoreThanAPipeHolds = 1 << 22;
   uint8_t st = kPrinterReady;
   for (int i = 0; i < kMoreThanAPipeHolds && st == kPrinterReady; ++i) st = lp.print_char(0, 'x');

@@ -31,6 +31,7 @@ class RealTimeMachine : public Machine {
   uint16_t equipment_list() override { return sim_.equipment_list(); }
   std::vector<std::string> environment() override { return sim_.environment(); }
   uint8_t run_command_processor(const std::string& path) override { return sim_.run_command_processor(path); }
+  std::string shipped_file(const std::string& name) override { return sim_.shipped_file(name); }
   void tick() override {}
   bool termination_requested() override { return terminate.load(); }
   void wait(unsigned wake_on, unsigned hundredths) override {
@@ -69,15 +70,13 @@ class RealLine {
     ports_ = make_serial_ports(options, wake_);
     const bool real = timing == Timing::kReal;
     platform_ = std::make_unique<Platform>(Platform{sim_.video, sim_.keyboard, real ? static_cast<Clock&>(local_clock_) : sim_.clock,
-                                                    sim_.speaker, *ports_, sim_.printers, *sim_.files,
+                                                    sim_.speaker, *ports_, sim_.printers, sim_.dos_files,
                                                     real ? static_cast<Machine&>(real_machine_) : sim_.machine});
     sys_ = std::make_unique<System>(*platform_);
     serial().serial_select_port();
     serial().apply_flow_levels();
-    if (install) {
-      serial().serial_install();
-      serial().rx_flush();
-    }
+    // The ring starts empty; a flush after the install could drop what a program says first.
+    if (install) serial().serial_install();
   }
   ~RealLine() {
     {

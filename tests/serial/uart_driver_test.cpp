@@ -55,13 +55,19 @@ TEST(UartDriver, AChangedPortKeepsEachPortsOwnHandler) {
   EXPECT_EQ(s.sim.serial.ports[1].handler, nullptr);
 }
 
-TEST(UartDriver, InstallSetsTheLineUpWithTheLineSetting) {
-  SimSystem s;
-  s.sys.settings().line_setting = 0xFA;  // 9600, even parity, 2 stop bits, 7 bits
-  s.sys.serial.serial_select_port();
-  s.sys.serial.serial_install();
-  EXPECT_EQ(s.sim.serial.ports[0].line_setting, 0xFA);
-  EXPECT_EQ(s.sim.serial.ports[0].initialisations, 1);
+TEST(UartDriver, InstallSetsTheLineUpWithTheLineSettingAndTheAutoWrap) {
+  for (uint8_t auto_wrap : {0, 1}) {
+    SimSystem s;
+    s.sys.settings().line_setting = 0xFA;  // 9600, even parity, 2 stop bits, 7 bits
+    s.sys.settings().auto_wrap = auto_wrap;
+    s.sim.serial.ports[0].auto_wrap = !auto_wrap;
+    s.sys.serial.serial_select_port();
+    s.sys.serial.serial_install();
+    EXPECT_EQ(s.sim.serial.ports[0].line_setting, 0xFA);
+    EXPECT_EQ(s.sim.serial.ports[0].initialisations, 1);
+    // A program the port starts as the host is told whether its terminal wraps.
+    EXPECT_EQ(s.sim.serial.ports[0].auto_wrap, auto_wrap == 1);
+  }
 }
 
 TEST(UartDriver, ALineNoticeIsShownOnceAfterTheRedrawThatFollowsAnInstall) {

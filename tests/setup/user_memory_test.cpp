@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "sim_system.h"
@@ -146,6 +147,34 @@ TEST(UserMemory, RecallOfAMissingFilePromptsUntilGivenUp) {
   EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 2);
   EXPECT_EQ(s.sys.settings().margin_bell, 1);
   EXPECT_EQ(s.sim.video.displayed_page(), 1);
+}
+
+// A short or unreadable file changes nothing: the record is replaced only when all 165 bytes
+// arrived, so giving up with F1 leaves the settings as they were.
+TEST(UserMemory, RecallOfAShortOrUnreadableFileKeepsTheRecord) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  } files[] = {
+      {"10 bytes", [](const std::string& p) { write_file(p, std::string(10, '\x07')); }},
+      {"164 bytes", [](const std::string& p) { write_file(p, std::string(164, '\x07')); }},
+      {"a directory", [](const std::string& p) { mkdir(p.c_str(), 0700); }},
+  };
+  for (const auto& f : files) {
+    SimSystem s;
+    s.sys.frame.data_directory = s.sim.dir + "/";
+    f.make(s.sim.path("params.dat"));
+    s.sys.settings().margin_bell = 1;
+    const SettingsRecord before = s.sys.settings();
+    s.sim.keyboard.press_extended(0x3B);  // F1 gives up
+    s.sys.setup.recall_user_memory();
+    EXPECT_EQ(s.row(22, 1), setup_text::kRecallPrompt) << f.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.sys.settings().bytes()), kSettingsSize),
+              std::string(reinterpret_cast<const char*>(before.bytes()), kSettingsSize))
+        << f.name;
+    EXPECT_EQ(s.sys.settings().ansi_mode, 1) << f.name;
+    EXPECT_EQ(s.sys.settings().auto_xon_xoff, 1) << f.name;
+  }
 }
 
 TEST(UserMemory, RecallTakesAnOldVersionWithoutComplaint) {

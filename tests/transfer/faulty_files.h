@@ -53,6 +53,9 @@ class FaultyFiles : public FileSystem {
   DosError change_directory(const std::string& path) override { return real_.change_directory(path); }
   std::string current_directory() override { return real_.current_directory(); }
   DosResult<uint64_t> free_space(const std::string& path) override { return real_.free_space(path); }
+  DosError commit(int handle) override { return real_.commit(handle); }
+  DosError rename(const std::string& from, const std::string& to) override { return real_.rename(from, to); }
+  std::string mount_point(const std::string& path) override { return real_.mount_point(path); }
 
  private:
   FileSystem& real_;

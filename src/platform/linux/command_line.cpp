@@ -1,5 +1,8 @@
 #include "platform/linux/command_line.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/linux/key_help.h"
 
 namespace zarin {
@@ -7,11 +10,12 @@ namespace zarin {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER] [--mono]\n"
-    "             [--help] [--version]\n"
+    "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER]\n"
+    "             [--mono] [--utf8] [--terminfo] [--help] [--version]\n"
     "\n"
-    "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and file\n"
-    "transfer, run in this terminal (at least 80 columns and 25 lines).\n"
+    "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and\n"
+    "file transfer, run in this terminal. It needs 80 columns and 25 lines; a smaller\n"
+    "window is asked to grow (xterm and the terminals that follow it do).\n"
     "\n"
     "Options:\n"
     "  --com1 LINE      what COM1 is (default /dev/ttyS0)\n"
@@ -19,15 +23,21 @@ constexpr std::string_view kUsage =
     "  --lpt1 PRINTER   what LPT1 is (default: no printer)\n"
     "  --lpt2 PRINTER   what LPT2 is (default: no printer)\n"
     "  --mono           a monochrome adapter: underline shown, no colours\n"
+    "  --utf8           the host speaks UTF-8: its text shows in the PC's characters\n"
+    "                   (others as a shaded block), typed characters go in UTF-8\n"
+    "  --terminfo       print the terminal description of ZARIN (terminfo source),\n"
+    "                   e.g. for a host:  zarin --terminfo | ssh HOST tic -x -\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
     "LINE is one of:\n"
-    "  DEVICE[@SPEED]   a serial device, e.g. /dev/ttyUSB0; @SPEED sets a speed above the\n"
-    "                   9600 bit/s the setup can choose (the setup keeps its own setting)\n"
-    "  exec:COMMAND     COMMAND run on a pty as the host, with TERM=vt102\n"
-    "  tcp:HOST:PORT    a TCP connection\n"
-    "A line that cannot be opened is shown as such and stays dead; the setup can pick the\n"
+    "  DEVICE[@SPEED]   a serial device, e.g. /dev/ttyUSB0; @SPEED sets a speed above\n"
+    "                   the 9600 bit/s the setup can choose (the setup keeps its own)\n"
+    "  exec:COMMAND     COMMAND run on a pty as the host, told TERM=zarin (zarin-nam\n"
+    "                   while auto wrap is off) and a plain ASCII character type\n"
+    "  tcp:HOST:PORT    a TCP connection; PORT is a number from 1 to 65535\n"
+    "A line that cannot be opened, or goes away, is shown as such and stays dead:\n"
+    "keys typed beep. Ctrl-F10 or Alt-R opens it again; the setup can pick the\n"
     "other port.\n"
     "\n"
     "PRINTER is one of:\n"
@@ -36,10 +46,71 @@ constexpr std::string_view kUsage =
     "  DEVICE           a printer device, e.g. /dev/usb/lp0\n"
     "\n"
     "Environment:\n"
-    "  ZARIN=DIR        the directory of params.dat, macro.dat, dialer.dat and help.dat\n"
-    "                   (default: the current directory)\n"
-    "  COMSPEC=PROGRAM  the command processor of the DOS shell key (default: $SHELL)\n"
+    "  ZARIN=DIR        the directory of params.dat, macro.dat, dialer.dat and\n"
+    "                   help.dat (default: the current directory)\n"
+    "  COMSPEC=PROGRAM  the shell that Alt-F runs (default: $SHELL)\n"
     "\n";
+
+constexpr std::string_view kTcpPrefix = "tcp:";
+constexpr std::string_view kExecPrefix = "exec:";
+constexpr char kPipePrefix = '|';
+constexpr unsigned long kHighestPort = 65535;
+constexpr std::size_t kPortDigits = 5;
+
+enum class Value { kNone, kLine, kPrinter };
+
+struct OptionRow {
+  std::string_view name;
+  std::string_view alias;
+  Value value;
+  void (*take)(CommandLine& cl, std::string_view value);
+};
+
+// Every option once: the table the parser reads.
+constexpr OptionRow kOptions[] = {
+    {"--com1", "", Value::kLine, [](CommandLine& cl, std::string_view v) { cl.options.lines.com1 = v; }},
+    {"--com2", "", Value::kLine, [](CommandLine& cl, std::string_view v) { cl.options.lines.com2 = v; }},
+    {"--lpt1", "", Value::kPrinter, [](CommandLine& cl, std::string_view v) { cl.options.lpt1 = v; }},
+    {"--lpt2", "", Value::kPrinter, [](CommandLine& cl, std::string_view v) { cl.options.lpt2 = v; }},
+    {"--mono", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.mono = true; }},
+    {"--utf8", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.lines.host_utf8 = true; }},
+    {"--terminfo", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.terminfo = true; }},
+    {"--help", "-h", Value::kNone, [](CommandLine& cl, std::string_view) { cl.help = true; }},
+    {"--version", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.version = true; }},
+};
+
+const OptionRow* find_option(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name || (!row.alias.empty() && name == row.alias)) return &row;
+  return nullptr;
+}
+
+// What is wrong with a LINE, or empty. Only the forms are checked here; whether the device,
+// program or host is there shows when the line is opened.
+std::string line_mistake(std::string_view name, std::string_view line) {
+  if (!line.starts_with(kTcpPrefix)) return {};
+  const std::string_view host_port = line.substr(kTcpPrefix.size());
+  const std::size_t colon = host_port.rfind(':');
+  const std::string_view port = colon == std::string_view::npos ? "" : host_port.substr(colon + 1);
+  const bool digits = !port.empty() && port.size() <= kPortDigits &&
+                      std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const unsigned long number = digits ? std::stoul(std::string(port)) : 0;
+  if (colon == std::string_view::npos || colon == 0)
+    return std::string(name) + " " + std::string(line) + ": expected tcp:HOST:PORT";
+  if (number < 1 || number > kHighestPort)
+    return std::string(name) + " " + std::string(line) + ": the port must be a number from 1 to 65535";
+  return {};
+}
+
+std::string printer_mistake(std::string_view name, std::string_view printer) {
+  const std::string what = std::string(name) + " " + std::string(printer);
+  if (printer.front() == kPipePrefix &&
+      printer.find_first_not_of(" \t", 1) == std::string_view::npos)
+    return what + ": the command to pipe into is missing";
+  if (printer.starts_with(kExecPrefix) || printer.starts_with(kTcpPrefix))
+    return what + ": not a printer; give a FILE, |COMMAND or DEVICE";
+  return {};
+}
 
 }  // namespace
 
@@ -51,42 +122,36 @@ std::string help_text() {
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine cl;
+  std::vector<const OptionRow*> given;
   for (int i = 1; i < argc && cl.error.empty(); ++i) {
-    std::string_view arg = argv[i];
+    const std::string_view arg = argv[i];
     std::string_view name = arg;
-    std::string_view inline_value;
+    std::string_view value;
     bool has_inline = false;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
       name = arg.substr(0, eq);
-      inline_value = arg.substr(eq + 1);
+      value = arg.substr(eq + 1);
       has_inline = true;
     }
-    std::string* target = nullptr;
-    if (name == "--com1") target = &cl.options.lines.com1;
-    else if (name == "--com2") target = &cl.options.lines.com2;
-    else if (name == "--lpt1") target = &cl.options.lpt1;
-    else if (name == "--lpt2") target = &cl.options.lpt2;
-    if (target != nullptr) {
-      if (has_inline) {
-        *target = inline_value;
-      } else if (i + 1 < argc) {
-        *target = argv[++i];
-      } else {
+    const OptionRow* row = find_option(name);
+    if (row == nullptr || (has_inline && row->value == Value::kNone)) {
+      cl.error = "unknown option " + std::string(arg);
+      break;
+    }
+    if (std::find(given.begin(), given.end(), row) != given.end()) {
+      cl.error = "option " + std::string(row->name) + " given twice";
+      break;
+    }
+    given.push_back(row);
+    if (row->value != Value::kNone) {
+      if (!has_inline && i + 1 < argc) value = argv[++i];
+      if (value.empty()) {
         cl.error = "option " + std::string(name) + " needs a value";
+        break;
       }
-      continue;
+      cl.error = row->value == Value::kLine ? line_mistake(name, value) : printer_mistake(name, value);
     }
-    if (has_inline) {
-      cl.error = "unknown option " + std::string(arg);
-    } else if (arg == "--mono") {
-      cl.options.mono = true;
-    } else if (arg == "--help" || arg == "-h") {
-      cl.help = true;
-    } else if (arg == "--version") {
-      cl.version = true;
-    } else {
-      cl.error = "unknown option " + std::string(arg);
-    }
+    if (cl.error.empty()) row->take(cl, value);
   }
   return cl;
 }

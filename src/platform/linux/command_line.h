@@ -1,4 +1,5 @@
-// The program's command line: lines, printers, the monochrome adapter, help and version.
+// The program's command line: lines, printers, the monochrome adapter, the terminal
+// description, help and version.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ struct CommandLine {
   LinuxOptions options;
   bool help = false;
   bool version = false;
+  bool terminfo = false;  // print the terminal description's source
   std::string error;  // set: what was wrong, for a message on stderr
 };
 

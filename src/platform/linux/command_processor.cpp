@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "platform/linux/child_process.h"
 #include "platform/linux/host_signals.h"
 
 namespace zarin {
@@ -24,7 +25,7 @@ uint8_t run_interactive(const std::string& path) {
   }
   if (pid == 0) {
     close(report[0]);
-    reset_signals_for_exec();
+    prepare_child(report[1]);
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     if (path.find('/') != std::string::npos) execv(path.c_str(), argv);
     else execvp(path.c_str(), argv);

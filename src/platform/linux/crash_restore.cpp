@@ -10,7 +10,7 @@ namespace zarin {
 
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
 constexpr std::size_t kMaxSequenceBytes = 256;
 
 // Everything the handler needs, prepared beforehand: it only calls write and tcsetattr.

@@ -1,6 +1,7 @@
-// Puts the user's terminal back when the program dies of a crash signal (SIGSEGV, SIGBUS,
-// SIGABRT, SIGFPE, SIGILL): the terminal's exit sequences and the modes saved at start-up,
-// written with async-signal-safe calls only; then the signal takes its default course.
+// Puts the user's terminal back when the program dies of a fault signal (SIGSEGV, SIGBUS,
+// SIGABRT, SIGFPE, SIGILL, SIGSYS, SIGTRAP): the terminal's exit sequences and the modes saved
+// at start-up, written with async-signal-safe calls only; then the signal takes its default
+// course.
 #pragma once
 
 #include <termios.h>

@@ -11,19 +11,24 @@ namespace zarin {
 
 namespace {
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Every signal whose default ends the process, except the faults the crash restore answers
+// and SIGKILL: each asks for the orderly end, so the terminal is always given back. The
+// real-time signals are added at run time.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                       SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,
+                                       SIGSTKFLT};
+// A dead printer command or connection shows as a write error (EPIPE), a file-size limit as
+// the write error of a full disk or a printer out of paper (EFBIG).
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int kKeyboardSignals[] = {SIGINT, SIGQUIT};
-// Signals whose disposition this program changes, which a child must not inherit.
-constexpr int kChildDefaults[] = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH};
 
 std::atomic<bool> g_terminate{false};
 std::atomic<bool> g_resize{false};
 std::atomic<WakeSignal*> g_wake{nullptr};
 static_assert(std::atomic<WakeSignal*>::is_always_lock_free);
 
-struct sigaction g_saved_termination[std::size(kTerminationSignals)];
-struct sigaction g_saved_winch;
-struct sigaction g_saved_pipe;
+struct sigaction g_saved[NSIG];
+bool g_changed[NSIG];
 struct sigaction g_saved_keyboard[std::size(kKeyboardSignals)];
 
 void wake_main_thread() {
@@ -48,23 +53,29 @@ void install(int sig, void (*handler)(int), struct sigaction* saved) {
   sigaction(sig, &sa, saved);
 }
 
+void take_over(int sig, void (*handler)(int)) {
+  install(sig, handler, &g_saved[sig]);
+  g_changed[sig] = true;
+}
+
 }  // namespace
 
 HostSignals::HostSignals(WakeSignal& wake) {
   g_terminate.store(false);
   g_resize.store(false);
   g_wake.store(&wake);
-  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
-    install(kTerminationSignals[i], on_termination, &g_saved_termination[i]);
-  install(SIGWINCH, on_resize, &g_saved_winch);
-  install(SIGPIPE, SIG_IGN, &g_saved_pipe);
+  for (int sig : kTerminationSignals) take_over(sig, on_termination);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_over(sig, on_termination);
+  for (int sig : kIgnoredSignals) take_over(sig, SIG_IGN);
+  take_over(SIGWINCH, on_resize);
 }
 
 HostSignals::~HostSignals() {
-  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
-    sigaction(kTerminationSignals[i], &g_saved_termination[i], nullptr);
-  sigaction(SIGWINCH, &g_saved_winch, nullptr);
-  sigaction(SIGPIPE, &g_saved_pipe, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!g_changed[sig]) continue;
+    sigaction(sig, &g_saved[sig], nullptr);
+    g_changed[sig] = false;
+  }
   g_wake.store(nullptr);
 }
 
@@ -83,13 +94,6 @@ KeyboardSignalsIgnored::KeyboardSignalsIgnored() {
 KeyboardSignalsIgnored::~KeyboardSignalsIgnored() {
   for (std::size_t i = 0; i < std::size(kKeyboardSignals); ++i)
     sigaction(kKeyboardSignals[i], &g_saved_keyboard[i], nullptr);
-}
-
-void reset_signals_for_exec() {
-  for (int sig : kChildDefaults) signal(sig, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 }  // namespace zarin

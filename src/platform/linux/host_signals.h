@@ -1,6 +1,8 @@
-// The signals the program answers: SIGTERM, SIGHUP and SIGINT ask for the orderly end,
-// SIGWINCH for a redraw; each sets a flag and wakes the main thread's wait. SIGPIPE is ignored
-// so a dead printer command or connection shows as a write error.
+// The signals the program answers: every signal that would end it (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGUSR1 ... the real-time ones) asks for the orderly end, SIGWINCH for a redraw;
+// each sets a flag and wakes the main thread's wait. SIGPIPE and SIGXFSZ are ignored, so a
+// dead printer command or connection and a file-size limit show as write errors. The faults
+// are the crash restore's.
 #pragma once
 
 namespace zarin {
@@ -29,8 +31,5 @@ class KeyboardSignalsIgnored {
   KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
   KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
 };
-
-// In a child between fork and exec: every signal back to its default, none blocked.
-void reset_signals_for_exec();
 
 }  // namespace zarin

@@ -1,10 +1,14 @@
-// Splits the terminal's input into keys: plain bytes, ESC-prefixed Alt keys and the CSI and
-// SS3 sequences of the sequence table. An ESC with nothing after it within the delay is the
-// ESC key; a complete sequence no table knows is dropped, so it never reaches the line.
+// Splits the terminal's input into keys: plain bytes, characters in UTF-8, Alt keys
+// (ESC-prefixed, eight-bit or UTF-8 meta) and the CSI and SS3 sequences of the sequence table.
+// An ESC with nothing after it within the delay is the ESC key; a complete sequence no table
+// knows is dropped, so it never reaches the line.
 #include "platform/linux/key_decoder.h"
+
+#include <algorithm>
 
 #include "platform/keyboard.h"
 #include "platform/linux/key_sequences.h"
+#include "platform/utf8.h"
 
 namespace zarin {
 
@@ -16,6 +20,15 @@ constexpr uint8_t kDel = 0x7F;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kCtrl2Code = 0x03;  // the PC's Ctrl-2 is the extended key 03h
 constexpr uint8_t kBit7 = 0x80;
+constexpr uint8_t kUtf8Continuation = 0x80;  // 10xxxxxx
+constexpr uint8_t kUtf8ContinuationMask = 0xC0;
+constexpr uint8_t kUtf8PayloadBits = 0x3F;
+constexpr uint8_t kUtf8TwoBytePayload = 0x1F;
+// Leads of UTF-8 sequences by length; C2h and C3h carry the code points 80h-FFh, the
+// eight-bit meta characters.
+constexpr uint8_t kUtf8FirstTwoByteLead = 0xC2, kUtf8FirstThreeByteLead = 0xE0, kUtf8FirstFourByteLead = 0xF0,
+                  kUtf8LastLead = 0xF4;
+constexpr uint8_t kUtf8LastMetaLead = 0xC3;
 constexpr uint8_t kFirstFinal = 0x20;  // rxvt's "$" final lies where intermediates would
 constexpr uint8_t kLastFinal = 0x7E;
 constexpr std::size_t kLongestSequence = 24;  // anything longer is noise
@@ -65,8 +78,7 @@ struct KeyDecoder::Match {
   uint16_t action = kNoPcKey;
 };
 
-KeyDecoder::KeyDecoder(KeyFamily family, bool eight_bit_meta)
-    : family_(family_bit(family)), eight_bit_meta_(eight_bit_meta) {}
+KeyDecoder::KeyDecoder(KeyFamily family) : family_(family_bit(family)) {}
 
 void KeyDecoder::feed(const uint8_t* data, std::size_t n, std::deque<uint8_t>& out) {
   pending_.append(reinterpret_cast<const char*>(data), n);
@@ -79,6 +91,29 @@ void KeyDecoder::decode(std::deque<uint8_t>& out, bool at_timeout) {
   std::size_t at = 0;
   while (at < pending_.size()) {
     const uint8_t b = static_cast<uint8_t>(pending_[at]);
+    if (b == kEsc) {
+      const std::size_t taken = take_mode_report(std::string_view(pending_).substr(at), at_timeout);
+      if (taken == kIncompleteReport) break;
+      if (taken != 0) {
+        at += taken;
+        continue;
+      }
+    }
+    if (b & kBit7) {
+      std::size_t taken = 0;
+      if (utf8_meta_) {
+        const Match m = match_meta(std::string_view(pending_).substr(at), at_timeout);
+        if (m.kind == Match::kIncomplete) break;
+        if (m.kind == Match::kKey) emit_key(m.action, out);
+        else take_character(std::string_view(pending_).substr(at, m.length), true, out);
+        taken = m.length;
+      } else {
+        taken = take_character(std::string_view(pending_).substr(at), at_timeout, out);
+        if (taken == 0) break;
+      }
+      at += taken;
+      continue;
+    }
     if (b != kEsc) {
       emit_byte(b, out);
       ++at;
@@ -184,13 +219,77 @@ KeyDecoder::Match KeyDecoder::match_sequence(std::string_view s, std::size_t int
   return Match{Match::kKey, length, kNoPcKey};
 }
 
+// The terminal's answer to the program's question whether Alt now comes ESC-prefixed (DECRQM
+// of mode 1036): ESC [ ? 1036 ; Ps $ y. A terminal that keeps the mode reset (Ps 2, or 4:
+// permanently) sends Alt as eight-bit meta, UTF-8 encoded in a UTF-8 locale: from then on a
+// character of 80h-FFh is the Alt key it stands for. The bytes taken; 0 when s is no answer.
+std::size_t KeyDecoder::take_mode_report(std::string_view s, bool at_timeout) {
+  constexpr std::string_view kReport = "\x1b[?1036;";
+  const std::size_t common = std::min(s.size(), kReport.size());
+  if (s.substr(0, common) != kReport.substr(0, common)) return 0;
+  if (s.size() <= kReport.size()) return at_timeout ? 0 : kIncompleteReport;
+  std::size_t j = kReport.size();
+  unsigned ps = 0;
+  while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j < kReport.size() + 2) ps = ps * 10 + (s[j++] - '0');
+  if (j + 2 > s.size()) return at_timeout ? 0 : kIncompleteReport;
+  if (s[j] != '$' || s[j + 1] != 'y') return 0;
+  utf8_meta_ = ps == kModeReset || ps == kModePermanentlyReset;
+  return j + 2;
+}
+
+// s starts with a byte of 80h or above. A UTF-8 character of 80h-FFh is the eight-bit meta
+// form of that byte; a byte that begins no UTF-8 character is the meta byte itself. Either is
+// an Alt key when the character without bit 7 has one (kKey); everything else is passed on
+// as it is, a whole UTF-8 character at a time (kNotSequence, length bytes).
+KeyDecoder::Match KeyDecoder::match_meta(std::string_view s, bool at_timeout) const {
+  const uint8_t lead = static_cast<uint8_t>(s[0]);
+  std::size_t length = 1;
+  if (lead >= kUtf8FirstTwoByteLead && lead <= kUtf8LastLead)
+    length = lead < kUtf8FirstThreeByteLead ? 2 : lead < kUtf8FirstFourByteLead ? 3 : 4;
+  std::size_t valid = 1;
+  while (valid < length && valid < s.size() &&
+         (static_cast<uint8_t>(s[valid]) & kUtf8ContinuationMask) == kUtf8Continuation)
+    ++valid;
+  if (valid < length && valid == s.size() && !at_timeout) return Match{Match::kIncomplete};
+  uint8_t meta = lead;
+  if (valid < length) {
+    length = 1;  // no UTF-8 character: the byte as sent
+  } else if (length == 2 && lead <= kUtf8LastMetaLead) {
+    meta = static_cast<uint8_t>((lead & kUtf8TwoBytePayload) << 6 | (static_cast<uint8_t>(s[1]) & kUtf8PayloadBits));
+  } else if (length > 1) {
+    return Match{Match::kNotSequence, length};  // a character beyond FFh
+  }
+  if (const uint8_t code = alt_key_code(static_cast<uint8_t>(meta & ~kBit7))) return Match{Match::kKey, length, code};
+  return Match{Match::kNotSequence, length};
+}
+
+// The terminal runs in a UTF-8 locale: a character outside ASCII comes as its UTF-8 form and
+// is typed as that character. A byte that forms none is taken alone: an Alt key in its
+// eight-bit meta form when it is one, else the byte as it came.
+std::size_t KeyDecoder::take_character(std::string_view s, bool at_timeout, std::deque<uint8_t>& out) {
+  Utf8Decoder utf8;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    switch (utf8.feed(static_cast<uint8_t>(s[i]))) {
+      case Utf8Decoder::Step::kMore: continue;
+      case Utf8Decoder::Step::kCharacter: queue_typed_character(out, utf8.character()); return i + 1;
+      case Utf8Decoder::Step::kMalformed:
+      case Utf8Decoder::Step::kBroken: break;
+    }
+    break;
+  }
+  if (utf8.pending() && !at_timeout) return 0;  // the rest of the character is on its way
+  // A byte that begins no character is the eight-bit meta form of an Alt key, when it is one.
+  const uint8_t lead = static_cast<uint8_t>(s[0]);
+  if (const uint8_t code = alt_key_code(static_cast<uint8_t>(lead & ~kBit7))) emit_key(code, out);
+  else emit_byte(lead, out);
+  return 1;
+}
+
 void KeyDecoder::emit_byte(uint8_t b, std::deque<uint8_t>& out) {
   if (b == kNul) {  // Ctrl-2 (and Ctrl-Space, Ctrl-@)
     emit_key(kCtrl2Code, out);
   } else if (b == kDel) {  // the terminal's Backspace key is the PC's
     out.push_back(kBackspace);
-  } else if ((b & kBit7) && eight_bit_meta_) {
-    emit_key(alt_key_code(static_cast<uint8_t>(b & ~kBit7)), out);
   } else {
     out.push_back(b);
   }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/linux/line_link.h"
 #include "setup/settings_record.h"
@@ -50,6 +51,7 @@ constexpr int kLeastOutputAhead = 16;
 constexpr unsigned kPtySlaveMajorFirst = 136;
 constexpr unsigned kPtySlaveMajorLast = 143;
 constexpr unsigned kBsdPtySlaveMajor = 3;
+constexpr std::string_view kPtySlaveDirectory = "/dev/pts/";
 
 bool is_pty_slave(int fd) {
   struct stat st {};
@@ -68,7 +70,8 @@ class DeviceLink : public LineLink {
     if (!line_error_.empty()) return line_error_;
     fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return path_ + ": " + error_text(errno);
-    marks_ = !is_pty_slave(fd_);
+    pty_ = is_pty_slave(fd_);
+    marks_ = !pty_;
     if (const int err = apply(line_setting)) {
       close();
       return path_ + ": " + error_text(err);
@@ -126,8 +129,14 @@ class DeviceLink : public LineLink {
 
   bool decode(const uint8_t* in, std::size_t n, RxChunk& out) override;
 
-  std::string ended(int err) override { return path_ + ": " + (err != 0 ? error_text(err) : "device closed"); }
-  bool reopens_by_itself() const override { return true; }
+  std::string ended(int err) override {
+    return path_ + ": " + (err != 0 ? error_text(err) : "device closed");  // the port adds how to get the line back
+  }
+  // A serial device that comes back is the same device. A pty's name is handed to the next
+  // terminal that is opened, someone else's: that line waits for the user to install it.
+  bool reopens_by_itself() const override {
+    return !pty_ && std::string_view(path_).substr(0, kPtySlaveDirectory.size()) != kPtySlaveDirectory;
+  }
 
  private:
   enum class State { kPlain, kMarked, kMarkedNul };
@@ -148,6 +157,7 @@ class DeviceLink : public LineLink {
   const std::string line_error_;
   int fd_ = -1;
   bool marks_ = true;  // the tty marks line errors in the data
+  bool pty_ = false;   // what was opened last is a pty slave
   std::atomic<bool> parity_on_{false};
   std::atomic<int> output_ahead_{kLeastOutputAhead};
 

@@ -1,5 +1,6 @@
 // A program as the host: the command run by /bin/sh -c on a new pty whose terminal is 24 by
-// 80 and called vt102. The line is up while the pty is; the program is reaped when it ends.
+// 80, described to it as ZARIN with the auto wrap in force when it starts. The line is up
+// while the pty is; the program is reaped when it ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/child_process.h"
+#include "platform/linux/host_environment.h"
 #include "platform/linux/line_link.h"
 
 extern char** environ;
@@ -23,7 +26,6 @@ namespace zarin {
 namespace {
 
 constexpr const char* kShell = "/bin/sh";
-constexpr const char* kTerm = "TERM=vt102";
 constexpr unsigned short kRows = 24;
 constexpr unsigned short kColumns = 80;
 constexpr int kExecFailed = 127;
@@ -31,12 +33,10 @@ constexpr uint8_t kStart = 0x11;
 constexpr uint8_t kStop = 0x13;
 constexpr auto kHangupGrace = std::chrono::milliseconds(300);
 constexpr auto kReapStep = std::chrono::milliseconds(10);
-constexpr int kResetSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD,
-                                 SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGALRM};
 
 class ExecLink : public LineLink {
  public:
-  explicit ExecLink(std::string command) : command_(std::move(command)) {}
+  ExecLink(std::string command, bool host_utf8) : command_(std::move(command)), host_utf8_(host_utf8) {}
   ~ExecLink() override { close(); }
 
   std::string open(uint8_t) override;
@@ -44,6 +44,7 @@ class ExecLink : public LineLink {
   int fd() const override { return master_; }
   ssize_t write_some(const uint8_t* data, std::size_t n) override;
   bool holds_input() const override { return stopped_; }
+  void set_auto_wrap(bool on) override { auto_wrap_ = on; }
   std::string ended(int) override { return "program ended"; }
 
  private:
@@ -51,9 +52,11 @@ class ExecLink : public LineLink {
   bool reap(bool wait);
 
   const std::string command_;
+  const bool host_utf8_;
   int master_ = -1;
   pid_t child_ = -1;
   bool stopped_ = false;
+  bool auto_wrap_ = false;
 };
 
 // The pty's own output stop (IXON) can lose the CR LF of a new line that is being written at
@@ -96,10 +99,9 @@ std::string ExecLink::open(uint8_t) {
   ioctl(master, TIOCSWINSZ, &size);
 
   // Everything the child needs is made before the fork: after it only async-signal-safe calls.
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).substr(0, 5) != "TERM=") env_text.emplace_back(*e);
-  env_text.emplace_back(kTerm);
+  std::vector<std::string> user_env;
+  for (char** e = environ; *e != nullptr; ++e) user_env.emplace_back(*e);
+  std::vector<std::string> env_text = host_environment(user_env, host_terminal(auto_wrap_), host_utf8_);
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -121,10 +123,7 @@ std::string ExecLink::open(uint8_t) {
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
     if (slave > STDERR_FILENO) ::close(slave);
-    for (int sig : kResetSignals) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prepare_child();
     execve(kShell, argv, envp.data());
     _exit(kExecFailed);
   }
@@ -158,6 +157,8 @@ void ExecLink::close() {
 
 }  // namespace
 
-std::unique_ptr<LineLink> make_exec_link(const std::string& command) { return std::make_unique<ExecLink>(command); }
+std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8) {
+  return std::make_unique<ExecLink>(command, host_utf8);
+}
 
 }  // namespace zarin

@@ -32,6 +32,8 @@ class LineLink {
   virtual void close() = 0;
   virtual int fd() const = 0;
   virtual void configure(uint8_t /*line_setting*/) {}
+  // Whether the terminal wraps at the right margin, for a program the link starts as the host.
+  virtual void set_auto_wrap(bool /*on*/) {}
   virtual void raise_dtr_rts() {}
   virtual void set_break(bool /*on*/) {}
   virtual uint8_t modem_lines() { return kAllModemLines; }
@@ -49,7 +51,8 @@ class LineLink {
   // The far end was stopped by an XOFF that the link keeps for itself: the port reads
   // nothing more until it is started again.
   virtual bool holds_input() const { return false; }
-  // A device that comes back is opened again by the receiver while the line is dead.
+  // A device that comes back is opened again by the receiver while the line is dead; a link
+  // that says no stays dead until the port is installed again.
   virtual bool reopens_by_itself() const { return false; }
 };
 
@@ -59,7 +62,8 @@ std::string error_text(int err);
 // DEVICE[@SPEED]: @SPEED runs the device at that speed whatever line_setting says.
 std::unique_ptr<LineLink> make_device_link(const std::string& line_text);
 // exec:COMMAND: the command run by /bin/sh -c on a new pty.
-std::unique_ptr<LineLink> make_exec_link(const std::string& command);
+// host_utf8: the program keeps the user's character type (the host is taken to speak UTF-8).
+std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8 = false);
 // tcp:HOST:PORT
 std::unique_ptr<LineLink> make_tcp_link(const std::string& host_port);
 

@@ -91,7 +91,7 @@ void LinePort::initialise(uint8_t line_setting) {
     if (live_) {
       link_->configure(line_setting);
     } else if (std::string error = link_->open(line_setting); !error.empty()) {
-      notice_ = name_ + ": " + error;
+      tell(error);
     } else {
       live_ = true;
       armed_ = false;
@@ -179,6 +179,18 @@ uint8_t LinePort::modem_status() {
   return status;
 }
 
+void LinePort::set_auto_wrap(bool on) {
+  std::lock_guard<std::mutex> g(mutex_);
+  link_->set_auto_wrap(on);
+}
+
+bool LinePort::line_dead() {
+  std::lock_guard<std::mutex> g(mutex_);
+  return wanted_ && !live_;
+}
+
+void LinePort::tell(const std::string& what) { notice_ = name_ + ": " + what + std::string(kReopenHint); }
+
 std::string LinePort::take_notice() {
   std::lock_guard<std::mutex> g(mutex_);
   return std::exchange(notice_, std::string());
@@ -241,7 +253,7 @@ void LinePort::line_ended(int err) {
     live_ = false;
     in.unlock();
     pending_.clear();
-    notice_ = name_ + ": " + link_->ended(err);
+    tell(link_->ended(err));
     link_->close();
   }
   wake_.notify();  // the status line shows the signals gone and the notice

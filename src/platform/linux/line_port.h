@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,9 @@
 namespace zarin {
 
 class WakeSignal;
+
+// Every notice is of a line that is dead now; it ends with how to get the line back.
+inline constexpr std::string_view kReopenHint = "\r\nCtrl-F10 or Alt-R opens the line again.";
 
 class LinePort : public SerialPort {
  public:
@@ -35,6 +39,8 @@ class LinePort : public SerialPort {
   bool output_drained() override;
   void set_break(bool on) override;
   uint8_t modem_status() override;
+  void set_auto_wrap(bool on) override;
+  bool line_dead() override;
   // Wakes the receiver only when it sleeps for room: while it is still trying (or busy), a
   // signal would only cost a write here and a needless wake-up there.
   void room_available() override {
@@ -52,6 +58,7 @@ class LinePort : public SerialPort {
   void line_ended(int err);
   void try_reopen();
   void flush_pending();  // with mutex_ held
+  void tell(const std::string& what);  // with mutex_ held
   void signal_receiver();
   void drain_signal();
 

@@ -7,6 +7,7 @@
 #include "platform/linux/command_processor.h"
 #include "platform/linux/host_signals.h"
 #include "platform/linux/presenter.h"
+#include "platform/linux/shipped_files.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/wake.h"
 
@@ -41,6 +42,8 @@ uint8_t LinuxMachine::run_command_processor(const std::string& path) {
   return result;
 }
 
+std::string LinuxMachine::shipped_file(const std::string& name) { return shipped_file_path(name); }
+
 bool LinuxMachine::termination_requested() {
   return signals_.termination_requested() || keyboard_.hung_up();
 }
@@ -71,7 +74,7 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     keyboard_.refresh_locks();
     draw_if_due(now);
     if (termination_requested()) return;
-    if ((wake_on & kWakeOnKey) && keyboard_.queued()) return;
+    if ((wake_on & kWakeOnKey) && (keyboard_.queued() || keyboard_.take_lock_change())) return;
     if ((wake_on & kWakeOnReceive) && received) return;
     if (looked && now >= deadline) return;
 

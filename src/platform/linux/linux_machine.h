@@ -30,6 +30,7 @@ class LinuxMachine : public Machine {
   uint16_t equipment_list() override { return equipment_; }
   std::vector<std::string> environment() override;
   uint8_t run_command_processor(const std::string& path) override;
+  std::string shipped_file(const std::string& name) override;
   void wait(unsigned wake_on, unsigned hundredths) override;
   void tick() override;
   bool termination_requested() override;

@@ -45,7 +45,7 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& options)
       files_(std::filesystem::current_path().string(), true),
       serial_(make_serial_ports(options.lines, wake_)),
       machine_(video_, presenter_, keyboard_, wake_, signals_, equipment(options.mono)),
-      platform_{video_, keyboard_, clock_, speaker_, *serial_, printers_, files_, machine_} {
+      platform_{video_, keyboard_, clock_, speaker_, *serial_, printers_, dos_files_, machine_} {
   keyboard_.set_machine(machine_);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/linux/terminal_bell.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/wake.h"
+#include "platform/critical_error_files.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 
@@ -57,6 +58,7 @@ class LinuxPlatform {
   TerminalBell speaker_;
   LinePrinters printers_;
   PosixFileSystem files_;
+  CriticalErrorFiles dos_files_{files_};  // what the system sees: the critical-error exit in front
   std::unique_ptr<SerialPorts> serial_;
   LinuxMachine machine_;
   Platform platform_;

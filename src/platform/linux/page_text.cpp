@@ -1,6 +1,7 @@
 #include "platform/linux/page_text.h"
 
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
+#include "platform/utf8.h"
 
 namespace zarin {
 

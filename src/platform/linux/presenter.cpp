@@ -10,8 +10,9 @@
 #include <clocale>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
-#include "platform/linux/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace zarin {
 
@@ -30,6 +31,12 @@ constexpr int kBrightColours = 16;
 constexpr int kLowCursorLines = 3;
 constexpr uint8_t kCursorHiddenBit = 0x20;
 constexpr int kCursorHidden = 0, kCursorNormal = 1, kCursorVeryVisible = 2;
+// Alt as an ESC prefix (xterm's meta-sends-escape mode): the mode the user had is saved first
+// and put back when the terminal is given back. Terminals without the mode ignore both.
+// Then the terminal is asked whether it took the request: one that did not sends Alt as
+// eight-bit meta (the key decoder reads the answer).
+constexpr std::string_view kAltSendsEscape = "\x1b[?1036s\x1b[?1036h\x1b[?1036$p";
+constexpr std::string_view kAltModeBack = "\x1b[?1036r";
 
 // PC colour numbers (bit 0 blue, 1 green, 2 red) as curses colour numbers.
 constexpr short kPcToCurses[kPcColours] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -45,6 +52,14 @@ short curses_colour(int pc) { return static_cast<short>(kPcToCurses[pc & 7] + (p
 void append_capability(std::string& out, const char* name) {
   const char* s = tigetstr(name);
   if (s != nullptr && s != reinterpret_cast<const char*>(-1)) out += s;
+}
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace
@@ -66,6 +81,8 @@ Presenter::Presenter(FILE* out, FILE* in, const PresenterOptions& options)
   append_capability(exit_sequences_, "sgr0");
   append_capability(exit_sequences_, "cnorm");
   append_capability(exit_sequences_, "rmcup");
+  exit_sequences_ += kAltModeBack;
+  write_all(out_fd_, kAltSendsEscape);
 }
 
 Presenter::~Presenter() {
@@ -212,6 +229,7 @@ void Presenter::suspend() {
   set_term(screen_);
   def_prog_mode();
   endwin();
+  write_all(out_fd_, kAltModeBack);
   suspended_ = true;
 }
 
@@ -219,6 +237,7 @@ void Presenter::resume() {
   if (finished_ || !suspended_) return;
   set_term(screen_);
   reset_prog_mode();
+  write_all(out_fd_, kAltSendsEscape);
   suspended_ = false;
   invalidate();
 }
@@ -226,7 +245,10 @@ void Presenter::resume() {
 void Presenter::finish() {
   if (finished_) return;
   set_term(screen_);
-  if (!suspended_) endwin();
+  if (!suspended_) {
+    endwin();
+    write_all(out_fd_, kAltModeBack);
+  }
   finished_ = true;
 }
 

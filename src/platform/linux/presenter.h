@@ -49,7 +49,8 @@ class Presenter {
   void bell();
 
   // What puts the terminal back from full-screen mode: attributes off, normal cursor, the
-  // user's screen back (sgr0, cnorm, rmcup), for a restore that cannot call ncurses.
+  // user's screen back (sgr0, cnorm, rmcup) and the user's Alt key mode, for a restore that
+  // cannot call ncurses.
   const std::string& exit_sequences() const { return exit_sequences_; }
 
  private:

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/linux/host_signals.h"
+#include "platform/linux/child_process.h"
 
 namespace zarin {
 
@@ -71,7 +71,7 @@ void PrinterOutput::start_command(const std::string& command) {
       dup2(null, STDERR_FILENO);
     }
     setsid();
-    reset_signals_for_exec();
+    prepare_child();
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -139,11 +139,11 @@ uint8_t PrinterOutput::print(uint8_t ch) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return failed(errno);
-    // Full: wait for room, at most the time-out for this character, and not again for the
-    // following characters until the printer takes one.
+    // Full: wait for room, at most the time-out; every character has a wait of its own, so a
+    // printer that stalls for a while loses only the characters that timed out meanwhile.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (timed_out_ || left.count() <= 0) {
+    if (left.count() <= 0) {
       timed_out_ = true;
       return kPrinterTimedOut;
     }

@@ -44,7 +44,7 @@ class PrinterOutput {
   int fd_ = -1;
   pid_t child_ = -1;
   bool dead_ = false;       // the command ended or its pipe broke: it stays failed
-  bool timed_out_ = false;  // the last character timed out: the next ones do not wait again
+  bool timed_out_ = false;  // the last character timed out: the status says so until one is taken
   uint8_t open_fault_ = kPrinterFailed;
 };
 

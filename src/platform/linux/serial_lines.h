@@ -14,6 +14,9 @@ class WakeSignal;
 struct SerialLineOptions {
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
+  // --utf8: the hosts speak UTF-8 (the system decodes and encodes; an exec: program keeps the
+  // user's UTF-8 character type).
+  bool host_utf8 = false;
 };
 
 // The receivers call wake.notify() after handing bytes to the installed handler.

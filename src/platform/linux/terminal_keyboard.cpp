@@ -50,7 +50,9 @@ void TerminalKeyboard::check_escape(Clock::time_point now) {
 
 void TerminalKeyboard::refresh_locks() {
   if (console_.available()) console_.refresh();
-  set_shift_state(decoder_.lock_state() | console_.bits());
+  const uint8_t locks = decoder_.lock_state() | console_.bits();
+  if (locks != shift_state()) lock_changed_ = true;
+  set_shift_state(locks);
 }
 
 bool TerminalKeyboard::poll_now() {
@@ -77,8 +79,7 @@ uint8_t TerminalKeyboard::read_key() {
     if (machine_ == nullptr || machine_->termination_requested()) return kCtrlC;
     machine_->wait(kWakeOnKey, kKeyWaitHundredths);
   }
-  const uint8_t k = queue_.front();
-  queue_.pop_front();
+  const uint8_t k = take_key(queue_);
   counted();
   return k;
 }
@@ -88,6 +89,7 @@ void TerminalKeyboard::flush_type_ahead() {
   }
   decoder_.timeout(queue_);
   queue_.clear();
+  forget_lead();
   counted();
 }
 

@@ -44,6 +44,9 @@ class TerminalKeyboard : public Keyboard {
   // Takes the lock keys again: the decoder's emulated ones and, on the Linux console, the
   // console's own.
   void refresh_locks();
+  // A lock key changed since the last call: a key wait ends on it, so the status line shows
+  // the change at once although no key is queued.
+  bool take_lock_change() { return std::exchange(lock_changed_, false); }
 
  private:
   void look() override;
@@ -57,6 +60,7 @@ class TerminalKeyboard : public Keyboard {
   ConsoleLockKeys console_;
   Clock::time_point escape_deadline_{};
   bool hung_up_ = false;
+  bool lock_changed_ = false;
   int64_t last_look_ms_ = 0;
 };
 

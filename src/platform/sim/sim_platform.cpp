@@ -1,5 +1,6 @@
 #include "platform/sim/sim_platform.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <filesystem>
 
@@ -17,8 +18,7 @@ uint32_t SimClock::tick_count() {
 
 uint8_t SimKeyboard::read_key() {
   if (keys.empty()) throw std::logic_error("read_key with nothing typed");
-  const uint8_t k = keys.front();
-  keys.pop_front();
+  const uint8_t k = take_key(keys);
   counted();
   return k;
 }
@@ -33,6 +33,11 @@ void SimPort::write_byte(uint8_t b) {
   if (!owner_.locked) was_locked_on_write = false;
   sent.push_back(b);
   if (on_write) on_write(b);
+  if (!answer) return;
+  const std::string back = answer(b);
+  if (back.empty() || !handler || !receive_enabled) return;
+  for (char c : back) handler->serial_interrupt(static_cast<uint8_t>(c), kLsrDataReady);
+  owner_.machine().note_received();
 }
 
 void SimPort::receive_byte(uint8_t b, uint8_t line_status) {
@@ -108,8 +113,7 @@ std::string make_temp_dir() {
 
 SimPlatform::SimPlatform()
     : dir(make_temp_dir()),
-      files(std::make_unique<PosixFileSystem>(dir, false)),
-      platform{video, keyboard, clock, speaker, serial, printers, *files, machine} {}
+      platform{video, keyboard, clock, speaker, serial, printers, dos_files, machine} {}
 
 SimPlatform::~SimPlatform() {
   std::error_code ec;

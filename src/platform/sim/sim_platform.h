@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/critical_error_files.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/sim/sim_files.h"
 
 namespace zarin {
 
@@ -34,10 +35,20 @@ class SimClock : public Clock {
 class SimKeyboard : public Keyboard {
  public:
   uint8_t read_key() override;
-  void flush_type_ahead() override { keys.clear(); counted(); ++flushes; }
+  void flush_type_ahead() override {
+    keys.clear();
+    forget_lead();
+    counted();
+    ++flushes;
+  }
 
   void type(const std::string& text) {
     for (char c : text) keys.push_back(static_cast<uint8_t>(c));
+    counted();
+  }
+  // A character outside ASCII, as the user's terminal delivers it.
+  void type_character(char32_t ch) {
+    queue_typed_character(keys, ch);
     counted();
   }
   void press_extended(uint8_t code) {
@@ -94,6 +105,8 @@ class SimPort : public SerialPort {
     return false;
   }
   std::string take_notice() override { return std::exchange(notice, std::string()); }
+  void set_auto_wrap(bool on) override { auto_wrap = on; }
+  bool line_dead() override { return dead; }
 
   // The far end: hand bytes to the installed handler as the UART's interrupt would.
   void receive(const std::string& bytes, uint8_t line_status = 0);
@@ -112,7 +125,12 @@ class SimPort : public SerialPort {
   uint8_t msr = 0;
   bool was_locked_on_write = true;  // every write happened inside the critical section
   std::string notice;               // what the line tells the user once
+  bool auto_wrap = false;           // as the last install told it
+  bool dead = false;                // the line could not be opened or went away
   int room_signals = 0;
+  // The far end's answer to each byte it gets (a modem's echo), handed back at once, inside
+  // the same critical section, as a fast far end's interrupt would come.
+  std::function<std::string(uint8_t)> answer;
   // The far end sees each byte as it is written (inside the critical section: what it sends
   // back goes through SimMachine::at).
   std::function<void(uint8_t)> on_write;
@@ -158,7 +176,11 @@ class SimMachine : public Machine {
   std::vector<std::string> environment() override { return env; }
   uint8_t run_command_processor(const std::string& path) override {
     commands_run.push_back(path);
+    if (while_command_runs) while_command_runs();
     return command_result;
+  }
+  std::string shipped_file(const std::string& name) override {
+    return shipped_dir.empty() ? std::string() : shipped_dir + "/" + name;
   }
   void wait(unsigned wake_on, unsigned hundredths) override;
   void tick() override {
@@ -175,6 +197,8 @@ class SimMachine : public Machine {
   std::vector<std::string> env;
   std::vector<std::string> commands_run;
   uint8_t command_result = 0;
+  std::function<void()> while_command_runs;  // what the test looks at while the program is out
+  std::string shipped_dir;                   // where the program's own files are; empty: nowhere
   bool terminate = false;
   // A run that idles this long (virtual time) ends as if SIGTERM had come.
   uint64_t give_up_after_us = 3600ull * 1000000;
@@ -208,7 +232,8 @@ class SimPlatform {
   SimMachine machine{clock, keyboard};
   SimSerialPorts serial{machine};
   SimPrinters printers;
-  std::unique_ptr<PosixFileSystem> files;
+  SimFiles files{dir};                   // the directory, and the errors a test makes calls fail with
+  CriticalErrorFiles dos_files{files};   // what the system sees: the critical-error exit in front
   Platform platform;
 };
 

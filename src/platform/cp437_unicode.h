@@ -1,8 +1,13 @@
-#include "platform/linux/cp437_unicode.h"
+// Code page 437, the screen's character set, and Unicode: the glyph the presenter draws for each
+// byte, and the PC character that shows a Unicode character (text from a UTF-8 host, typed keys).
+#pragma once
+
+#include <cstdint>
 
 namespace zarin {
 
-const char32_t kCp437Unicode[256] = {
+// One glyph per byte, the control-range pictures included; 00h, 20h and FFh are blanks.
+inline constexpr char32_t kCp437Unicode[256] = {
     // 00h-1Fh: the pictures the PC shows for control bytes
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -42,22 +47,16 @@ const char32_t kCp437Unicode[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | cp >> 6));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | cp >> 12));
-    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | cp >> 18));
-    out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+inline char32_t cp437_to_unicode(uint8_t ch) { return kCp437Unicode[ch]; }
+
+// The character a PC code stands for in text: its glyph, except that FFh is the no-break space
+// the screen shows as a blank.
+inline char32_t cp437_text_character(uint8_t ch) { return ch == 0xFF ? char32_t{0x00A0} : kCp437Unicode[ch]; }
+
+// The PC character that shows ch, or kNoCp437 when the PC has none. Every glyph of the table
+// but the blanks 00h and FFh stands for itself (U+0020 is 20h); a few characters that look
+// the same as one of them share its code.
+inline constexpr int kNoCp437 = -1;
+int unicode_to_cp437(char32_t ch);
 
 }  // namespace zarin

@@ -1,0 +1,71 @@
+// Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM;
+// at the end the closing Ctrl-Z.
+#include "frame/system.h"
+#include "transfer/transfer_prompts.h"
+#include "transfer/upload.h"
+
+namespace zarin {
+
+namespace {
+constexpr uint16_t kSettleHundredths = 500;
+}  // namespace
+
+void Upload::transmit_front_end(bool from_host) {
+  Run run;
+  run.host_started_transmit = from_host ? 1 : 0;
+  LocalLabel local(sys_.status);
+  FileSystem& files = sys_.pc.files;
+  BeepWait& w = sys_.waits;
+  OpenFile file;
+  bool xmodem_requested = false;
+  for (;;) {
+    const std::string line = ask_file_name(sys_, transfer_text::kEnterTransmitName, transfer_text::kTransmitFormat,
+                                           transfer_text::kTransmitHint);
+    if (line.empty()) {
+      if (run.host_started_transmit == 1) {
+        run.host_started_transmit = 0;
+        sys_.serial.serial_send_byte(kEndOfMedium);
+      }
+      return;
+    }
+    const TypedName typed = split_option(line);
+    run.text_upload = typed.option == 't' || typed.option == 'T' ? 1 : 0;
+    xmodem_requested = typed.option != 0 && run.text_upload == 0;
+    const DosResult<int> opened = files.open(file_path(sys_, typed.name), OpenMode::kRead);
+    if (opened.ok()) {
+      file = OpenFile(files, opened.value);
+      break;
+    }
+    w.show_text(transfer_text::kNotFound);
+    w.show_text("\n\r");
+  }
+  if (xmodem_requested) {
+    sys_.xmodem.xmodem_transmit(std::move(file));
+    return;
+  }
+  w.show_text(transfer_text::kStarted);
+  w.show_text("\n\r");
+  sys_.status.set_label_online();
+  if (!send_file(run, file)) {
+    // What the host still sends is shown before the message.
+    w.timed_wait(kSettleHundredths, Received::kInterpret);
+    sys_.serial.forget_host_xoff();
+    show_own_line(sys_, transfer_text::kCanceled);
+  }
+  end_of_file(run, file);
+}
+
+void Upload::end_of_file(Run& run, OpenFile& file) {
+  file.close();
+  if (run.text_upload == 1) return;
+  if (run.host_started_transmit == 1) {
+    run.host_started_transmit = 0;
+    sys_.serial.serial_send_byte(kCtrlZ);
+    return;
+  }
+  sys_.waits.timed_wait(kSettleHundredths, Received::kInterpret);
+  sys_.waits.show_text("\n\r");
+  if (ask_yes(sys_, transfer_text::kSendCtrlZ)) sys_.serial.serial_send_byte(kCtrlZ);
+}
+
+}  // namespace zarin

@@ -1,0 +1,44 @@
+// ASCII upload: the transmit dialogue and the sending loop, which sends one file byte at a time
+// and between two bytes serves the keyboard and everything the host sent, so that the screen
+// keeps up with the host's echo. A text upload ("=t") paces itself by line turnaround and
+// honours the file's two pacing commands.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/open_file.h"
+#include "transfer/transfer_prompts.h"
+
+namespace zarin {
+
+class System;
+
+class Upload {
+ public:
+  explicit Upload(System& sys) : sys_(sys) {}
+
+  // Ctrl-F4 (from_host false) and the host's ESC [?22h.
+  void transmit_front_end(bool from_host);
+
+ private:
+  // One upload's state; the host may start another upload inside this one's service loop.
+  struct Run {
+    uint8_t host_started_transmit = 0;
+    uint8_t text_upload = 0;
+    uint8_t awaiting_turnaround = 0;
+    uint8_t set_turnaround_next = 0;
+    std::array<uint8_t, kRecordBytes> upload_block{};
+  };
+
+  // The block loop; false when the user or the host cancelled.
+  bool send_file(Run& run, const OpenFile& file);
+  void send_file_byte(Run& run, uint8_t b);
+  // Between two bytes: false to cancel, true once the upload may go on.
+  bool service(Run& run);
+  void end_of_file(Run& run, OpenFile& file);
+
+  System& sys_;
+};
+
+}  // namespace zarin

@@ -1,0 +1,278 @@
+// The real program in tmux with a program on a pty as its host: a capture of the host's output
+// ended by Ctrl-F3, a capture the program's end closes (SIGTERM after a burst and in the middle
+// of a flood), an upload to a host that stores and echoes what it reads, Ctrl-F2 there and
+// back, and a capture whose file may not grow (a file size limit) ending as a full disk.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace zarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCtrlZ = '\x1A';
+
+// text, then Ctrl-Z up to the end of its last 128-byte record.
+std::string records(const std::string& text) {
+  const std::size_t size = text.size() / 128 * 128 + 128;
+  return text + std::string(size - text.size(), kCtrlZ);
+}
+
+// The captured text: the file without the Ctrl-Z filling its last record.
+std::string captured_text(const std::string& file) {
+  const std::size_t end = file.find_last_not_of(kCtrlZ);
+  return end == std::string::npos ? std::string() : file.substr(0, end + 1);
+}
+
+class TransferInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = real_program();
+    if (binary_.empty()) GTEST_SKIP() << "no ZARIN_BINARY or no tmux";
+    dir_ = fs::canonical(fresh_test_directory("transfer-it", test_name()));
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  static std::string test_name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+  // The program, exec'd (so the pane's process is the program), in the test's directory, which
+  // is also its home and its data directory.
+  // launcher: what runs the program (with its arguments after it).
+  std::string command(const std::string& host_command, const std::string& launcher = "") {
+    const std::string d = shell_quote(dir_.string());
+    return "cd " + d + " && HOME=" + d + " ZARIN=" + d + " exec " + launcher + shell_quote(binary_) +
+           " --com1 " + shell_quote("exec:" + host_command);
+  }
+  // Past the banner, with the host up.
+  void start(TmuxSession& p, const std::string& ready = RecordingHost::kReady) {
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Press any key"); })) << "no banner";
+    p.keys("Enter");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows(ready); })) << "no host";
+  }
+  // The host's text reaches the last row of the emulation area.
+  static bool last_row_shows(TmuxSession& p, const std::string& start) {
+    return TmuxSession::wait_until([&] { return p.screen()[23].rfind(start, 0) == 0; });
+  }
+  static bool status_shows(TmuxSession& p, const std::string& text) {
+    return p.screen()[24].find(text) != std::string::npos;
+  }
+  // Ctrl-F3 and a name: the capture runs.
+  void start_capture(TmuxSession& p, const std::string& name) {
+    p.keys("C-F3");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Receive"); }));
+    p.keys(shell_quote(name) + " Enter");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return status_shows(p, "RCV"); })) << "no capture";
+  }
+  void write_host(const std::string& name, const std::string& script) { std::ofstream(dir_ / name) << script; }
+
+  std::string binary_;
+  fs::path dir_;
+};
+
+std::string numbered_lines(int from, int to) {
+  std::string s;
+  for (int i = from; i <= to; ++i) s += "line " + std::to_string(i) + " of the host's output\r\n";
+  return s;
+}
+
+TEST_F(TransferInTmux, CtrlF3EndsACaptureOfTheHostsOutput) {
+  RecordingHost host(dir_);
+  TmuxSession p(command(host.command()));
+  start(p);
+  start_capture(p, "cap.txt");
+  const std::string body = numbered_lines(1, 60) + "\x1b[1mbold\x1b[0m and \xe9\x07\r\n\tprompt> ";
+  ASSERT_TRUE(host.send("the rest of the line the capture began in\r\n" + body));
+  ASSERT_TRUE(last_row_shows(p, "        prompt>"));
+  p.keys("C-F3");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !status_shows(p, "RCV"); }));
+  EXPECT_EQ(read_file(dir_ / "cap.txt"), records(body));
+  EXPECT_EQ(host.received(), "") << "the user's capture tells the host nothing";
+}
+
+TEST_F(TransferInTmux, AnEndingSignalInTheMiddleOfACaptureLeavesEveryReceivedByteInTheFile) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    fs::remove(dir_ / "cap.txt");
+    fs::remove(dir_ / "received");
+    RecordingHost host(dir_);
+    TmuxSession p(command(host.command()));
+    start(p);
+    start_capture(p, "cap.txt");
+    // The last bytes fill no record: only the close writes them.
+    const std::string body = numbered_lines(1, 1500) + "END OF THE BURST";
+    ASSERT_TRUE(host.send("\r\n" + body));
+    ASSERT_TRUE(last_row_shows(p, "END OF THE BURST"));
+    ASSERT_EQ(kill(p.pane_pid(), sig), 0);
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
+    EXPECT_TRUE(p.shows("ZARIN Terminated..."));
+    EXPECT_EQ(read_file(dir_ / "cap.txt"), records(body));
+  }
+}
+
+TEST_F(TransferInTmux, ACaptureOutlivesTheLineItCameFrom) {
+  const std::string body = numbered_lines(1, 500) + "the host's last words";
+  std::ofstream(dir_ / "body.txt", std::ios::binary) << body;
+  write_host("once.sh", "stty raw -echo\nprintf 'once ready\\r\\n'\nhead -c 1 >/dev/null\nprintf '\\r\\n'\ncat " +
+                            shell_quote((dir_ / "body.txt").string()) + "\n");
+  TmuxSession p(command("sh " + (dir_ / "once.sh").string()));
+  start(p, "once ready");
+  start_capture(p, "cap.txt");
+  p.keys("g");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("program ended"); })) << "the line stays up";
+  EXPECT_TRUE(status_shows(p, "RCV"));
+  p.keys("C-F8");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
+  EXPECT_EQ(read_file(dir_ / "cap.txt"), records(body));
+}
+
+TEST_F(TransferInTmux, SigtermDuringAFloodLeavesAnUnbrokenRunOfWhatWasReceived) {
+  write_host("flood.py", R"(import os, sys, tty
+tty.setraw(0)
+os.write(1, b"flood ready\r\n")
+os.read(0, 1)
+i = 0
+while True:
+    os.write(1, b"%08d\r\n" % i)
+    i += 1
+)");
+  TmuxSession p(command("python3 " + (dir_ / "flood.py").string()));
+  start(p, "flood ready");
+  start_capture(p, "cap.txt");
+  p.keys("g");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return fs::exists(dir_ / "cap.txt") && fs::file_size(dir_ / "cap.txt") > 200'000; }));
+  ASSERT_EQ(kill(p.pane_pid(), SIGTERM), 0);
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
+  const std::string file = read_file(dir_ / "cap.txt");
+  ASSERT_EQ(file.size() % 128, 0u);
+  const std::string text = captured_text(file);
+  // Whole lines counting up from the first one after the line the capture began in, then
+  // the beginning of the next line.
+  const int first = std::stoi(text.substr(0, 8));
+  const std::size_t lines = text.size() / 10;
+  std::string expected;
+  for (std::size_t n = 0; n <= lines; ++n) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%08d\r\n", first + static_cast<int>(n));
+    expected += line;
+  }
+  EXPECT_GT(lines, 20'000u);
+  EXPECT_TRUE(expected.compare(0, text.size(), text) == 0) << "a hole or a changed byte in the capture";
+}
+
+TEST_F(TransferInTmux, AnUploadArrivesByteExactWithCrForCrLf) {
+  write_host("store.py", R"(import os, sys, tty
+tty.setraw(0)
+os.write(1, b"store ready\r\n")
+record = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+while True:
+    data = os.read(0, 4096)
+    if not data:
+        break
+    os.write(record, data)
+    os.write(1, data)  # the echo the terminal shows while it sends
+)");
+  std::string text, expected;
+  for (int i = 0; text.size() < 100 * 1024; ++i) {
+    const std::string line = "interface gi0/" + std::to_string(i) + " description uplink number " +
+                             std::to_string(i * 7) + " !$%&/()=?";
+    text += line + "\r\n";
+    expected += line + "\r";
+  }
+  std::ofstream(dir_ / "config.txt", std::ios::binary) << text;
+  TmuxSession p(command("python3 " + (dir_ / "store.py").string() + " " + (dir_ / "stored").string()));
+  start(p, "store ready");
+  p.keys("C-F4");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Transmit"); }));
+  p.keys(shell_quote("~/config.txt") + " Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Should a CTRL-Z be transmitted?"); }, 60));
+  p.keys("n Enter");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return read_file(dir_ / "stored").size() >= expected.size(); }));
+  EXPECT_EQ(read_file(dir_ / "stored"), expected);
+  EXPECT_TRUE(p.shows("Transmission Started"));
+  EXPECT_FALSE(p.shows("Transmission Canceled"));
+  const std::string last_line = expected.substr(expected.rfind('\r', expected.size() - 2) + 1, 30);
+  EXPECT_TRUE(p.shows(last_line)) << "the host's echo is shown";
+}
+
+TEST_F(TransferInTmux, CtrlF2GoesToADirectoryAndBack) {
+  fs::create_directory(dir_ / "sub");
+  RecordingHost host(dir_);
+  TmuxSession p(command(host.command()));
+  start(p);
+  p.keys("C-F2");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter new default directory"); }));
+  EXPECT_TRUE(p.shows(">" + dir_.string()));
+  p.keys("sub Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Default directory is now"); }));
+  EXPECT_TRUE(p.shows(">" + (dir_ / "sub").string()));
+  EXPECT_TRUE(p.shows(" bytes free"));
+
+  // A capture now lands in the new directory; the data files stay where they were.
+  start_capture(p, "here.txt");
+  p.keys("C-F3");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !status_shows(p, "RCV"); }));
+  EXPECT_TRUE(fs::exists(dir_ / "sub" / "here.txt"));
+  p.keys("C-F10");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Press Ctrl F8 to Exit"); }));
+  EXPECT_FALSE(fs::exists(dir_ / "sub" / "params.dat"));
+
+  p.keys("C-F2");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter new default directory"); }));
+  p.keys(".. Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Default directory is now"); }));
+  const std::vector<std::string> rows = p.screen();
+  bool back = false;
+  for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+    if (rows[r].rfind("Default directory is now", 0) == 0) back = rows[r + 1] == ">" + dir_.string();
+  EXPECT_TRUE(back);
+  p.keys("C-F8");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
+}
+
+TEST_F(TransferInTmux, AFileThatMayNotGrowEndsTheCaptureAsAFullDisk) {
+  constexpr int kLimit = 4096;  // room for the data files, not for the capture
+  // Python ignores SIGXFSZ and SIGPIPE for itself; the program starts with them as a shell
+  // would leave them.
+  write_host("limit.py", R"(import os, resource, signal, sys
+limit = int(sys.argv[1])
+resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+os.execv(sys.argv[2], sys.argv[2:])
+)");
+  RecordingHost host(dir_);
+  TmuxSession p(command(host.command(), "python3 " + (dir_ / "limit.py").string() + " " + std::to_string(kLimit) + " "));
+  start(p);
+  start_capture(p, "cap.txt");
+  const std::string fits = numbered_lines(1, 90);
+  ASSERT_LT(fits.size(), static_cast<std::size_t>(kLimit));
+  ASSERT_TRUE(host.send("\r\n" + fits));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return read_file(dir_ / "cap.txt").size() >= fits.size() / 128 * 128; }));
+  // Past the limit with bytes that do not scroll the screen, so that the message stays.
+  std::string resets;
+  while (resets.size() < 2 * kLimit) resets += "\x1b[0m";
+  ASSERT_TRUE(host.send(resets));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Disk full. Receive terminated"); }));
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return !status_shows(p, "RCV"); }));
+  EXPECT_EQ(read_file(dir_ / "cap.txt"), (fits + resets).substr(0, kLimit)) << "what fitted is kept";
+
+  ASSERT_TRUE(host.send("\r\nstill working"));
+  EXPECT_TRUE(last_row_shows(p, "still working"));
+  p.keys("x");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return host.received() == "x"; })) << "keys still reach the host";
+  p.keys("C-F8");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
+  EXPECT_TRUE(p.shows("ZARIN Terminated..."));
+}
+
+}  // namespace
+}  // namespace zarin::test

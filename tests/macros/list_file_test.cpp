@@ -1,0 +1,259 @@
+// MACRO.DAT and DIALER.DAT: the files the first start creates, loading and its failures, the
+// order start-up loads them in, reading back, and stores that leave the old file on failure.
+#include <sys/stat.h>
+
+#include "list_fixture.h"
+#include "dialer/dialer.h"
+#include "macros/macros.h"
+
+namespace zarin::test {
+namespace {
+
+std::string default_macro_file() {
+  const char* labels[] = {"Alt F1-------------\x18", "Alt F2-------------\x18", "Alt F3-------------\x18",
+                          "Alt F4-------------\x18", "Alt F5-------------\x18", "Alt F6-------------\x18",
+                          "Alt F7-------------\x18", "Alt F8-------------\x18", "Alt F9-------------\x18",
+                          "Alt F10------------\x18"};
+  std::string file;
+  for (const char* label : labels) file += label + std::string(50, ' ') + "\r\n";
+  return file;
+}
+
+std::string default_dialer_file() {
+  std::string file;
+  for (int i = 0; i < 10; ++i) file += std::string(20, '-') + "ATDT" + std::string(46, ' ') + "\r\n";
+  return file;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+struct ListCase {
+  const char* file;
+  ListFile& (Lists::*list)();
+  const ListTexts& texts;
+  std::size_t width;  // of the load messages
+};
+
+std::vector<ListCase> both_lists(const ListKind& macro, const ListKind& dialer) {
+  return {{"macro.dat", &Lists::macros, macro.texts, 38}, {"dialer.dat", &Lists::dialer, dialer.texts, 39}};
+}
+
+std::vector<ListCase> lists() {
+  Lists s;
+  return both_lists(s.macros().kind, s.dialer().kind);
+}
+
+struct Loaded {
+  uint8_t result;
+  std::string status_row;
+};
+
+// Loads with the status row full of "x" and the cursor elsewhere, which the load puts back.
+Loaded load(Lists& s, ListFile& list) {
+  for (int c = 0; c < kColumns; ++c) s.sim.video.set_cell(24, c, Cell{'x', 0x07});
+  s.sim.video.video_set_cursor(3, 4);
+  const uint8_t r = list.load_list_file();
+  EXPECT_EQ(s.cursor(), (CursorPos{3, 4}));
+  return {r, s.row_text(24)};
+}
+
+// The status row as a load message of this width leaves it.
+std::string shown(std::string_view message, std::size_t width) {
+  std::string row(40, 'x');
+  row += message;
+  row.resize(40 + width, ' ');
+  row.resize(80, 'x');
+  return row;
+}
+
+TEST(ListFiles, TheFirstStartCreatesTheDefaultFilesByteForByte) {
+  const std::string expected[] = {default_macro_file(), default_dialer_file()};
+  int i = 0;
+  for (const ListCase& c : lists()) {
+    SCOPED_TRACE(c.file);
+    Lists s;
+    const uint64_t start = s.sim.clock.now_us;
+    const Loaded l = load(s, (s.*c.list)());
+    EXPECT_EQ(l.result, kLoadOk);
+    EXPECT_EQ(l.status_row, shown(c.texts.created, c.width));
+    EXPECT_EQ(file_bytes(s.sim.path(c.file)), expected[i]);
+    EXPECT_EQ(image_of((s.*c.list)()), expected[i]);
+    EXPECT_EQ((s.*c.list)().buffer.end_mark, '$');
+    EXPECT_EQ(beeps(s), 1);
+    EXPECT_GE(s.sim.clock.now_us - start, 2'000'000u);
+    EXPECT_FALSE(exists(s.sim.path(std::string(c.file) + ".new")));
+    ++i;
+  }
+}
+
+TEST(ListFiles, LoadFailuresShowTheirMessageAndBeepTwice) {
+  for (const ListCase& c : lists()) {
+    const struct {
+      const char* name;
+      std::function<void(Lists&)> prepare;
+      std::string_view message;
+      bool file_left;
+    } cases[] = {
+        {"719 bytes", [&](Lists& s) { put_file(s.sim.path(c.file), std::string(719, 'x')); },
+         c.texts.access_error, true},
+        {"empty", [&](Lists& s) { put_file(s.sim.path(c.file), ""); }, c.texts.access_error, true},
+        {"a directory", [&](Lists& s) { mkdir(s.sim.path(c.file).c_str(), 0755); }, c.texts.open_error, true},
+        {"no such directory", [](Lists& s) { s.sys.frame.data_directory = s.sim.path("none/"); },
+         setup_text::kDirectoryFull, false},
+        {"read-only place", [](Lists& s) { s.sim.files.read_only = true; }, setup_text::kDirectoryFull, false},
+        {"disk full while creating", [](Lists& s) { s.sim.files.room = 100; }, c.texts.disk_full, false},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(c.file) + ": " + k.name);
+      Lists s;
+      k.prepare(s);
+      const Loaded l = load(s, (s.*c.list)());
+      EXPECT_EQ(l.result, kLoadFailed);
+      EXPECT_EQ(l.status_row, shown(k.message, c.width));
+      EXPECT_EQ(beeps(s), 2);
+      EXPECT_EQ(exists(s.sim.path(c.file)), k.file_left);
+      EXPECT_FALSE(exists(s.sim.path(std::string(c.file) + ".new")));
+    }
+  }
+}
+
+TEST(ListFiles, ALongerFileLoadsFromItsFirst720Bytes) {
+  for (const ListCase& c : lists()) {
+    SCOPED_TRACE(c.file);
+    Lists s;
+    std::string image = default_macro_file();
+    image[20] = 'Q';
+    put_file(s.sim.path(c.file), image + "!");
+    EXPECT_EQ(load(s, (s.*c.list)()).result, kLoadOk);
+    EXPECT_EQ(image_of((s.*c.list)()), image);
+    EXPECT_EQ((s.*c.list)().buffer.end_mark, '$');
+    EXPECT_EQ(beeps(s), 0);
+  }
+}
+
+TEST(ListFiles, StoreWritesTheListAndKeepsALongerFilesTail) {
+  Lists s;
+  put_file(s.sim.path("macro.dat"), default_macro_file() + "tail");
+  ASSERT_EQ(s.macros().load_list_file(), kLoadOk);
+  set_text(s.macros(), 3, "hello~");
+  EXPECT_EQ(s.macros().store_list_file(), kStoreOk);
+  EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), image_of(s.macros()) + "tail");
+  EXPECT_EQ(file_bytes(s.sim.path("macro.dat")).substr(3 * 72 + 20, 6), "hello~");
+  EXPECT_FALSE(exists(s.sim.path("macro.dat.new")));
+}
+
+TEST(ListFiles, StoreReplacesAnExistingFileWhateverItsCase) {
+  Lists s;
+  put_file(s.sim.path("DIALER.DAT"), default_dialer_file());
+  ASSERT_EQ(s.dialer().load_list_file(), kLoadOk);
+  set_text(s.dialer(), 0, "ATDT123");
+  EXPECT_EQ(s.dialer().store_list_file(), kStoreOk);
+  EXPECT_EQ(file_bytes(s.sim.path("DIALER.DAT")), image_of(s.dialer()));
+  EXPECT_FALSE(exists(s.sim.path("dialer.dat"))) << "no second file beside DIALER.DAT";
+}
+
+TEST(ListFiles, AStoreThatFailsPartWayLeavesTheOldFileAsItWas) {
+  const struct {
+    const char* name;
+    std::function<void(SimFiles&)> fault;
+  } cases[] = {
+      {"disk full", [](SimFiles& f) { f.room = 300; }},
+      {"no permission", [](SimFiles& f) { f.read_only = true; }},
+      {"rename refused", [](SimFiles& f) { f.refuse_rename = true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lists s;
+    const std::string old = default_macro_file() + "tail";
+    put_file(s.sim.path("macro.dat"), old);
+    ASSERT_EQ(s.macros().load_list_file(), kLoadOk);
+    set_text(s.macros(), 0, "changed");
+    c.fault(s.sim.files);
+    EXPECT_EQ(s.macros().store_list_file(), kStoreFailed);
+    EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), old);
+    EXPECT_FALSE(exists(s.sim.path("macro.dat.new")));
+    EXPECT_EQ(text_of(s.macros(), 0).substr(0, 7), "changed") << "the list in memory stays";
+    EXPECT_EQ(s.sim.video.displayed_page(), 1) << "the editor page again";
+  }
+}
+
+TEST(ListFiles, RecallReadsTheFileOrPromptsUntilGivenUpAndKeepsTheListOnFailure) {
+  const struct {
+    const char* name;
+    std::string file;  // "-": none
+    std::string keys;
+    bool loaded;
+    int beeps;
+  } cases[] = {
+      {"present", default_dialer_file(), "", true, 0},
+      {"missing, space, then F1", "-", " " + ext(kF1), false, 2},
+      {"missing, a cursor key gives up", "-", ext(kUpKey), false, 1},
+      {"too short", std::string(719, 'y'), ext(kF1), false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lists s;
+    if (c.file != "-") put_file(s.sim.path("dialer.dat"), c.file);
+    set_text(s.dialer(), 2, "in memory");
+    const std::string before = image_of(s.dialer());
+    s.sim.keyboard.type(c.keys);
+    s.dialer().recall_list_file();
+    EXPECT_TRUE(s.sim.keyboard.keys.empty());
+    EXPECT_EQ(image_of(s.dialer()), c.loaded ? c.file : before);
+    EXPECT_EQ(s.row(22, 1), c.beeps ? dialer_text::kRecallPrompt : "");
+    EXPECT_EQ(beeps(s), c.beeps);
+    EXPECT_EQ(s.sim.video.displayed_page(), 1);
+  }
+}
+
+// Start-up and restart.
+
+constexpr uint64_t kStarted = 8'000'000;  // the three files created, two seconds each
+
+TEST(ListFiles, StartUpLoadsTheDirectoryThenTheMacrosAndEndsOnAFailedLoad) {
+  const struct {
+    const char* bad;
+    const char* created;      // made before the failure
+    const char* not_created;  // never reached
+  } cases[] = {
+      {"dialer.dat", "params.dat", "macro.dat"},
+      {"macro.dat", "dialer.dat", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bad);
+    SimSystem s;
+    put_file(s.sim.path(c.bad), std::string(719, 'x'));
+    s.sim.keyboard.type("x");
+    EXPECT_EQ(s.sys.run(), 1);
+    EXPECT_TRUE(exists(s.sim.path(c.created)));
+    if (c.not_created) {
+      EXPECT_FALSE(exists(s.sim.path(c.not_created)));
+    }
+    EXPECT_EQ(file_bytes(s.sim.path(c.bad)), std::string(719, 'x'));
+  }
+}
+
+TEST(ListFiles, RestartReloadsBothListsAndEndsTheProgramOnAFailedLoad) {
+  SimSystem s;
+  s.sim.keyboard.type("x");
+  s.sim.machine.at(kStarted, [&] {
+    set_text(s.sys.macros.list, 0, "unsaved");
+    set_text(s.sys.dialer.list, 0, "unsaved");
+    s.sys.frame.restart_terminal();
+  });
+  s.sim.machine.at(kStarted + 100'000, [&] {
+    EXPECT_EQ(image_of(s.sys.macros.list), default_macro_file());
+    EXPECT_EQ(image_of(s.sys.dialer.list), default_dialer_file());
+    put_file(s.sim.path("macro.dat"), std::string(719, 'x'));
+    s.sys.frame.restart_terminal();
+  });
+  EXPECT_EQ(s.sys.run(), 1);
+  EXPECT_EQ(s.sim.serial.ports[0].handler, nullptr) << "the line was released";
+  EXPECT_EQ(s.row_text(24).substr(40, 38), shown(macro_text::kAccessError, 38).substr(40, 38));
+}
+
+}  // namespace
+}  // namespace zarin::test
