@@ -106,6 +106,7 @@ class Xmodem {
 
   // Transmitting (xmodem_transmit.cpp).
   Outcome wait_for_start();
+  std::optional<uint8_t> read_start_character();
   Outcome send_file(OpenFile& file);
   Outcome send_eot();
   enum class BlockRead : uint8_t { kBlock, kEnd, kFailed };

@@ -46,7 +46,7 @@ Xmodem::Outcome Xmodem::wait_for_start() {
       return Outcome::kAbort;
     }
     show(T::kHoldingForStart);
-    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kStartCharSeconds);
+    const std::optional<uint8_t> b = read_start_character();
     if (b == xmodem::kNak) {
       show(T::kChecksumMode);
       return Outcome::kGood;
@@ -68,6 +68,25 @@ Xmodem::Outcome Xmodem::wait_for_start() {
   }
   give_up(T::kAbortedWaitingForStart);
   return Outcome::kAbort;
+}
+
+// One start attempt: what ends it is a start character, CAN, or its time-out. Other bytes
+// (what the far end's shell and program print before they ask, such as the command's echo)
+// are read over within the attempt's time, so that a chatty start does not use up the
+// attempts in a moment.
+std::optional<uint8_t> Xmodem::read_start_character() {
+  Clock& clock = sys_.pc.clock;
+  uint8_t second = clock.time_of_day().second;
+  int changes = 0;
+  for (;;) {
+    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kStartCharSeconds);
+    if (!b || *b == xmodem::kNak || *b == xmodem::kCrcStart || *b == xmodem::kCan) return b;
+    const uint8_t now = clock.time_of_day().second;
+    if (now != second) {
+      second = now;
+      if (++changes > xmodem::kStartCharSeconds) return b;
+    }
+  }
 }
 
 // kEnd once the whole file was acknowledged, or kAbort.

@@ -174,6 +174,36 @@ TEST(XmodemTransmit, CtrlXEndsTheTransferAndTellsTheReceiver) {
   }
 }
 
+// What the far end's shell and program print before the start character (the command's
+// echo, the prompt, the program's banner) uses up no start attempts: only time does.
+TEST(XmodemTransmit, TextBeforeTheStartCharacterIsReadOver) {
+  XmodemSim s;
+  SimReceiver receiver(s, true, 3 * kUsPerSecond);
+  receiver.send_later(std::string(300, 'x') + "\r\n$ rx -X -c got.bin\r\nrx: ready to receive got.bin\r\n");
+  const std::string data = random_bytes(300, 12);
+  s.transmit(data);
+  EXPECT_EQ(receiver.data, padded(data));
+  EXPECT_EQ(receiver.cans, 0);
+  EXPECT_TRUE(s.shows("Holding for NAK or CRC Code   -   CRC mode")) << s.screen();
+}
+
+// A far end that chatters without asking is given up on all the same, after the attempts' time
+// (its chatter ends before the cancel's drain would wait for it for ever).
+TEST(XmodemTransmit, EndlessTextBeforeTheStartEndsAfterTheAttempts) {
+  XmodemSim s;
+  SimReceiver receiver(s, true, std::nullopt);
+  std::function<void()> chatter = [&] {
+    receiver.send_later("noise ");
+    if (s.sim.clock.now_us < 200 * kUsPerSecond) s.sim.machine.at(100000, chatter);
+  };
+  chatter();
+  const uint64_t started = s.sim.clock.now_us;
+  s.transmit("data");
+  ASSERT_FALSE(receiver.times_of(xmodem::kCan).empty());
+  EXPECT_GE(receiver.times_of(xmodem::kCan).front() - started, 80 * kUsPerSecond);
+  EXPECT_TRUE(s.shows("Aborted by Receiver while waiting for NAK")) << s.screen();
+}
+
 TEST(XmodemTransmit, AReceiverThatNeverStartsIsWaitedForEightyTimes) {
   XmodemSim s;
   SimReceiver receiver(s, true, std::nullopt);
