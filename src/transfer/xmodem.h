@@ -78,6 +78,11 @@ class Xmodem {
   };
 
   void show(XmodemText t);
+  // Says why the transfer is given up, and marks it so.
+  void give_up(XmodemText why) {
+    show(why);
+    xmodem_aborted = 1;
+  }
   // The same bytes as xmodem_send one at a time: summed, fed to the CRC, and sent.
   void xmodem_send_run(const uint8_t* data, std::size_t n);
   // Puts line_setting to `setting` and sets the port up anew; drain: after what was sent has
@@ -101,13 +106,16 @@ class Xmodem {
 
   // Transmitting (xmodem_transmit.cpp).
   Outcome wait_for_start();
+  std::optional<uint8_t> read_start_character();
   Outcome send_file(OpenFile& file);
   Outcome send_eot();
-  bool read_next_block(OpenFile& file, bool& failed);
+  enum class BlockRead : uint8_t { kBlock, kEnd, kFailed };
+  BlockRead read_next_block(OpenFile& file);
   void send_block();
   Answer wait_for_answer();
 
   System& sys_;
+  bool acknowledged_any_ = false;  // transmitter: the receiver has acknowledged something
   // The block being received or sent.
   std::array<uint8_t, xmodem::kBlockBytes> block_{};
 };

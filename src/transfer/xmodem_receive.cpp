@@ -80,16 +80,14 @@ Xmodem::Outcome Xmodem::receive_block() {
     while (step == Step::kHold || step == Step::kReject) {
       show(T::kHoldingForSoh);
       if (xmodem_check_keyboard()) {
-        show(T::kUnableToCopy);
-        xmodem_aborted = 1;
+        give_up(T::kUnableToCopy);
         return Outcome::kAbort;
       }
       sys_.status.status_update_clock_modem();
       const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kBlockStartSeconds);
       step = b.has_value() ? first_byte(*b) : Step::kReject;
       if (step == Step::kReject && reject_block()) {
-        show(T::kUnableToCopy);
-        xmodem_aborted = 1;
+        give_up(T::kUnableToCopy);
         return Outcome::kAbort;
       }
     }
@@ -110,8 +108,7 @@ Xmodem::Step Xmodem::first_byte(uint8_t b) {
       return Step::kHold;
     case xmodem::kCan:
       show(T::kCanReceived);
-      show(T::kAbortedBySender);
-      xmodem_aborted = 1;
+      give_up(T::kAbortedBySender);
       return Step::kAbort;
     case xmodem::kEot:
       show(T::kEotReceived);
@@ -155,8 +152,7 @@ Xmodem::Step Xmodem::receive_after_soh() {
     show(T::kVerified);
     return Step::kGood;
   }
-  show(T::kSyncError);
-  xmodem_aborted = 1;
+  give_up(T::kSyncError);
   return Step::kAbort;
 }
 

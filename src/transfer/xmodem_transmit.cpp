@@ -17,6 +17,7 @@ void Xmodem::xmodem_transmit(OpenFile file) {
   show(T::kCancelHint);
   TransferLine line(*this);
   crc_mode = 0;
+  acknowledged_any_ = false;
   block_number = 0;
   block_count = 0;
   running_checksum = 0;
@@ -45,7 +46,7 @@ Xmodem::Outcome Xmodem::wait_for_start() {
       return Outcome::kAbort;
     }
     show(T::kHoldingForStart);
-    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kStartCharSeconds);
+    const std::optional<uint8_t> b = read_start_character();
     if (b == xmodem::kNak) {
       show(T::kChecksumMode);
       return Outcome::kGood;
@@ -57,19 +58,35 @@ Xmodem::Outcome Xmodem::wait_for_start() {
     }
     if (b == xmodem::kCan) {
       show(T::kCanReceived);
-      show(T::kAbortedWaitingForStart);
-      xmodem_aborted = 1;
+      give_up(T::kAbortedWaitingForStart);
       return Outcome::kAbort;
     }
     if (xmodem_check_keyboard()) {
-      show(T::kAbortedWaitingForStart);
-      xmodem_aborted = 1;
+      give_up(T::kAbortedWaitingForStart);
       return Outcome::kAbort;
     }
   }
-  show(T::kAbortedWaitingForStart);
-  xmodem_aborted = 1;
+  give_up(T::kAbortedWaitingForStart);
   return Outcome::kAbort;
+}
+
+// One start attempt: what ends it is a start character, CAN, or its time-out. Other bytes
+// (what the far end's shell and program print before they ask, such as the command's echo)
+// are read over within the attempt's time, so that a chatty start does not use up the
+// attempts in a moment.
+std::optional<uint8_t> Xmodem::read_start_character() {
+  Clock& clock = sys_.pc.clock;
+  uint8_t second = clock.time_of_day().second;
+  int changes = 0;
+  for (;;) {
+    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kStartCharSeconds);
+    if (!b || *b == xmodem::kNak || *b == xmodem::kCrcStart || *b == xmodem::kCan) return b;
+    const uint8_t now = clock.time_of_day().second;
+    if (now != second) {
+      second = now;
+      if (++changes > xmodem::kStartCharSeconds) return b;
+    }
+  }
 }
 
 // kEnd once the whole file was acknowledged, or kAbort.
@@ -78,8 +95,8 @@ Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
     sys_.status.status_update_clock_modem();
     sys_.frame.pump();
     if (xmodem_check_keyboard()) return Outcome::kAbort;
-    bool failed = false;
-    if (!read_next_block(file, failed)) return failed ? Outcome::kAbort : Outcome::kEnd;
+    const BlockRead read = read_next_block(file);
+    if (read != BlockRead::kBlock) return read == BlockRead::kEnd ? Outcome::kEnd : Outcome::kAbort;
     ++block_count;
     ++block_number;
     error_count = 0;
@@ -117,19 +134,18 @@ Xmodem::Outcome Xmodem::send_eot() {
 // A short read is filled up with 1Ah. The end of the file, or a read that fails, ends the
 // blocks; a failure also aborts, so that the receiver is not left with a short file that
 // looks complete.
-bool Xmodem::read_next_block(OpenFile& file, bool& failed) {
+Xmodem::BlockRead Xmodem::read_next_block(OpenFile& file) {
   const DosResult<uint32_t> r = file.read(block_.data(), xmodem::kBlockBytes);
   if (!r.ok()) {
     show(T::kReadError);
-    failed = true;
-    return false;
+    return BlockRead::kFailed;
   }
   if (r.value == 0) {
     show(T::kEof);
-    return false;
+    return BlockRead::kEnd;
   }
   std::fill(block_.begin() + r.value, block_.end(), xmodem::kFiller);
-  return true;
+  return BlockRead::kBlock;
 }
 
 // SOH, the number, its complement, the data and the check over the data alone, handed to the
@@ -160,19 +176,20 @@ Xmodem::Answer Xmodem::wait_for_answer() {
     const int seven = b.has_value() ? (*b & xmodem::kAnswerMask) : -1;
     if (seven == xmodem::kAck) {
       show(T::kAcked);
+      acknowledged_any_ = true;
       return Answer::kAck;
     }
     if (seven == xmodem::kCan) {
-      show(T::kCanReceived);
-      xmodem_aborted = 1;
+      give_up(T::kCanReceived);
       return Answer::kAbort;
     }
     if (xmodem_count_error()) {
-      show(T::kAbortedByReceiver);
-      xmodem_aborted = 1;
+      give_up(T::kAbortedByReceiver);
       return Answer::kAbort;
     }
     if (seven == xmodem::kNak) return Answer::kNak;
+    // A CRC receiver asks for a first block that did not reach it with "C" again, as ours does.
+    if (seven == xmodem::kCrcStart && crc_mode == 1 && !acknowledged_any_) return Answer::kNak;
   }
 }
 

@@ -52,8 +52,11 @@ inline std::string real_program() {
 
 // A fresh, empty directory for one test: <tmp>/zarin-<what>-<pid>-<test>; the caller removes it.
 inline std::filesystem::path fresh_test_directory(const std::string& what, const std::string& test) {
+  std::string name = test;  // a parameterised test's name has a "/" in it
+  for (char& c : name)
+    if (c == '/') c = '-';
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("zarin-" + what + "-" + std::to_string(getpid()) + "-" + test);
+                                    ("zarin-" + what + "-" + std::to_string(getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -113,6 +116,12 @@ class TmuxSession {
     }
     rows.resize(static_cast<std::size_t>(rows_));
     return rows;
+  }
+  // The rows as one text, for a failure's message.
+  std::string screen_text() {
+    std::string s;
+    for (const std::string& r : screen()) s += r + "\n";
+    return s;
   }
   // Row r as code points, padded with blanks to 80 columns.
   std::u32string row(int r) {

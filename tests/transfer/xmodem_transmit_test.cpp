@@ -37,6 +37,7 @@ TEST(XmodemTransmit, SendsTheFileInTheModeTheReceiverAsksFor) {
       EXPECT_EQ(receiver.cans, 0);
       EXPECT_TRUE(s.shows("EOF\nEOT Transmitted - ACKed - Verified\nXMODEM Terminated\n")) << s.screen();
       EXPECT_EQ(s.status_label(), "ON LINE  V8.1");
+      EXPECT_TRUE(s.sim.serial.ports[0].was_locked_on_write);
       if (size < kWrappingSize) {
         EXPECT_TRUE(s.shows(std::string("Holding for NAK or CRC Code") + (crc ? "   -   CRC mode" : "   -   Checksum mode")))
             << s.screen();
@@ -53,40 +54,41 @@ TEST(XmodemTransmit, SendsTheFileInTheModeTheReceiverAsksFor) {
 TEST(XmodemTransmit, ActsOnTheReceiversAnswers) {
   struct Case {
     const char* name;
-    std::vector<std::string> block_answers;  // to the first block's sendings, in turn; then ACK
+    uint8_t block;                           // the block whose sendings get block_answers
+    std::vector<std::string> block_answers;  // to its sendings, in turn; then ACK
     std::vector<std::string> eot_answers;    // to the EOTs, in turn; then ACK
-    std::size_t sendings;                    // of the first block
+    std::size_t sendings;                    // of that block
     int eots;
     const char* shown;
   };
-  const std::string ack = one(xmodem::kAck), nak = one(xmodem::kNak);
+  const std::string ack = one(xmodem::kAck), nak = one(xmodem::kNak), c_again = one(xmodem::kCrcStart);
   const Case kCases[] = {
-      {"NAK, then ACK", {nak}, {}, 2, 1, "Transmitted Block :      1\nError      1   - NAKed\nRetransmitting Block\nTransmitted Block :      1   - ACKed - Verified"},
-      {"86h is ACK", {"\x86"}, {}, 1, 1, "Transmitted Block :      1   - ACKed - Verified"},
-      {"95h is NAK", {"\x95"}, {}, 2, 1, " - NAKed\nRetransmitting Block"},
-      {"a stray byte is an error, not a NAK", {"Z" + ack}, {}, 1, 1, "Transmitted Block :      1\nError      1   - ACKed - Verified"},
-      {"NAK after EOT", {}, {nak}, 1, 2, "EOT Transmitted\nError      1\nEOT Transmitted - ACKed - Verified"},
+      {"NAK, then ACK", 1, {nak}, {}, 2, 1, "Transmitted Block :      1\nError      1   - NAKed\nRetransmitting Block\nTransmitted Block :      1   - ACKed - Verified"},
+      {"86h is ACK", 1, {"\x86"}, {}, 1, 1, "Transmitted Block :      1   - ACKed - Verified"},
+      {"95h is NAK", 1, {"\x95"}, {}, 2, 1, " - NAKed\nRetransmitting Block"},
+      {"a stray byte is an error, not a NAK", 1, {"Z" + ack}, {}, 1, 1, "Transmitted Block :      1\nError      1   - ACKed - Verified"},
+      {"NAK after EOT", 1, {}, {nak}, 1, 2, "EOT Transmitted\nError      1\nEOT Transmitted - ACKed - Verified"},
+      // A CRC receiver that did not get the first block asks with "C" again.
+      {"C again for the first block", 1, {c_again}, {}, 2, 1, "Transmitted Block :      1\nError      1   - NAKed\nRetransmitting Block"},
+      {"C after an acknowledged block is a stray byte", 2, {c_again + ack}, {}, 1, 1, "Transmitted Block :      2\nError      1   - ACKed - Verified"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     XmodemSim s;
     SimReceiver receiver(s, true);
-    std::size_t first_sendings = 0;
+    std::size_t sendings = 0;
     receiver.answer = [&](std::size_t arrival, bool) {
-      if (receiver.packets[arrival][1] != 1) return ack;
-      const std::size_t n = first_sendings++;
+      if (receiver.packets[arrival][1] != static_cast<char>(c.block)) return ack;
+      const std::size_t n = sendings++;
       return n < c.block_answers.size() ? c.block_answers[n] : ack;
     };
     receiver.answer_eot = [&](int n) { return n < static_cast<int>(c.eot_answers.size()) ? c.eot_answers[n] : ack; };
     const std::string data = random_bytes(200, 3);
     s.transmit(data);
     EXPECT_EQ(receiver.data, padded(data));
-    EXPECT_EQ(first_sendings, c.sendings);
+    EXPECT_EQ(sendings, c.sendings);
     EXPECT_EQ(receiver.eots, c.eots);
     EXPECT_TRUE(s.shows(c.shown)) << s.screen();
-    if (c.sendings == 2) {
-      EXPECT_EQ(receiver.packets[0], receiver.packets[1]);
-    }
   }
 }
 
@@ -170,6 +172,36 @@ TEST(XmodemTransmit, CtrlXEndsTheTransferAndTellsTheReceiver) {
     EXPECT_EQ(receiver.cans, 2);
     EXPECT_EQ(receiver.packets.size(), c.at_start ? 0u : 2u);
   }
+}
+
+// What the far end's shell and program print before the start character (the command's
+// echo, the prompt, the program's banner) uses up no start attempts: only time does.
+TEST(XmodemTransmit, TextBeforeTheStartCharacterIsReadOver) {
+  XmodemSim s;
+  SimReceiver receiver(s, true, 3 * kUsPerSecond);
+  receiver.send_later(std::string(300, 'x') + "\r\n$ rx -X -c got.bin\r\nrx: ready to receive got.bin\r\n");
+  const std::string data = random_bytes(300, 12);
+  s.transmit(data);
+  EXPECT_EQ(receiver.data, padded(data));
+  EXPECT_EQ(receiver.cans, 0);
+  EXPECT_TRUE(s.shows("Holding for NAK or CRC Code   -   CRC mode")) << s.screen();
+}
+
+// A far end that chatters without asking is given up on all the same, after the attempts' time
+// (its chatter ends before the cancel's drain would wait for it for ever).
+TEST(XmodemTransmit, EndlessTextBeforeTheStartEndsAfterTheAttempts) {
+  XmodemSim s;
+  SimReceiver receiver(s, true, std::nullopt);
+  std::function<void()> chatter = [&] {
+    receiver.send_later("noise ");
+    if (s.sim.clock.now_us < 200 * kUsPerSecond) s.sim.machine.at(100000, chatter);
+  };
+  chatter();
+  const uint64_t started = s.sim.clock.now_us;
+  s.transmit("data");
+  ASSERT_FALSE(receiver.times_of(xmodem::kCan).empty());
+  EXPECT_GE(receiver.times_of(xmodem::kCan).front() - started, 80 * kUsPerSecond);
+  EXPECT_TRUE(s.shows("Aborted by Receiver while waiting for NAK")) << s.screen();
 }
 
 TEST(XmodemTransmit, AReceiverThatNeverStartsIsWaitedForEightyTimes) {

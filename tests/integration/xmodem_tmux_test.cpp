@@ -1,0 +1,121 @@
+// XMODEM the way a user runs it: the real program in tmux on a shell (an exec: line), lrzsz's
+// sx or rx typed into that shell, then Ctrl-F3 or Ctrl-F4 with "=c" or "=x". The file arrives
+// padded with 1Ah to whole blocks and the far end ends with success; SIGTERM in the middle of
+// a transfer ends the program with the blocks received so far in the file.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "transfer_tmux.h"
+
+namespace zarin::test {
+namespace {
+
+std::string random_file(std::size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(size, '\0');
+  for (char& c : s) c = static_cast<char>(gen() & 0xFF);
+  return s;
+}
+
+std::string padded(const std::string& data) {
+  const std::size_t blocks = (data.size() + 127) / 128;
+  return data + std::string(blocks * 128 - data.size(), '\x1A');
+}
+
+bool lrzsz_installed() { return !run_output("command -v sx && command -v rx").empty(); }
+
+struct Case {
+  const char* name;
+  bool to_zarin;         // sx sends to the program; otherwise rx receives from it
+  const char* peer;      // the command typed into the shell, before its file name
+  const char* option;    // typed after the program's file name
+  std::size_t size;
+};
+
+class XmodemInTmux : public TransferInTmux {
+ protected:
+  void SetUp() override {
+    TransferInTmux::SetUp();
+    if (IsSkipped()) return;
+    if (!lrzsz_installed()) GTEST_SKIP() << "lrzsz is not installed";
+  }
+  // The user's shell on the line, with a prompt of its own (and no history file written into
+  // the test's directory as the session ends).
+  std::string shell() { return command("env PS1='shell$ ' HISTFILE=/dev/null bash --norc --noprofile -i"); }
+  void type(TmuxSession& p, const std::string& line) { p.keys(shell_quote(line) + " Enter"); }
+  // Ctrl-F3 or Ctrl-F4 and the answer to its prompt.
+  void answer(TmuxSession& p, const std::string& key, const std::string& prompt, const std::string& name) {
+    p.keys(key);
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows(prompt); })) << "no prompt";
+    type(p, name);
+  }
+};
+
+class XmodemCasesInTmux : public XmodemInTmux, public testing::WithParamInterface<Case> {};
+
+TEST_P(XmodemCasesInTmux, TheFileArrivesPaddedAndTheFarEndEndsWithSuccess) {
+  const Case& c = GetParam();
+  for (const char* f : {"sends.bin", "got.bin", "far.status"}) std::filesystem::remove(dir_ / f);
+  const std::string data = random_file(c.size, static_cast<unsigned>(c.size));
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << data;
+  TmuxSession p(shell());
+  start(p, "shell$");
+  const std::string peer_file = c.to_zarin ? "sends.bin" : "got.bin";
+  type(p, std::string(c.peer) + " " + peer_file + "; echo $? >far.status");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows(c.to_zarin ? "receive command now" : "ready to receive"); }));
+  if (c.to_zarin) {
+    answer(p, "C-F3", "Enter Name of the PC File to Receive", std::string("got.bin") + c.option);
+  } else {
+    answer(p, "C-F4", "Enter Name of the PC File to Transmit", std::string("sends.bin") + c.option);
+  }
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !read_file(dir_ / "far.status").empty(); }, 120))
+      << "the far end goes on:\n" << p.screen_text();
+  EXPECT_EQ(read_file(dir_ / "far.status"), "0\n");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 120))
+      << p.screen_text();
+  if (c.to_zarin || p.shows("EOT Transmitted - ACKed - Verified")) {
+    EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
+  } else {
+    // rx flushes its terminal as it ends, and the acknowledgement of the EOT can go with it:
+    // it has the whole file, and the transmitter, never told so, gives up as it must.
+    EXPECT_TRUE(p.shows("XMODEM Canceled - Standby for Termination")) << p.screen_text();
+  }
+  EXPECT_TRUE(read_file(dir_ / "got.bin") == padded(data)) << read_file(dir_ / "got.bin").size() << " bytes";
+}
+
+const Case kCases[] = {
+    {"SxToCtrlF3Crc", true, "sx -X", "=c", 300'000},
+    {"SxToCtrlF3Checksum", true, "sx -X", "=x", 129},
+    {"CtrlF4ToRxCrc", false, "rx -X -c", "=x", 300'000},
+    {"CtrlF4ToRxChecksum", false, "rx -X", "=x", 129},
+};
+INSTANTIATE_TEST_SUITE_P(Lrzsz, XmodemCasesInTmux, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(XmodemInTmux, SigtermInTheMiddleOfAReceiveKeepsTheBlocksReceived) {
+  const std::string data = random_file(3'000'000, 7);
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << data;
+  TmuxSession p(shell());
+  start(p, "shell$");
+  type(p, "sx -X sends.bin");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("receive command now"); }));
+  answer(p, "C-F3", "Enter Name of the PC File to Receive", "got.bin=c");
+  const std::filesystem::path got = dir_ / "got.bin";
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return std::filesystem::exists(got) && std::filesystem::file_size(got) > 100'000; }, 60));
+  ASSERT_EQ(kill(p.pane_pid(), SIGTERM), 0);
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.ended(); }));
+  EXPECT_TRUE(p.shows("ZARIN Terminated..."));
+  const std::string file = read_file(got);
+  EXPECT_EQ(file.size() % 128, 0u);
+  EXPECT_LT(file.size(), data.size()) << "the transfer ended before the end of the file";
+  EXPECT_TRUE(file == data.substr(0, file.size())) << "what was received is in the file, in order";
+}
+
+}  // namespace
+}  // namespace zarin::test
