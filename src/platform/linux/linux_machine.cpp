@@ -48,13 +48,18 @@ bool LinuxMachine::termination_requested() {
   return signals_.termination_requested() || keyboard_.hung_up();
 }
 
+bool LinuxMachine::output_since_frame() const { return woken_since_frame_ || wake_.pending(); }
+
 void LinuxMachine::draw(Clock::time_point now) {
   if (signals_.take_resize()) presenter_.resize();
-  if (presenter_.present(video_)) last_frame_ = now;
+  const bool output = output_since_frame();
+  if (!presenter_.present(video_)) return;
+  pacing_.drawn(now, output);
+  woken_since_frame_ = false;
 }
 
 void LinuxMachine::draw_if_due(Clock::time_point now) {
-  if (presenter_.has_changes(video_) && now - last_frame_ >= kFrameInterval) draw(now);
+  if (presenter_.has_changes(video_) && now >= pacing_.next_frame(output_since_frame())) draw(now);
 }
 
 void LinuxMachine::tick() {
@@ -72,16 +77,18 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     const Clock::time_point now = Clock::now();
     keyboard_.check_escape(now);
     keyboard_.refresh_locks();
-    draw_if_due(now);
     if (termination_requested()) return;
     if ((wake_on & kWakeOnKey) && (keyboard_.queued() || keyboard_.take_lock_change())) return;
     if ((wake_on & kWakeOnReceive) && received) return;
     if (looked && now >= deadline) return;
+    // Drawn right before sleeping, not on the way out: output that ends the wait is drawn
+    // once the caller has interpreted it, in a frame of its own.
+    draw_if_due(now);
 
     // Sleep until the deadline, the next frame when something waits to be drawn, or the end
     // of the ESC delay, whichever comes first.
     Clock::time_point until = deadline;
-    if (presenter_.has_changes(video_)) until = std::min(until, last_frame_ + kFrameInterval);
+    if (presenter_.has_changes(video_)) until = std::min(until, pacing_.next_frame(output_since_frame()));
     if (keyboard_.escape_pending()) until = std::min(until, keyboard_.escape_deadline());
     const int timeout_ms =
         until <= now ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count());
@@ -93,6 +100,7 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     if (fds[0].revents) {
       wake_.drain();
       received = true;
+      woken_since_frame_ = true;
     }
     // Keys typed during a wait that does not end on a key are kept as type-ahead.
     if (count > 1 && fds[1].revents) keyboard_.read_input();

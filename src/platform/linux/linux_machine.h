@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/linux/frame_pacing.h"
 #include "platform/machine.h"
 #include "platform/text_video.h"
 
@@ -19,8 +20,8 @@ class WakeSignal;
 
 class LinuxMachine : public Machine {
  public:
-  using Clock = std::chrono::steady_clock;
-  static constexpr auto kFrameInterval = std::chrono::milliseconds(16);  // about 60 a second
+  using Clock = FramePacing::Clock;
+  static constexpr auto kFrameInterval = FramePacing::kInterval;
 
   LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
                WakeSignal& wake, HostSignals& signals, uint16_t equipment);
@@ -44,6 +45,8 @@ class LinuxMachine : public Machine {
 
   void draw(Clock::time_point now);
   void draw_if_due(Clock::time_point now);
+  // Has received output (or a signal) woken the system since the last frame?
+  bool output_since_frame() const;
 
   TextVideo& video_;
   Presenter& presenter_;
@@ -51,7 +54,8 @@ class LinuxMachine : public Machine {
   WakeSignal& wake_;
   HostSignals& signals_;
   uint16_t equipment_;
-  Clock::time_point last_frame_{};
+  FramePacing pacing_;
+  bool woken_since_frame_ = false;  // the wake was drained since the last frame
 };
 
 }  // namespace zarin

@@ -18,6 +18,8 @@ class WakeSignal {
   void notify();
   // Called by the waiter once the descriptor was readable; re-arms notify.
   void drain();
+  // Was there a notify since the last drain? A plain read: the notifiers' line stays theirs.
+  bool pending() const { return pending_.load(std::memory_order_relaxed); }
 
  private:
   int fd_ = -1;
