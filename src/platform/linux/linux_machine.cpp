@@ -8,6 +8,7 @@
 #include "platform/linux/host_signals.h"
 #include "platform/linux/presenter.h"
 #include "platform/linux/shipped_files.h"
+#include "platform/linux/spin_wait.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/wake.h"
 
@@ -17,6 +18,11 @@ namespace zarin {
 
 namespace {
 constexpr unsigned kMsPerHundredth = 10;
+// While output streams in, the line's receiver hands over a piece every few tens of
+// microseconds: waiting for the next one awake, for a while, costs less than being woken for
+// each. Output counts as streaming for this long after the last piece.
+constexpr auto kAwakeFor = std::chrono::microseconds(200);
+constexpr auto kStreamingFor = std::chrono::milliseconds(2);
 }  // namespace
 
 LinuxMachine::LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
@@ -67,6 +73,24 @@ void LinuxMachine::tick() {
   if (presenter_.has_changes(video_)) draw_if_due(Clock::now());
 }
 
+void LinuxMachine::took_wake() {
+  wake_.drain();
+  woken_since_frame_ = true;
+  last_received_ = Clock::now();
+}
+
+bool LinuxMachine::wait_awake_for_receive(Clock::time_point until) {
+  SpinWait spin;
+  do {
+    if (wake_.pending()) {
+      took_wake();
+      return true;
+    }
+    spin.pause();
+  } while (Clock::now() < until);
+  return false;
+}
+
 void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
   using std::chrono::milliseconds;
   const Clock::time_point deadline = Clock::now() + milliseconds(hundredths * kMsPerHundredth);
@@ -90,17 +114,24 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     Clock::time_point until = deadline;
     if (presenter_.has_changes(video_)) until = std::min(until, pacing_.next_frame(output_since_frame()));
     if (keyboard_.escape_pending()) until = std::min(until, keyboard_.escape_deadline());
+    Clock::time_point sleep_from = now;
+    if ((wake_on & kWakeOnReceive) && now - last_received_ < kStreamingFor) {
+      if (wait_awake_for_receive(std::min(until, now + kAwakeFor))) {
+        received = true;
+        continue;
+      }
+      sleep_from = Clock::now();
+    }
     const int timeout_ms =
-        until <= now ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count());
+        until <= sleep_from ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(until - sleep_from).count());
     pollfd fds[2] = {{wake_.fd(), POLLIN, 0}, {keyboard_.fd(), POLLIN, 0}};
     const nfds_t count = keyboard_.hung_up() ? 1 : 2;
     const int ready = poll(fds, count, timeout_ms);
     looked = true;
     if (ready <= 0) continue;
     if (fds[0].revents) {
-      wake_.drain();
+      took_wake();
       received = true;
-      woken_since_frame_ = true;
     }
     // Keys typed during a wait that does not end on a key are kept as type-ahead.
     if (count > 1 && fds[1].revents) keyboard_.read_input();

@@ -47,6 +47,10 @@ class LinuxMachine : public Machine {
   void draw_if_due(Clock::time_point now);
   // Has received output (or a signal) woken the system since the last frame?
   bool output_since_frame() const;
+  // The wake descriptor was readable: clears it.
+  void took_wake();
+  // Waits without sleeping until a wake comes or `until`; true when one came.
+  bool wait_awake_for_receive(Clock::time_point until);
 
   TextVideo& video_;
   Presenter& presenter_;
@@ -56,6 +60,7 @@ class LinuxMachine : public Machine {
   uint16_t equipment_;
   FramePacing pacing_;
   bool woken_since_frame_ = false;  // the wake was drained since the last frame
+  Clock::time_point last_received_{};  // the last wake (received output or a signal)
 };
 
 }  // namespace zarin
