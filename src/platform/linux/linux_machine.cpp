@@ -54,18 +54,17 @@ bool LinuxMachine::termination_requested() {
   return signals_.termination_requested() || keyboard_.hung_up();
 }
 
-bool LinuxMachine::output_since_frame() const { return woken_since_frame_ || wake_.pending(); }
+bool LinuxMachine::output_coming(Clock::time_point now) const {
+  return wake_.pending() || now - last_received_ < kFrameInterval;
+}
 
 void LinuxMachine::draw(Clock::time_point now) {
   if (signals_.take_resize()) presenter_.resize();
-  const bool output = output_since_frame();
-  if (!presenter_.present(video_)) return;
-  pacing_.drawn(now, output);
-  woken_since_frame_ = false;
+  if (presenter_.present(video_)) pacing_.drawn(now, output_coming(now));
 }
 
 void LinuxMachine::draw_if_due(Clock::time_point now) {
-  if (presenter_.has_changes(video_) && now >= pacing_.next_frame(output_since_frame())) draw(now);
+  if (presenter_.has_changes(video_) && now >= pacing_.next_frame(output_coming(now))) draw(now);
 }
 
 void LinuxMachine::tick() {
@@ -75,7 +74,6 @@ void LinuxMachine::tick() {
 
 void LinuxMachine::took_wake() {
   wake_.drain();
-  woken_since_frame_ = true;
   last_received_ = Clock::now();
 }
 
@@ -112,7 +110,7 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     // Sleep until the deadline, the next frame when something waits to be drawn, or the end
     // of the ESC delay, whichever comes first.
     Clock::time_point until = deadline;
-    if (presenter_.has_changes(video_)) until = std::min(until, pacing_.next_frame(output_since_frame()));
+    if (presenter_.has_changes(video_)) until = std::min(until, pacing_.next_frame(output_coming(now)));
     if (keyboard_.escape_pending()) until = std::min(until, keyboard_.escape_deadline());
     Clock::time_point sleep_from = now;
     if ((wake_on & kWakeOnReceive) && now - last_received_ < kStreamingFor) {

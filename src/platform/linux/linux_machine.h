@@ -45,8 +45,9 @@ class LinuxMachine : public Machine {
 
   void draw(Clock::time_point now);
   void draw_if_due(Clock::time_point now);
-  // Has received output (or a signal) woken the system since the last frame?
-  bool output_since_frame() const;
+  // Does received output keep coming: a wake not taken yet, or one taken within the last
+  // frame interval? (A signal counts too.)
+  bool output_coming(Clock::time_point now) const;
   // The wake descriptor was readable: clears it.
   void took_wake();
   // Waits without sleeping until a wake comes or `until`; true when one came.
@@ -59,7 +60,6 @@ class LinuxMachine : public Machine {
   HostSignals& signals_;
   uint16_t equipment_;
   FramePacing pacing_;
-  bool woken_since_frame_ = false;  // the wake was drained since the last frame
   Clock::time_point last_received_{};  // the last wake (received output or a signal)
 };
 
