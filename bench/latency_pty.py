@@ -79,6 +79,14 @@ class OnPtys:
             self.drain(0.05)
         return False
 
+    def past_banner(self):
+        """A key pressed at the banner, and the status line shown."""
+        if not self.wait_for(b"Press any key"):
+            sys.exit("no banner")
+        os.write(self.term, b" ")
+        if not self.wait_for(b"ON LINE"):
+            sys.exit("no status line")
+
     def cpu_seconds(self):
         """CPU time of all threads, from the scheduler's nanosecond counts."""
         total = 0
@@ -120,9 +128,5 @@ class Zarin(OnPtys):
 
     def start(self):
         """Past the banner, the line installed and the first-start message gone."""
-        if not self.wait_for(b"Press any key"):
-            sys.exit("no banner")
-        os.write(self.term, b" ")
-        if not self.wait_for(b"ON LINE"):
-            sys.exit("no status line")
+        self.past_banner()
         self.drain(3)  # the message about the created PARAMS.DAT stays two seconds
