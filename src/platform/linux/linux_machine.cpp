@@ -74,14 +74,18 @@ void LinuxMachine::tick() {
 
 void LinuxMachine::took_wake() {
   wake_.drain();
+  seen_notices_ = wake_.notices();
   last_received_ = Clock::now();
 }
 
+// The descriptor is left as it is: while it stays readable the receiver's notifies cost it no
+// write, and this side no read. The next sleep finds it readable, drains it and looks again.
 bool LinuxMachine::wait_awake_for_receive(Clock::time_point until) {
   SpinWait spin;
   do {
-    if (wake_.pending()) {
-      took_wake();
+    if (const uint32_t notices = wake_.notices(); notices != seen_notices_) {
+      seen_notices_ = notices;
+      last_received_ = Clock::now();
       return true;
     }
     spin.pause();

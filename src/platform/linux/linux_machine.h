@@ -61,6 +61,7 @@ class LinuxMachine : public Machine {
   uint16_t equipment_;
   FramePacing pacing_;
   Clock::time_point last_received_{};  // the last wake (received output or a signal)
+  uint32_t seen_notices_ = 0;          // the wake's notices as the last look found them
 };
 
 }  // namespace zarin
