@@ -75,9 +75,9 @@ class TmuxPane(OnPtys):
         super().stop()
 
 
-def push(z, data, mark, honour_xoff):
+def push(z, data, mark, honour_xoff, what):
     """Writes data into the line; returns (seconds until mark was drawn, bursts of output a
-    second)."""
+    second). what names the program and the corpus for a stall."""
     paused = False
     sent = 0
     tail = b""
@@ -88,7 +88,8 @@ def push(z, data, mark, honour_xoff):
         want_write = sent < len(data) and not paused
         ready_r, ready_w, _ = select.select([z.term, z.line], [z.line] if want_write else [], [], 10)
         if not ready_r and not ready_w:
-            sys.exit("stalled: no output for 10 s")
+            sys.exit(f"stalled: {what}: no output for 10 s, {sent} of {len(data)} bytes written"
+                     + (", held by XOFF" if paused else ""))
         if z.line in ready_r:
             try:
                 for b in os.read(z.line, 4096):
@@ -157,7 +158,7 @@ def run_one(label, make, corpus, honour_xoff, work):
     z = make()
     try:
         z.start()
-        seconds, frame_rate = push(z, corpus.data, corpus.mark, honour_xoff)
+        seconds, frame_rate = push(z, corpus.data, corpus.mark, honour_xoff, f"{label} {corpus.name}")
         z.drain(1.0)  # the last frame
         out_file = os.path.join(work, "terminal.out")
         with open(out_file, "wb") as f:

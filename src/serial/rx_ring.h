@@ -112,8 +112,8 @@ class RxRing {
       if (fill - level - 1 < most) most = fill - level - 1;
     }
     if (tap_at_ != nullptr) {
-      const std::size_t tap_room = static_cast<std::size_t>(tap_end_ - tap_at_) - 1;
-      if (tap_room < most) most = tap_room;
+      const std::size_t tap_room = static_cast<std::size_t>(tap_end_ - tap_at_);
+      if (tap_room <= most) most = tap_room > 0 ? tap_room - 1 : 0;
     }
     const std::size_t in_one_piece = consumer_head_ > tail ? consumer_head_ - tail : kRxRingSize - tail;
     return {ring_.data() + tail, in_one_piece < most ? in_one_piece : most};
