@@ -1,6 +1,7 @@
-"""Runs the real program for the benchmark scripts: its own terminal is a pty that the script
-drains (80 x 25, TERM=xterm-256color), its COM1 line is a pty pair whose master the script
-holds as the far end. The idle_, latency_ and throughput_ scripts import it."""
+"""Runs the real program (or a peer to compare it with) for the benchmark scripts: its own
+terminal is a pty that the script drains (80 x 25, TERM=xterm-256color), its line is a pty pair
+whose master the script holds as the far end. The idle_, latency_ and throughput_ scripts
+import it."""
 import fcntl
 import os
 import pty
@@ -21,22 +22,27 @@ def find_binary(argv_value=None):
     sys.exit("no zarin binary: give its path or set ZARIN_BINARY")
 
 
-class Zarin:
-    def __init__(self, binary, columns=80, rows=25, com1=None):
-        """com1: the program's COM1 LINE; by default a pty pair whose master is self.line."""
+class OnPtys:
+    """A program whose terminal is a pty that the script drains; argv(line_name) gives its
+    command line. Its line is the slave of a pty pair whose master is self.line, or with
+    pair=False none (argv gets None and self.line is None)."""
+
+    def __init__(self, argv, env=None, columns=80, rows=25, pair=True):
         self.data_dir = tempfile.mkdtemp(prefix="zarin-bench-")
         self.line = None
-        if com1 is None:
+        line_name = None
+        if pair:
             self.line, line_slave = pty.openpty()
             tty.setraw(self.line)
             tty.setraw(line_slave)
             self.line_slave = line_slave
-            com1 = os.ttyname(line_slave)
+            line_name = os.ttyname(line_slave)
         self.output = bytearray()  # everything the program wrote to its terminal
+        args = argv(line_name)
         self.pid, self.term = pty.fork()
         if self.pid == 0:
-            env = dict(os.environ, TERM="xterm-256color", ZARIN=self.data_dir)
-            os.execve(binary, [binary, "--com1", com1], env)
+            os.execvpe(args[0], args, dict(os.environ, TERM="xterm-256color", ZARIN=self.data_dir,
+                                           **(env or {})))
         fcntl.ioctl(self.term, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         os.set_blocking(self.term, False)
         if self.line is not None:
@@ -73,14 +79,13 @@ class Zarin:
             self.drain(0.05)
         return False
 
-    def start(self):
-        """Past the banner, the line installed and the first-start message gone."""
+    def past_banner(self):
+        """A key pressed at the banner, and the status line shown."""
         if not self.wait_for(b"Press any key"):
             sys.exit("no banner")
         os.write(self.term, b" ")
         if not self.wait_for(b"ON LINE"):
             sys.exit("no status line")
-        self.drain(3)  # the message about the created PARAMS.DAT stays two seconds
 
     def cpu_seconds(self):
         """CPU time of all threads, from the scheduler's nanosecond counts."""
@@ -111,3 +116,17 @@ class Zarin:
         except (ProcessLookupError, ChildProcessError):
             pass
         shutil.rmtree(self.data_dir, ignore_errors=True)
+
+
+class Zarin(OnPtys):
+    """The program with its data files in a directory of its own; com1 is its COM1 LINE, by
+    default the pty pair's slave."""
+
+    def __init__(self, binary, columns=80, rows=25, com1=None):
+        super().__init__(lambda line: [binary, "--com1", com1 or line], columns=columns, rows=rows,
+                         pair=com1 is None)
+
+    def start(self):
+        """Past the banner, the line installed and the first-start message gone."""
+        self.past_banner()
+        self.drain(3)  # the message about the created PARAMS.DAT stays two seconds

@@ -1,5 +1,8 @@
 #include "display/screen.h"
 
+#include <algorithm>
+
+#include "display/printable_cells.h"
 #include "frame/system.h"
 
 namespace zarin {
@@ -81,6 +84,27 @@ void Screen::screen_put_glyph(uint8_t ch) {
   CursorPos cur;
   if (!begin_output(ch, cur)) return;
   write_character(ch, cur.row, cur.col);
+}
+
+std::size_t Screen::put_printable_run(std::span<const uint8_t> bytes) {
+  auto printable = [](uint8_t b) { return b >= kFirstPrintable && b < kSeventhBit; };
+  if (bytes.empty() || !printable(bytes[0])) return 0;
+  const CursorPos cur = video_.video_get_cursor();
+  const std::size_t most = std::min<std::size_t>(bytes.size(), plain_end(cur.col) - cur.col);
+  if (most == 0) return 0;
+  Cell* const cells = video_.row_for_writing(cur.row) + cur.col;
+  const uint8_t attr = term_.current_attr;
+  std::size_t n = 0;
+  // The character set is looked at once for the run, not for each byte of it.
+  if (const uint8_t set = term_.active_charset(); set == kAsciiSet) {
+    n = write_printable_cells(cells, bytes.data(), most, bytes.size(), kColumns - cur.col, attr);
+  } else {
+    do {
+      cells[n] = Cell{Emulator::translate_in(set, bytes[n]), attr};
+    } while (++n < most && printable(bytes[n]));
+  }
+  video_.set_cursor_fast(cur.row, cur.col + static_cast<int>(n));
+  return n;
 }
 
 void Screen::put_control(uint8_t b, int row, int col) {

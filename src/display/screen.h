@@ -2,7 +2,9 @@
 // screen operations the emulator's commands, the status line and the local screens share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/text_video.h"
 
@@ -31,10 +33,15 @@ class Screen {
   void screen_put_glyph(uint8_t ch);
   // screen_put_char for a printable byte, with the common case inline.
   inline void put_printable(uint8_t b);
+  // put_printable for as many of the leading bytes as are printable and written the plain way
+  // (plain_write); returns how many that was.
+  std::size_t put_printable_run(std::span<const uint8_t> bytes);
   // Whether a printable byte written at column col does nothing but fill its cell and move the
   // cursor on: no printer, no hold, no insert mode, neither the margin bell nor the wrap. The
-  // one place that says when the short path may stand in for screen_put_char.
-  inline bool plain_write(int col) const;
+  // one place that says when the short path may stand in for screen_put_char: printable bytes
+  // at col and on are written the plain way up to column plain_end(col), col itself when none.
+  bool plain_write(int col) const { return col < plain_end(col); }
+  inline int plain_end(int col) const;
   // Every byte by the general path: the short path is never taken.
   void set_general_path_only(bool on) { general_only_ = on ? 1 : 0; }
   // Waits while Scroll Lock is on (the received byte waits in the ring).
@@ -86,11 +93,13 @@ inline void Screen::hold_while_scroll_lock() {
   if (keyboard_.shift_state() & kScrollLock) hold_screen();
 }
 
-inline bool Screen::plain_write(int col) const {
+inline int Screen::plain_end(int col) const {
   const TerminalState& t = term_;
-  return (t.printer_controller | t.auto_print | t.insert_mode | general_only_ |
-          (keyboard_.shift_state() & kScrollLock)) == 0 &&
-         col != kMarginBellColumn - 1 && col != kLastColumn;
+  const unsigned diverted = t.printer_controller | t.auto_print | t.insert_mode | general_only_;
+  if ((diverted | (keyboard_.shift_state() & kScrollLock)) != 0) return col;
+  // Writing into column 71 may ring the margin bell, into column 79 may wrap.
+  if (col < kMarginBellColumn - 1) return kMarginBellColumn - 1;
+  return col == kMarginBellColumn - 1 ? col : kLastColumn;
 }
 
 inline void Screen::put_printable(uint8_t b) {

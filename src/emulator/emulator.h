@@ -13,6 +13,7 @@
 namespace zarin {
 
 class System;
+class SequenceRead;
 
 inline constexpr uint8_t kReceiveBufferEmpty = 0x55;
 
@@ -54,6 +55,7 @@ class Emulator {
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte();
   [[gnu::noinline]] void dispatch(uint8_t b);
+  void put_printable_run();
 
   // The host speaks UTF-8: what it sends is decoded before anything else (outside printer
   // controller mode), and typed characters outside ASCII go to it encoded. Set once, from the
@@ -70,8 +72,10 @@ class Emulator {
   void drop_partial_character() { utf8_.reset(); }
 
   // The character to show for b in the active character set. Runs for every printable byte.
-  uint8_t translate_character(uint8_t b) const {
-    switch (term.active_charset()) {
+  uint8_t translate_character(uint8_t b) const { return translate_in(term.active_charset(), b); }
+  // The character to show for b in character set `set`.
+  static uint8_t translate_in(uint8_t set, uint8_t b) {
+    switch (set) {
       case kAsciiSet: return b;
       case kUkSet: return b == kUkPoundFrom ? kUkPoundTo : b;
       default:
@@ -96,9 +100,9 @@ class Emulator {
   void escape_sequence(uint8_t code);
 
   // --- Parser ---
-  void control_sequence();
+  void control_sequence(SequenceRead& read);
   // The value of one parameter; *terminator gets the byte that ended it.
-  uint8_t read_parameter(uint8_t* terminator);
+  uint8_t read_parameter(SequenceRead& read, uint8_t* terminator);
   void ignore_sequence() {}
 
   // --- Cursor, erase, scrolling and editing ---

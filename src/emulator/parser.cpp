@@ -24,10 +24,10 @@ void Emulator::escape_sequence(uint8_t) {
   term.params[0] = term.params[1] = 0;
   term.intermediate = term.intermediate2 = 0;
 
-  Serial& serial = sys_.serial;
-  uint8_t b = serial.read_sequence_byte() & kSevenBitMask;
+  SequenceRead read(sys_.serial);
+  uint8_t b = read.next() & kSevenBitMask;
   if (b == kCsiIntroducer) {
-    control_sequence();
+    control_sequence(read);
     return;
   }
   // Bytes below 30h, control characters and ESC included, are intermediates: stored, not
@@ -35,9 +35,10 @@ void Emulator::escape_sequence(uint8_t) {
   term.intermediate = b;
   int intermediates = 0;
   while (b < kFirstEscapeFinal) {
-    b = serial.read_sequence_byte() & kSevenBitMask;
+    b = read.next() & kSevenBitMask;
     if (++intermediates == 1) term.intermediate2 = b;
   }
+  read.take();
   const bool ansi = sys_.settings().ansi_mode == 1;
   if (intermediates == 0) {
     (this->*(ansi ? ansi_escape_table : vt52_escape_table)[b - kFirstEscapeFinal])();
@@ -48,35 +49,35 @@ void Emulator::escape_sequence(uint8_t) {
   }
 }
 
-void Emulator::control_sequence() {
+// The parameters' bytes are read in one loop: read_parameter is inlined.
+[[gnu::flatten]] void Emulator::control_sequence(SequenceRead& read) {
   int place = 0;
   uint8_t terminator = 0;
   do {
-    const uint8_t value = read_parameter(&terminator);
+    const uint8_t value = read_parameter(read, &terminator);
     // Parameters past the store are read and dropped.
     if (place < kMaxParams) term.params[place] = value;
     ++place;
   } while (terminator == kSeparator);
   term.param_count = static_cast<uint16_t>(place < kMaxParams ? place : kMaxParams);
+  read.take();
   (this->*control_sequence_table[terminator - kFirstControlFinal])();
 }
 
-uint8_t Emulator::read_parameter(uint8_t* terminator) {
+uint8_t Emulator::read_parameter(SequenceRead& read, uint8_t* terminator) {
   uint8_t value = 0;
-  Serial& serial = sys_.serial;
-  for (;;) {
-    const uint8_t b = serial.read_sequence_byte() & kSevenBitMask;
-    if (b >= kFirstControlFinal || b == kSeparator) {
-      *terminator = b;
-      return value;
-    }
-    if (b < '0' || b == kSubSeparator) continue;
+  *terminator = read.read_until([&](uint8_t b) {
+    b &= kSevenBitMask;
+    if (b >= kFirstControlFinal || b == kSeparator) return true;
+    if (b < '0' || b == kSubSeparator) return false;
     if (b >= kFirstMarker && b <= kLastMarker) {
       term.intermediate = b;  // the private marker may stand anywhere; the last one counts
-      continue;
+      return false;
     }
     value = static_cast<uint8_t>(value * kDecimalBase + (b - '0'));
-  }
+    return false;
+  });
+  return value;
 }
 
 }  // namespace zarin

@@ -51,10 +51,25 @@ uint8_t Emulator::process_received_byte() {
   // incomplete. The rest is out of line, so that this stays a short function.
   if (static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes && !utf8_.pending()) {
     sys_.screen.put_printable(b);
+    put_printable_run();
     return 0;
   }
   dispatch(b);
   return 0;
+}
+
+// The printable bytes right behind a printable one, taken and written in one piece for as long
+// as each would be written the plain way: what one call per byte would do, with the cost of
+// one. It follows only a byte that took the short path, so no UTF-8 character is incomplete,
+// and the ASCII bytes it takes leave the decoder as it is.
+void Emulator::put_printable_run() {
+  Serial& serial = sys_.serial;
+  const std::span<const uint8_t> run = serial.rx.waiting_run(kColumns);
+  if (run.empty()) return;
+  const std::size_t n = sys_.screen.put_printable_run(run);
+  if (n == 0) return;
+  term.last_received = run[n - 1];
+  serial.rx.take_run(n);
 }
 
 // Steps 5 and 6 for every byte but a printable one: the eight-bit rule and the receive

@@ -39,9 +39,9 @@ class SerialReceiver {
   }
   // How many more bytes the handler can store: without reaching the fill at which it stops
   // the host with XOFF, or (past_level) without losing one. A receive context that can hold
-  // bytes back (a pty, a socket, a tty's kernel buffer) reads no more than this; when it finds
-  // none it waits for the port's room_available(), and goes past the level only when the
-  // consumer has taken nothing for a while. Asked inside the critical section.
+  // bytes back (a pty, a socket, a tty's kernel buffer) hands over no more than this; when it
+  // finds none it waits for the port's room_available(), and goes past the level only when
+  // the consumer has taken nothing for a while. Asked inside the critical section.
   virtual std::size_t serial_room(bool /*past_level*/) { return std::numeric_limits<std::size_t>::max(); }
 };
 

@@ -10,6 +10,22 @@ int clamp_row(int r) { return std::clamp(r, 0, kRows - 1); }
 int clamp_col(int c) { return std::clamp(c, 0, kColumns - 1); }
 constexpr uint32_t kAllRows = (1u << kRows) - 1;
 
+// Rows top..bottom of a page's slots move up (or down) by count places, the rows pushed out
+// coming in at the other end. Few bytes: a move beats std::rotate's general loop.
+void rotate_slots(uint8_t* slots, int top, int bottom, int count, bool up) {
+  uint8_t out[kRows];
+  const int stay = bottom - top + 1 - count;
+  if (up) {
+    std::memcpy(out, slots + top, count);
+    std::memmove(slots + top, slots + top + count, stay);
+    std::memcpy(slots + top + stay, out, count);
+  } else {
+    std::memcpy(out, slots + top + stay, count);
+    std::memmove(slots + top + count, slots + top, stay);
+    std::memcpy(slots + top, out, count);
+  }
+}
+
 // Blanks width cells from `at`: four cells to a 64-bit store, as scrolling blanks whole rows.
 void blank_cells(Cell* at, int width, uint8_t attr) {
   static_assert(sizeof(Cell) == 2);
@@ -21,7 +37,11 @@ void blank_cells(Cell* at, int width, uint8_t attr) {
 }
 }  // namespace
 
-TextVideo::TextVideo() { dirty_.fill(kAllRows); }
+TextVideo::TextVideo() {
+  dirty_.fill(kAllRows);
+  for (auto& slots : slot_)
+    for (int r = 0; r < kRows; ++r) slots[r] = static_cast<uint8_t>(r);
+}
 
 void TextVideo::mark(int page, int top, int bottom) {
   dirty_[page & 1] |= ((2u << bottom) - 1) & ~((1u << top) - 1);
@@ -31,29 +51,32 @@ void TextVideo::video_set_cursor(int row, int col, int page) {
   cursor_[page & 1] = {static_cast<uint8_t>(clamp_row(row)), static_cast<uint8_t>(clamp_col(col))};
 }
 
-void TextVideo::video_write_cell(uint8_t ch, uint8_t attr, int count, int page) {
-  page &= 1;
+template <class Fn>
+void TextVideo::along_rows(int page, int count, Fn fn) {
   const CursorPos c = cursor_[page];
-  int pos = c.row * kColumns + c.col;
-  const int end = std::min(pos + std::max(count, 0), kColumns * kRows);
-  if (pos >= end) return;
-  std::fill(pages_[page].begin() + pos, pages_[page].begin() + end, Cell{ch, attr});
-  mark(page, c.row, (end - 1) / kColumns);
+  int left = std::min(std::max(count, 0), kColumns * kRows - (c.row * kColumns + c.col));
+  if (left <= 0) return;
+  int row = c.row, col = c.col;
+  for (; left > 0; ++row, col = 0) {
+    const int n = std::min(left, kColumns - col);
+    Cell* cells = row_cells(page, row) + col;
+    for (int i = 0; i < n; ++i) fn(cells[i]);
+    left -= n;
+  }
+  mark(page, c.row, row - 1);
+}
+
+void TextVideo::video_write_cell(uint8_t ch, uint8_t attr, int count, int page) {
+  along_rows(page & 1, count, [&](Cell& cell) { cell = Cell{ch, attr}; });
 }
 
 void TextVideo::video_write_char(uint8_t ch, int count, int page) {
-  page &= 1;
-  const CursorPos c = cursor_[page];
-  int pos = c.row * kColumns + c.col;
-  const int end = std::min(pos + std::max(count, 0), kColumns * kRows);
-  if (pos >= end) return;
-  for (int i = pos; i < end; ++i) pages_[page][i].ch = ch;
-  mark(page, c.row, (end - 1) / kColumns);
+  along_rows(page & 1, count, [&](Cell& cell) { cell.ch = ch; });
 }
 
 Cell TextVideo::video_read_cell(int page) const {
   const CursorPos c = cursor_[page & 1];
-  return pages_[page & 1][c.row * kColumns + c.col];
+  return cell(c.row, c.col, page);
 }
 
 void TextVideo::video_write_tty(uint8_t ch, int page) {
@@ -66,13 +89,13 @@ void TextVideo::video_write_tty(uint8_t ch, int page) {
     case 0x0D: col = 0; break;
     case 0x0A: ++row; break;
     default:
-      pages_[page][row * kColumns + col].ch = ch;
+      row_cells(page, row)[col].ch = ch;
       dirty_[page] |= 1u << row;
       if (++col == kColumns) { col = 0; ++row; }
       break;
   }
   if (row == kRows) {
-    const uint8_t fill = pages_[page][(kRows - 1) * kColumns + std::min(col, kColumns - 1)].attr;
+    const uint8_t fill = cell(kRows - 1, std::min(col, kColumns - 1), page).attr;
     video_scroll_up(0, 0, kRows - 1, kColumns - 1, 1, fill, page);
     row = kRows - 1;
   }
@@ -87,17 +110,14 @@ void TextVideo::video_scroll_up(int top, int left, int bottom, int right, int co
   if (top > bottom || left > right) return;
   const int height = bottom - top + 1;
   if (count <= 0 || count > height) count = height;
-  Page& p = pages_[page];
   const int width = right - left + 1;
-  if (width == kColumns) {  // whole rows lie end to end: one move
-    std::copy(p.begin() + (top + count) * kColumns, p.begin() + (bottom + 1) * kColumns,
-              p.begin() + top * kColumns);
+  if (width == kColumns) {  // whole rows: the rows change places, the cells stay where they are
+    rotate_slots(slot_[page].data(), top, bottom, count, true);
   } else {
     for (int r = top; r <= bottom - count; ++r)
-      std::copy_n(p.begin() + (r + count) * kColumns + left, width, p.begin() + r * kColumns + left);
+      std::copy_n(row_cells(page, r + count) + left, width, row_cells(page, r) + left);
   }
-  for (int r = bottom - count + 1; r <= bottom; ++r)
-    blank_cells(p.data() + r * kColumns + left, width, fill);
+  for (int r = bottom - count + 1; r <= bottom; ++r) blank_cells(row_cells(page, r) + left, width, fill);
   mark(page, top, bottom);
 }
 
@@ -109,17 +129,14 @@ void TextVideo::video_scroll_down(int top, int left, int bottom, int right, int 
   if (top > bottom || left > right) return;
   const int height = bottom - top + 1;
   if (count <= 0 || count > height) count = height;
-  Page& p = pages_[page];
   const int width = right - left + 1;
   if (width == kColumns) {
-    std::copy_backward(p.begin() + top * kColumns, p.begin() + (bottom + 1 - count) * kColumns,
-                       p.begin() + (bottom + 1) * kColumns);
+    rotate_slots(slot_[page].data(), top, bottom, count, false);
   } else {
     for (int r = bottom; r >= top + count; --r)
-      std::copy_n(p.begin() + (r - count) * kColumns + left, width, p.begin() + r * kColumns + left);
+      std::copy_n(row_cells(page, r - count) + left, width, row_cells(page, r) + left);
   }
-  for (int r = top; r < top + count; ++r)
-    blank_cells(p.data() + r * kColumns + left, width, fill);
+  for (int r = top; r < top + count; ++r) blank_cells(row_cells(page, r) + left, width, fill);
   mark(page, top, bottom);
 }
 
@@ -134,11 +151,19 @@ void TextVideo::set_cell(int row, int col, Cell c, int page) {
 }
 
 void TextVideo::save_page(int page, uint8_t* out) const {
-  for (const Cell& c : pages_[page & 1]) { *out++ = c.ch; *out++ = c.attr; }
+  for (int r = 0; r < kRows; ++r)
+    for (const Cell* c = row_cells(page, r); c != row_cells(page, r) + kColumns; ++c) {
+      *out++ = c->ch;
+      *out++ = c->attr;
+    }
 }
 
 void TextVideo::restore_page(int page, const uint8_t* in) {
-  for (Cell& c : pages_[page & 1]) { c.ch = *in++; c.attr = *in++; }
+  for (int r = 0; r < kRows; ++r)
+    for (Cell* c = row_cells(page, r); c != row_cells(page, r) + kColumns; ++c) {
+      c->ch = *in++;
+      c->attr = *in++;
+    }
   dirty_[page & 1] = kAllRows;
   ++generation_;
 }

@@ -64,7 +64,7 @@ class TextVideo {
   int displayed_page() const { return displayed_; }
 
   // Direct cell access, for saving and restoring a screen and for the presenter and tests.
-  const Cell& cell(int row, int col, int page = 0) const { return pages_[page & 1][row * kColumns + col]; }
+  const Cell& cell(int row, int col, int page = 0) const { return row_cells(page, row)[col]; }
   void set_cell(int row, int col, Cell c, int page = 0);
   // A page as 4,000 bytes of (character, attribute) pairs, row by row.
   void save_page(int page, uint8_t* out) const;
@@ -79,8 +79,13 @@ class TextVideo {
 
   // Fast paths for the screen writer: a cell write at a known in-range position.
   void put(int row, int col, Cell c, int page = 0) {
-    pages_[page & 1][row * kColumns + col] = c;
+    row_cells(page, row)[col] = c;
     dirty_[page & 1] |= 1u << row;
+  }
+  // The cells of an in-range row, for writing a run into it; the row counts as written.
+  Cell* row_for_writing(int row, int page = 0) {
+    dirty_[page & 1] |= 1u << row;
+    return row_cells(page, row);
   }
   void set_cursor_fast(int row, int col) {
     cursor_[0] = {static_cast<uint8_t>(row), static_cast<uint8_t>(col)};
@@ -88,8 +93,18 @@ class TextVideo {
 
  private:
   void mark(int page, int top, int bottom);
+  // fn(cell) for count cells from the page's cursor on, row after row up to the end of the page.
+  template <class Fn>
+  void along_rows(int page, int count, Fn fn);
+  // A page keeps its rows in any order: scrolling whole rows reorders them instead of moving
+  // their cells. slot_ says where each row of the screen lies.
+  Cell* row_cells(int page, int row) { return pages_[page & 1].data() + slot_[page & 1][row] * kColumns; }
+  const Cell* row_cells(int page, int row) const {
+    return pages_[page & 1].data() + slot_[page & 1][row] * kColumns;
+  }
 
   std::array<Page, kPages> pages_{};
+  std::array<std::array<uint8_t, kRows>, kPages> slot_{};
   std::array<CursorPos, kPages> cursor_{};
   std::array<uint32_t, kPages> dirty_{};
   CursorShape shape_{};

@@ -184,22 +184,28 @@ bool RxRing::empty_slow() {
 uint16_t RxRing::count() const { return fill(head_.load(kAcquire), tail_.load(kRelaxed)); }
 
 void RxRing::take_slow(uint16_t next) {
-  if (xoff_sent_.load(kRelaxed) != 0 && near_xon_level(next)) {
+  // Above the XON level the take cannot meet it and needs no lock.
+  if (xoff_sent_.load(kRelaxed) != 0 && down_to(next, xon_level_.load(kRelaxed))) {
     check_flow(next);
   } else {
     tail_.store(next, kRelease);
   }
   const uint16_t wanted_at = room_wanted_at_.load(kRelaxed);
-  if (wanted_at != 0 && count() <= wanted_at) signal_room();
+  if (wanted_at != 0 && down_to(next, wanted_at)) signal_room();
+}
+
+void RxRing::room_after_run() {
+  const uint16_t wanted_at = room_wanted_at_.load(kRelaxed);
+  if (wanted_at != 0 && down_to(tail_.load(kRelaxed), wanted_at)) signal_room();
 }
 
 // The fill seen from here is never more than the true one (the handler only adds), so while it
-// is above the XON level the take cannot meet the level and needs no lock.
-bool RxRing::near_xon_level(uint16_t next) {
-  const uint16_t level = xon_level_.load(kRelaxed);
-  if (fill(consumer_head_, next) > level) return false;
+// is above the level the take cannot have brought it there: the head (a line the handler
+// writes) is looked at only once the fill seen is down to the level.
+bool RxRing::down_to(uint16_t tail, uint16_t level) {
+  if (fill(consumer_head_, tail) > level) return false;
   consumer_head_ = head_.load(kAcquire);
-  return fill(consumer_head_, next) <= level;
+  return fill(consumer_head_, tail) <= level;
 }
 
 void RxRing::check_flow(uint16_t next) {

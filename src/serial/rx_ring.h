@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "platform/serial_port.h"
 
@@ -91,6 +93,43 @@ class RxRing {
     }
     return b;
   }
+  // For a consumer that takes a run of bytes at once: up to `most` of the bytes waiting from
+  // the tail on, as far as they lie in one piece, then take_run(n) for the first n of them,
+  // which does what n takes in a row would. Empty when every byte is taken by itself
+  // (set_byte_by_byte).
+  // With an XOFF outstanding the run stops short of the XON level, so that the take meeting
+  // the level is a take by itself; a run is too short to carry the fill from an XOFF level
+  // past its XON level, so an XOFF stored meanwhile still meets its XON exactly. Under a tap
+  // the run stops short of the byte that fills its buffer: that take, and the tap_full it
+  // brings, is a take by itself too.
+  std::span<const uint8_t> waiting_run(std::size_t most) {
+    const uint16_t tail = tail_.load(std::memory_order_relaxed);
+    if (tail == consumer_head_ || takes_by_byte_) return {};
+    if (most > kMostInRun) most = kMostInRun;
+    if (xoff_sent_.load(std::memory_order_relaxed) != 0) {
+      const std::size_t fill = fill_seen(tail), level = xon_level_.load(std::memory_order_relaxed);
+      if (fill <= level + 1) return {};
+      if (fill - level - 1 < most) most = fill - level - 1;
+    }
+    if (tap_at_ != nullptr) {
+      const std::size_t tap_room = static_cast<std::size_t>(tap_end_ - tap_at_);
+      if (tap_room <= most) most = tap_room > 0 ? tap_room - 1 : 0;
+    }
+    const std::size_t in_one_piece = consumer_head_ > tail ? consumer_head_ - tail : kRxRingSize - tail;
+    return {ring_.data() + tail, in_one_piece < most ? in_one_piece : most};
+  }
+  // n no more than waiting_run gave; the tap gets the bytes as take_waiting gives them to it.
+  void take_run(std::size_t n) {
+    const uint16_t tail = tail_.load(std::memory_order_relaxed);
+    tail_.store(static_cast<uint16_t>((tail + n) & kRxIndexMask), std::memory_order_release);
+    if (room_wanted_at_.load(std::memory_order_relaxed) != 0) room_after_run();
+    if (tap_at_ != nullptr) {
+      std::memcpy(tap_at_, ring_.data() + tail, n);
+      tap_at_ += n;
+    }
+  }
+  static constexpr std::size_t kMostInRun = 128;
+
   // Drops everything waiting. An XOFF outstanding is then owed an XON at once: the host must
   // not stay stopped by a fill that is gone.
   void flush();
@@ -112,8 +151,12 @@ class RxRing {
   }
   // Where the next byte taken goes.
   uint8_t* tap_position() const { return tap_at_; }
-  // Every run is stored byte by byte, as single bytes are: the fast path is then never taken.
-  void set_byte_by_byte(bool on) { byte_by_byte_.store(on, std::memory_order_relaxed); }
+  // Every run is stored byte by byte, as single bytes are, and every byte taken by itself
+  // (waiting_run gives none): the fast paths are then never taken.
+  void set_byte_by_byte(bool on) {
+    byte_by_byte_.store(on, std::memory_order_relaxed);
+    takes_by_byte_ = on;
+  }
 
   bool xoff_sent() const { return xoff_sent_.load(std::memory_order_relaxed) != 0; }
   uint16_t xoff_level() const { return xoff_level_.load(std::memory_order_relaxed); }
@@ -140,7 +183,10 @@ class RxRing {
   void handler_xoff();
   bool empty_slow();
   void take_slow(uint16_t next);
-  bool near_xon_level(uint16_t next);
+  void room_after_run();
+  bool down_to(uint16_t tail, uint16_t level);
+  // The fill as the consumer last saw the head: never more than the true one.
+  std::size_t fill_seen(uint16_t tail) const { return (consumer_head_ - tail) & kRxIndexMask; }
   void check_flow(uint16_t next);
   void signal_room();
 
@@ -156,6 +202,7 @@ class RxRing {
   uint8_t* tap_at_ = nullptr;
   uint8_t* tap_end_ = nullptr;
   ReceiveTap* tap_ = nullptr;
+  bool takes_by_byte_ = false;
 
   // Read by both sides for every byte, written seldom.
   alignas(kCacheLine) std::atomic<uint8_t> xoff_sent_{0};
@@ -173,5 +220,7 @@ class RxRing {
   uint16_t handler_tail_ = 0;
   uint8_t last_line_status_ = 0;
 };
+
+static_assert(RxRing::kMostInRun < kLowXoffLevel - kLowXonLevel);
 
 }  // namespace zarin

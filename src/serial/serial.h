@@ -120,4 +120,66 @@ class Serial : public SerialReceiver, private RxRingLine {
   bool hold_notice_ = false;
 };
 
+// The bytes of one escape or control sequence for the parser, each as read_sequence_byte gives
+// it. Those already waiting in one piece are read where they lie and taken together (take()),
+// the rest one by one as they come. The sequence's action runs after take(), so that it finds
+// the ring as it would after reading byte by byte.
+class SequenceRead {
+ public:
+  explicit SequenceRead(Serial& serial) : serial_(serial) {
+    const std::span<const uint8_t> run = serial.rx.waiting_run(RxRing::kMostInRun);
+    first_ = at_ = run.data();
+    end_ = run.data() + run.size();
+  }
+  ~SequenceRead() { take(); }
+  SequenceRead(const SequenceRead&) = delete;
+  SequenceRead& operator=(const SequenceRead&) = delete;
+
+  uint8_t next() {
+    if (at_ != end_) {
+      const uint8_t b = *at_ & kSequenceByteMask;
+      if (b != kCan && b != kSub) {
+        ++at_;
+        return b;
+      }
+    }
+    return next_by_itself();
+  }
+  // Reads bytes, each as next() would give it, until ends(b) says that b ended what is read;
+  // returns b. The same as calling next() in a loop, with the place in a register.
+  template <class Ends>
+  uint8_t read_until(Ends ends) {
+    for (;;) {
+      const uint8_t* at = at_;
+      for (const uint8_t* const end = end_; at != end; ++at) {
+        const uint8_t b = *at & kSequenceByteMask;
+        if (b == kCan || b == kSub) break;
+        if (ends(b)) {
+          at_ = at + 1;
+          return b;
+        }
+      }
+      at_ = at;
+      if (const uint8_t b = next_by_itself(); ends(b)) return b;
+    }
+  }
+  // Takes from the ring what was read in place.
+  void take() {
+    if (at_ != first_) serial_.rx.take_run(static_cast<std::size_t>(at_ - first_));
+    first_ = at_ = end_ = nullptr;
+  }
+
+ private:
+  // A cancel, or the end of what was waiting: from here on byte by byte.
+  [[gnu::noinline]] uint8_t next_by_itself() {
+    take();
+    return serial_.read_sequence_byte();
+  }
+
+  Serial& serial_;
+  const uint8_t* first_;  // the bytes read in place: first_ up to at_
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
 }  // namespace zarin

@@ -88,6 +88,37 @@ TEST(Utf8Host, ACharacterSplitAcrossArrivalsIsOneCharacter) {
   EXPECT_EQ(s.written(), pc({0xC9, kSub}));
 }
 
+// A flood of text with characters of two and three bytes among ASCII, in pieces of every
+// size: the ASCII goes in runs, and a character cut by the end of a run, of a piece or of the
+// ring is still one character. The screen is what the general path makes of the same bytes.
+// (No sequences: a piece that ended inside one would leave the parser waiting it out.)
+TEST(Utf8Host, CharactersCutByRunsArePutTogether) {
+  const std::string characters[] = {"\xC3\xA9", "\xE2\x94\x80", "\xC3\xA0", "\xE2\x95\x90", "\xC3\xBC"};
+  std::string text;
+  for (int line = 0; text.size() < 12'000; ++line) {
+    text += std::string(static_cast<std::size_t>(line % 13), '-');
+    for (int word = 0; word < 12; ++word) text += "w" + std::string(static_cast<std::size_t>(word % 5), 'o') +
+                                                   characters[(line + word) % std::size(characters)];
+    text += "\r\n";
+  }
+  const std::size_t sizes[] = {1, 2, 3, 5, 64, 79, 127, 128, 129, 1000};
+  Utf8Host runs, general;
+  general.sys.use_general_paths_only();
+  for (Utf8Host* s : {&runs, &general}) s->settings().auto_wrap = 1;  // lines of 90 and more
+  std::size_t at = 0;
+  for (int piece = 0; at < text.size(); ++piece) {
+    const std::string part = text.substr(at, sizes[piece % std::size(sizes)]);
+    at += part.size();
+    runs.feed(part);
+    general.feed(part);
+    for (int r = 0; r < kStatusRow; ++r) {
+      ASSERT_EQ(runs.row_text(r), general.row_text(r)) << "row " << r << " after byte " << at;
+      ASSERT_EQ(runs.row_text(r).find(static_cast<char>(kSub)), std::string::npos) << "row " << r << " after byte " << at;
+    }
+    ASSERT_EQ(runs.cursor(), general.cursor()) << "after byte " << at;
+  }
+}
+
 TEST(Utf8Host, GlyphsWrapAndInsertLikeAnyCharacter) {
   Utf8Host s;
   s.settings().auto_wrap = 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,15 @@ TEST(SerialExecLine, AFloodFromTheProgramArrivesWhole) {
   EXPECT_EQ(diff.first - got.begin(), static_cast<long>(got.size()))
       << "differs from " << testing::PrintToString(std::string(diff.first, got.end()).substr(0, 30)) << " vs "
       << testing::PrintToString(std::string(diff.second, expected.end()).substr(0, 30));
+}
+
+// The program writes and ends while nothing is taken: what the receiver read before the end is
+// handed over whole once the ring has room again, and only then is the line taken as ended.
+TEST(SerialExecLine, WhatWasReadBeforeTheProgramEndedArrivesWhole) {
+  RealLine line("exec:head -c 3000 /dev/zero | tr '\\0' x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(line.take_until(std::string(3000, 'x'), 3000), std::string(3000, 'x'));
+  EXPECT_EQ(line.wait_notice(), "COM1: program ended" + std::string(kReopenHint));
 }
 
 TEST(SerialExecLine, XoffStopsTheProgramsOutputAndXonStartsIt) {

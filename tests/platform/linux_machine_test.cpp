@@ -126,6 +126,18 @@ TEST_F(MachineOnPty, WaitDrawsFirstAndIdleWaitsWriteNothing) {
   EXPECT_EQ(pty.drain(), "");
 }
 
+// The host's echo of a key comes right after a frame of something else (here the status
+// clock): it is drawn before the wait sleeps, not a frame interval later.
+TEST_F(MachineOnPty, OutputAfterAQuietSpellIsDrawnAtOnce) {
+  video.set_cell(24, 70, Cell{'9', 0x07});
+  machine.draw_now();
+  pty.drain();
+  wake.notify();  // the receiver handed over the echo ...
+  video.set_cell(3, 3, Cell{'e', 0x07});  // ... and it was interpreted
+  machine.wait(kWakeOnKey, 0);
+  EXPECT_NE(pty.drain().find('e'), std::string::npos);
+}
+
 TEST_F(MachineOnPty, FramesAreDrawnFromTheMainLoopWhenDue) {
   video.set_cell(4, 4, Cell{'Z', 0x07});
   std::this_thread::sleep_for(LinuxMachine::kFrameInterval);

@@ -2,6 +2,9 @@
 // down to the other, with the high and the low levels; nothing with auto XON/XOFF off.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "serial_fixture.h"
 
 namespace zarin::test {
@@ -40,6 +43,30 @@ TEST_P(FlowLevels, SendsXoffOnceAtTheLevelAndXonWhenDrained) {
   // And again on the next filling.
   line.host_bytes(c.xoff_at);
   EXPECT_EQ(line.s.sent(), "\x13\x11\x13");
+}
+
+// Lines of text with renditions, at least this many bytes: the interpreter takes the text and
+// the sequences in runs.
+std::string lines_of_text(std::size_t at_least) {
+  std::string text;
+  constexpr std::string_view kLine = "the quick \x1b[1;7mbrown fox\x1b[m jumps over the lazy dog 0123456789\r\n";
+  while (text.size() < at_least) text += kLine;
+  return text;
+}
+
+// The interpreter takes a run of text at once; the XON must still go out when the fill comes
+// down to its level, as with one take at a time (a run that carried the fill past the level
+// would leave the host stopped for good).
+TEST_P(FlowLevels, RunsOfTextMeetTheXonLevelAsSingleTakesDo) {
+  const Levels& c = GetParam();
+  InstalledLine line(c.high_xoff_level);
+  line.port().receive(lines_of_text(kRxRingSize));
+  ASSERT_EQ(line.s.sent(), "\x13");
+  Emulator& emulator = line.sys().emulator;
+  while (emulator.process_received_byte() != kReceiveBufferEmpty) {
+    const int waiting = line.serial().rx_count();
+    ASSERT_EQ(line.s.sent(), waiting <= c.xon_at ? "\x13\x11" : "\x13") << waiting << " waiting";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(HighAndLow, FlowLevels,
@@ -124,6 +151,22 @@ TEST(FlowControl, RoomStopsBelowTheLevelUntilTheReceiverGoesPastIt) {
   EXPECT_EQ(line.port().room_signals, 1);
   EXPECT_EQ(line.serial().rx.room_wanted_at(), 0);
   EXPECT_EQ(room(false), kRxLossMarkAt - kRxLossMarkAt / 2u);
+}
+
+// The same for a receive context waiting for room: it is told once the fill is down to half.
+TEST(FlowControl, RunsOfTextSignalRoomAsSingleTakesDo) {
+  InstalledLine line;
+  constexpr int kBelow = kHighXoffLevel - 1;
+  line.port().receive(lines_of_text(kBelow - 255).substr(0, kBelow - 255));
+  {
+    InterruptsOff off(line.s.sim.serial);
+    ASSERT_EQ(line.serial().serial_room(false), 0u);
+  }
+  Emulator& emulator = line.sys().emulator;
+  while (emulator.process_received_byte() != kReceiveBufferEmpty) {
+    const int waiting = line.serial().rx_count();
+    ASSERT_EQ(line.port().room_signals, waiting <= kBelow / 2 ? 1 : 0) << waiting << " waiting";
+  }
 }
 
 TEST(FlowControl, LowLevelsStopBelowTheirOwnLevel) {

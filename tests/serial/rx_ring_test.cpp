@@ -1,6 +1,9 @@
-// The receive ring: order across the wrap, the capacity marks, the filters and the flush.
+// The receive ring: order across the wrap, the capacity marks, the filters, the flush and the
+// capture's tap under runs.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
 #include <vector>
 
 #include "serial_fixture.h"
@@ -155,6 +158,54 @@ TEST(RxRing, ARunIsTheSameAsItsBytesOneByOne) {
     EXPECT_EQ(run.serial().rx.last_line_status(), one.serial().rx.last_line_status()) << c.waiting;
     EXPECT_EQ(run.s.sent(), one.s.sent()) << c.waiting;
     EXPECT_EQ(run.take_all(), one.take_all()) << c.waiting;
+  }
+}
+
+// A tap with a small buffer that it empties into what it got each time the ring says it is
+// full, as a capture writes its block.
+struct SmallTap : ReceiveTap {
+  explicit SmallTap(RxRing& ring) : ring(ring) { ring.set_tap(this, buffer, buffer + kSize); }
+  ~SmallTap() override { ring.set_tap(nullptr); }
+  void tap_full() override {
+    EXPECT_EQ(ring.tap_position(), buffer + kSize);
+    got.append(reinterpret_cast<const char*>(buffer), kSize);
+    ++fills;
+    ring.tap_into(buffer, buffer + kSize);
+  }
+  std::string all() const {
+    return got + std::string(reinterpret_cast<const char*>(buffer), ring.tap_position() - buffer);
+  }
+  static constexpr std::size_t kSize = 7;
+  RxRing& ring;
+  uint8_t buffer[kSize] = {};
+  std::string got;
+  int fills = 0;
+};
+
+// Runs taken at once give the tap each byte once, in order, as single takes do; the run stops
+// short of the byte that fills the tap's buffer, so that the tap hears of every fill.
+TEST(RxRing, RunsGiveTheTapEveryByteAndEveryFill) {
+  for (const std::size_t most : {std::size_t{1}, std::size_t{5}, std::size_t{100}}) {
+    InstalledLine line;
+    std::string sent;
+    for (int i = 0; i < 1500; ++i) sent.push_back(static_cast<char>('A' + i % 26));
+    line.port().receive(sent);
+    RxRing& ring = line.serial().rx;
+    SmallTap tap(ring);
+    std::string taken;
+    while (!ring.empty()) {
+      const std::span<const uint8_t> run = ring.waiting_run(most);
+      EXPECT_LT(ring.tap_position() + run.size(), tap.buffer + SmallTap::kSize) << "the run fills the buffer";
+      if (run.empty()) {
+        taken.push_back(static_cast<char>(ring.take_waiting()));
+        continue;
+      }
+      taken.append(reinterpret_cast<const char*>(run.data()), run.size());
+      ring.take_run(run.size());
+    }
+    EXPECT_EQ(taken, sent) << most;
+    EXPECT_EQ(tap.all(), sent) << most;
+    EXPECT_EQ(tap.fills, static_cast<int>(sent.size() / SmallTap::kSize)) << most;
   }
 }
 

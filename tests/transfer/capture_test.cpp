@@ -3,6 +3,9 @@
 // told, the overwrite question and the prompt's answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "transfer_fixture.h"
 
 namespace zarin::test {
@@ -253,6 +256,64 @@ TEST(Capture, TheLineIsPausedAroundEveryWriteOnAPcJr) {
   s.key(kCtrlF3);
   EXPECT_EQ(s.sent(), "\x13\x11\x13\x11");
   EXPECT_EQ(s.file("cap.txt"), records(payload(130) + "late"));
+}
+
+// Host output as a flood brings it: long lines of text with renditions, cursor moves, a
+// sequence cut off by CAN, eight-bit and UTF-8 bytes, at least n bytes of it.
+std::string flood(std::size_t n) {
+  const std::string pieces[] = {
+      payload(100),  // wraps
+      "\x1b[1;7m" + payload(30, 'A') + "\x1b[m\r\n",
+      "\x1b[12;40H" + payload(50),
+      "\x1b[3\x18" "cancelled\r\n",
+      "\xc3\xa9t\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe9\x85\r\n",
+      "\x1b[2K\x1b[1A" + payload(61, 'A') + "\n",
+  };
+  std::string text;
+  for (std::size_t i = 0; text.size() < n; ++i) text += pieces[i % std::size(pieces)];
+  return text;
+}
+
+// Text is taken from the ring in runs; the capture still gets every byte once, in order, also
+// where its block fills in the middle of a run and where the write that empties it pauses the
+// line and interprets what is still waiting.
+TEST(Capture, AFloodTakenInRunsReachesTheFileByteForByte) {
+  const struct {
+    const char* name;
+    bool utf8;
+    bool pc_jr;
+    bool general_paths_only;
+  } cases[] = {
+      {"runs", false, false, false},
+      {"runs from a UTF-8 host", true, false, false},
+      {"runs on a PCjr, which pauses the line for each write", false, true, false},
+      {"byte by byte", false, false, true},
+  };
+  // Past the 32 KB the capture holds before it writes, twice.
+  const std::string text = flood(80'000);
+  constexpr std::size_t kPiece = 1000;  // well below the ring's XOFF level
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Transfers s;
+    s.sys.emulator.set_host_utf8(c.utf8);
+    if (c.general_paths_only) s.sys.use_general_paths_only();
+    if (c.pc_jr) {
+      s.sys.frame.machine_model = kModelPcJr;
+      s.sys.settings().auto_xon_xoff = 1;
+    }
+    s.command(kCtrlF3, "cap.txt\r");
+    s.host("\n");
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
+      s.host(text.substr(at, kPiece));
+      s.drain();
+    }
+    s.key(kCtrlF3);
+    EXPECT_EQ(s.sys.capture.capture_active, 0);
+    const std::string file = s.file("cap.txt");
+    EXPECT_EQ(file.size(), records(text).size());
+    EXPECT_TRUE(file == records(text)) << "first difference at byte "
+                                       << std::mismatch(file.begin(), file.end(), records(text).begin()).first - file.begin();
+  }
 }
 
 TEST(Capture, ACaptureOpenWhenTheSystemGoesKeepsWhatItGot) {

@@ -72,6 +72,7 @@ class DeviceLink : public LineLink {
     if (fd_ < 0) return path_ + ": " + error_text(errno);
     pty_ = is_pty_slave(fd_);
     marks_ = !pty_;
+    no_modem_lines_ = false;
     if (const int err = apply(line_setting)) {
       close();
       return path_ + ": " + error_text(err);
@@ -108,7 +109,13 @@ class DeviceLink : public LineLink {
 
   uint8_t modem_lines() override {
     int bits = 0;
-    if (ioctl(fd_, TIOCMGET, &bits) != 0) return kAllModemLines;  // a tty without modem lines
+    // A tty without modem lines (a pty) is not asked again: the status line asks whenever the
+    // ring runs empty, in a flood thousands of times a second.
+    if (no_modem_lines_) return kAllModemLines;
+    if (ioctl(fd_, TIOCMGET, &bits) != 0) {
+      no_modem_lines_ = errno == ENOTTY || errno == EINVAL;
+      return kAllModemLines;
+    }
     return static_cast<uint8_t>((bits & TIOCM_CAR ? kMsrCd : 0) | (bits & TIOCM_DSR ? kMsrDsr : 0) |
                                 (bits & TIOCM_CTS ? kMsrCts : 0));
   }
@@ -158,6 +165,7 @@ class DeviceLink : public LineLink {
   int fd_ = -1;
   bool marks_ = true;  // the tty marks line errors in the data
   bool pty_ = false;   // what was opened last is a pty slave
+  bool no_modem_lines_ = false;  // it said it has none
   std::atomic<bool> parity_on_{false};
   std::atomic<int> output_ahead_{kLeastOutputAhead};
 

@@ -1,6 +1,7 @@
 // The COM port over a link: the receiver thread reads what the link delivers in chunks and
-// hands it to the installed handler inside the critical section, once per chunk; it reads no
-// more than the handler has room for, so a fast host waits in the kernel instead of being lost.
+// hands it to the installed handler inside the critical section, as much of a chunk at a time
+// as the handler has room for; it reads at most one chunk ahead of that, so a fast host waits
+// in the kernel instead of being lost.
 #include "platform/linux/line_port.h"
 
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/linux/spin_wait.h"
 #include "platform/linux/wake.h"
 
 namespace zarin {
@@ -31,7 +33,8 @@ constexpr int kRoomRecheckMs = 50;
 // past the level, and the handler stops the host. A consumer that is only slower than the
 // host keeps the fill below the level, and the host is held back by the kernel instead.
 constexpr int kPastLevelAfterMs = 20;
-constexpr auto kRoomSpin = std::chrono::microseconds(30);
+constexpr auto kRoomSpin = std::chrono::microseconds(100);
+constexpr unsigned kAskEvery = 256;  // turns of a wait for room between looks without a signal
 constexpr uint8_t kMcrDtrRts = 0x03;
 
 uint8_t change_bits(uint8_t before, uint8_t now) {
@@ -202,14 +205,33 @@ void LinePort::ask_room() {
   room_ = h != nullptr && enabled_.load(std::memory_order_relaxed) ? h->serial_room(past_level_) : kUnlimited;
 }
 
-// In a flood the consumer is usually about to make room: a short wait that yields the processor
-// costs less than sleeping and being woken for every piece of the ring.
-void LinePort::wait_briefly_for_room() {
+// In a flood the consumer is usually about to make room: waiting awake for its signal costs less
+// than sleeping and being woken for every piece of the ring. The room is asked for again on
+// the signal, and now and then in case the consumer took what it could and stopped. Meanwhile
+// the next chunk is read, so that the consumer need not wait for the read once the stage is
+// handed over.
+void LinePort::wait_briefly_for_room(int fd) {
   const auto until = std::chrono::steady_clock::now() + kRoomSpin;
-  while (room_ == 0 && std::chrono::steady_clock::now() < until) {
-    std::this_thread::yield();
-    ask_room();
+  SpinWait spin;
+  for (unsigned turn = 0; room_ == 0; ++turn) {
+    if (ahead_n_ == 0 && turn % kAskEvery == 0) read_ahead(fd);
+    const bool signalled = room_signalled_.exchange(false, std::memory_order_acquire);
+    if (signalled || turn % kAskEvery == kAskEvery - 1) ask_room();
+    if (room_ != 0 || std::chrono::steady_clock::now() >= until) return;
+    spin.pause();
   }
+}
+
+// The end of the line, when this read finds it, is left for the read after the stage: what the
+// stage holds goes to the handler first. (An ended line keeps saying so to every read.) A far
+// end stopped meanwhile is read no further, as the stage itself is not.
+void LinePort::read_ahead(int fd) {
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    if (link_->holds_input()) return;
+  }
+  const ssize_t n = ::read(fd, ahead_.data(), ahead_.size());
+  if (n > 0) ahead_n_ = static_cast<std::size_t>(n);
 }
 
 void LinePort::stage(std::size_t n) {
@@ -267,11 +289,12 @@ void LinePort::try_reopen() {
   armed_ = enabled_.load();
 }
 
-// Reads a chunk into the stage whenever the stage is empty, and hands the stage over as far as
-// the handler has room: a full ring leaves the rest of the chunk, and then the kernel's buffer,
-// waiting.
+// Reads a chunk into the stage whenever the stage is empty (and one more ahead while it waits for
+// room), and hands the stage over as far as the handler has room: a full ring leaves the rest
+// of the chunk, and then the kernel's buffer, waiting.
 void LinePort::receive_loop() {
   buffer_.resize(kReadChunk);
+  ahead_.resize(kReadChunk);
   auto last_attempt = std::chrono::steady_clock::now();
   while (!stopping_) {
     int fd = -1;
@@ -288,11 +311,15 @@ void LinePort::receive_loop() {
         retrying = wanted_ && link_->reopens_by_itself();
       }
     }
-    if (fd < 0) stage_left_ = 0;  // what a dead line had read is gone with it
+    if (fd < 0) stage_left_ = ahead_n_ = 0;  // what a dead line had read is gone with it
     const bool armed = fd >= 0 && armed_.load() && !held;
+    if (armed && stage_left_ == 0 && ahead_n_ > 0) {  // the chunk read ahead is next
+      buffer_.swap(ahead_);
+      stage(std::exchange(ahead_n_, 0));
+    }
     if (armed && stage_left_ > 0) {
       if (room_ == 0 || room_ == kUnlimited) ask_room();
-      if (room_ == 0 && !past_level_) wait_briefly_for_room();
+      if (room_ == 0 && !past_level_) wait_briefly_for_room(fd);
       if (room_ > 0) {
         deliver_stage();
         continue;

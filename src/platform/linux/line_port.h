@@ -41,9 +41,10 @@ class LinePort : public SerialPort {
   uint8_t modem_status() override;
   void set_auto_wrap(bool on) override;
   bool line_dead() override;
-  // Wakes the receiver only when it sleeps for room: while it is still trying (or busy), a
-  // signal would only cost a write here and a needless wake-up there.
+  // A receiver waiting awake sees the flag; only one that sleeps for room is woken: while it is
+  // still trying (or busy), a wake-up would only cost a write here and a needless one there.
   void room_available() override {
+    room_signalled_.store(true, std::memory_order_release);
     std::atomic_thread_fence(std::memory_order_seq_cst);  // the take that made room, then the look
     if (sleeping_for_room_.load(std::memory_order_relaxed)) signal_receiver();
   }
@@ -54,7 +55,9 @@ class LinePort : public SerialPort {
   void stage(std::size_t n);
   void deliver_stage();
   void ask_room();
-  void wait_briefly_for_room();
+  void wait_briefly_for_room(int fd);
+  // Reads the next chunk while the stage still waits.
+  void read_ahead(int fd);
   void line_ended(int err);
   void try_reopen();
   void flush_pending();  // with mutex_ held
@@ -83,10 +86,15 @@ class LinePort : public SerialPort {
   std::atomic<bool> armed_{false};
   std::atomic<bool> stopping_{false};
   std::atomic<bool> sleeping_for_room_{false};
+  // Set by room_available(): the consumer has taken the ring down to where the receiver asked.
+  // Read in a loop while waiting awake, written once a wait: a line of its own.
+  alignas(64) std::atomic<bool> room_signalled_{false};
 
   // The receiver thread's own state: what it read and has not handed over yet (the stage),
   // and the room the handler said it had.
   std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> ahead_;  // the chunk read ahead: ahead_n_ bytes, as read
+  std::size_t ahead_n_ = 0;
   RxChunk decoded_;
   const uint8_t* stage_bytes_ = nullptr;
   const uint8_t* stage_status_ = nullptr;  // null: every byte just data-ready

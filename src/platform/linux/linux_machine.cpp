@@ -8,6 +8,7 @@
 #include "platform/linux/host_signals.h"
 #include "platform/linux/presenter.h"
 #include "platform/linux/shipped_files.h"
+#include "platform/linux/spin_wait.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/wake.h"
 
@@ -17,6 +18,11 @@ namespace zarin {
 
 namespace {
 constexpr unsigned kMsPerHundredth = 10;
+// While output streams in, the line's receiver hands over a piece every few tens of
+// microseconds: waiting for the next one awake, for a while, costs less than being woken for
+// each. Output counts as streaming for this long after the last piece.
+constexpr auto kAwakeFor = std::chrono::microseconds(200);
+constexpr auto kStreamingFor = std::chrono::milliseconds(2);
 }  // namespace
 
 LinuxMachine::LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
@@ -48,18 +54,43 @@ bool LinuxMachine::termination_requested() {
   return signals_.termination_requested() || keyboard_.hung_up();
 }
 
+bool LinuxMachine::output_coming(Clock::time_point now) const {
+  return wake_.pending() || now - last_received_ < kFrameInterval;
+}
+
 void LinuxMachine::draw(Clock::time_point now) {
   if (signals_.take_resize()) presenter_.resize();
-  if (presenter_.present(video_)) last_frame_ = now;
+  if (presenter_.present(video_)) pacing_.drawn(now, output_coming(now));
 }
 
 void LinuxMachine::draw_if_due(Clock::time_point now) {
-  if (presenter_.has_changes(video_) && now - last_frame_ >= kFrameInterval) draw(now);
+  if (presenter_.has_changes(video_) && now >= pacing_.next_frame(output_coming(now))) draw(now);
 }
 
 void LinuxMachine::tick() {
   if (signals_.take_resize()) presenter_.resize();
   if (presenter_.has_changes(video_)) draw_if_due(Clock::now());
+}
+
+void LinuxMachine::took_wake() {
+  wake_.drain();
+  seen_notices_ = wake_.notices();
+  last_received_ = Clock::now();
+}
+
+// The descriptor is left as it is: while it stays readable the receiver's notifies cost it no
+// write, and this side no read. The next sleep finds it readable, drains it and looks again.
+bool LinuxMachine::wait_awake_for_receive(Clock::time_point until) {
+  SpinWait spin;
+  do {
+    if (const uint32_t notices = wake_.notices(); notices != seen_notices_) {
+      seen_notices_ = notices;
+      last_received_ = Clock::now();
+      return true;
+    }
+    spin.pause();
+  } while (Clock::now() < until);
+  return false;
 }
 
 void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
@@ -72,26 +103,36 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     const Clock::time_point now = Clock::now();
     keyboard_.check_escape(now);
     keyboard_.refresh_locks();
-    draw_if_due(now);
     if (termination_requested()) return;
     if ((wake_on & kWakeOnKey) && (keyboard_.queued() || keyboard_.take_lock_change())) return;
     if ((wake_on & kWakeOnReceive) && received) return;
     if (looked && now >= deadline) return;
+    // Drawn right before sleeping, not on the way out: output that ends the wait is drawn
+    // once the caller has interpreted it, in a frame of its own.
+    draw_if_due(now);
 
     // Sleep until the deadline, the next frame when something waits to be drawn, or the end
     // of the ESC delay, whichever comes first.
     Clock::time_point until = deadline;
-    if (presenter_.has_changes(video_)) until = std::min(until, last_frame_ + kFrameInterval);
+    if (presenter_.has_changes(video_)) until = std::min(until, pacing_.next_frame(output_coming(now)));
     if (keyboard_.escape_pending()) until = std::min(until, keyboard_.escape_deadline());
+    Clock::time_point sleep_from = now;
+    if ((wake_on & kWakeOnReceive) && now - last_received_ < kStreamingFor) {
+      if (wait_awake_for_receive(std::min(until, now + kAwakeFor))) {
+        received = true;
+        continue;
+      }
+      sleep_from = Clock::now();
+    }
     const int timeout_ms =
-        until <= now ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count());
+        until <= sleep_from ? 0 : static_cast<int>(std::chrono::ceil<milliseconds>(until - sleep_from).count());
     pollfd fds[2] = {{wake_.fd(), POLLIN, 0}, {keyboard_.fd(), POLLIN, 0}};
     const nfds_t count = keyboard_.hung_up() ? 1 : 2;
     const int ready = poll(fds, count, timeout_ms);
     looked = true;
     if (ready <= 0) continue;
     if (fds[0].revents) {
-      wake_.drain();
+      took_wake();
       received = true;
     }
     // Keys typed during a wait that does not end on a key are kept as type-ahead.

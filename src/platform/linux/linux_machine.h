@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/linux/frame_pacing.h"
 #include "platform/machine.h"
 #include "platform/text_video.h"
 
@@ -19,8 +20,8 @@ class WakeSignal;
 
 class LinuxMachine : public Machine {
  public:
-  using Clock = std::chrono::steady_clock;
-  static constexpr auto kFrameInterval = std::chrono::milliseconds(16);  // about 60 a second
+  using Clock = FramePacing::Clock;
+  static constexpr auto kFrameInterval = FramePacing::kInterval;
 
   LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
                WakeSignal& wake, HostSignals& signals, uint16_t equipment);
@@ -44,6 +45,13 @@ class LinuxMachine : public Machine {
 
   void draw(Clock::time_point now);
   void draw_if_due(Clock::time_point now);
+  // Does received output keep coming: a wake not taken yet, or one taken within the last
+  // frame interval? (A signal counts too.)
+  bool output_coming(Clock::time_point now) const;
+  // The wake descriptor was readable: clears it.
+  void took_wake();
+  // Waits without sleeping until a wake comes or `until`; true when one came.
+  bool wait_awake_for_receive(Clock::time_point until);
 
   TextVideo& video_;
   Presenter& presenter_;
@@ -51,7 +59,9 @@ class LinuxMachine : public Machine {
   WakeSignal& wake_;
   HostSignals& signals_;
   uint16_t equipment_;
-  Clock::time_point last_frame_{};
+  FramePacing pacing_;
+  Clock::time_point last_received_{};  // the last wake (received output or a signal)
+  uint32_t seen_notices_ = 0;          // the wake's notices as the last look found them
 };
 
 }  // namespace zarin

@@ -14,6 +14,7 @@ WakeSignal::~WakeSignal() {
 }
 
 void WakeSignal::notify() {
+  notices_.fetch_add(1, std::memory_order_release);
   if (pending_.exchange(true)) return;  // the descriptor is readable already
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t n = write(fd_, &one, sizeof one);

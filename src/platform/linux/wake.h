@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace zarin {
 
@@ -18,10 +19,17 @@ class WakeSignal {
   void notify();
   // Called by the waiter once the descriptor was readable; re-arms notify.
   void drain();
+  // Was there a notify since the last drain? A plain read: the notifiers' line stays theirs.
+  bool pending() const { return pending_.load(std::memory_order_relaxed); }
+  // How many notifies there have been. A waiter that stays awake watches this instead of the
+  // descriptor and leaves it readable: until it drains, no notify writes to it.
+  uint32_t notices() const { return notices_.load(std::memory_order_acquire); }
 
  private:
   int fd_ = -1;
   std::atomic<bool> pending_{false};
+  std::atomic<uint32_t> notices_{0};
+  static_assert(std::atomic<uint32_t>::is_always_lock_free);
   static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
