@@ -24,10 +24,10 @@ TEST(FramePacing, WhenTheNextFrameMayBeDrawn) {
   const std::vector<Case> cases = {
       {"an echo right after a frame of something else", false, true, milliseconds(1), true},
       {"output right after a frame of output", true, true, milliseconds(1), false},
-      {"output a frame interval after a frame of output", true, true, milliseconds(16), true},
+      {"output a frame interval after a frame of output", true, true, milliseconds(17), true},
       {"a local change right after a frame of output", true, false, milliseconds(1), false},
       {"a local change right after a local frame", false, false, milliseconds(1), false},
-      {"a local change a frame interval after any frame", true, false, milliseconds(16), true},
+      {"a local change a frame interval after any frame", true, false, milliseconds(17), true},
   };
   const Clock::time_point t0 = Clock::now();
   for (const Case& c : cases) {

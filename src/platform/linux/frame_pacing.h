@@ -1,6 +1,6 @@
 // When the presenter may draw the next frame. A change that comes after a quiet spell is drawn
 // at once, so that the echo of a typed key shows without waiting; frames are held to one per
-// interval (about 60 a second) only while received output keeps coming.
+// interval (60 a second) only while received output keeps coming.
 #pragma once
 
 #include <chrono>
@@ -10,7 +10,7 @@ namespace zarin {
 class FramePacing {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr auto kInterval = std::chrono::milliseconds(16);
+  static constexpr auto kInterval = std::chrono::microseconds(1'000'000 / 60);
 
   // The earliest time the changes waiting now may be drawn; output: received output is among
   // them. Output waits only for a frame that showed output; anything else for any frame.
