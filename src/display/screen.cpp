@@ -87,8 +87,7 @@ void Screen::screen_put_glyph(uint8_t ch) {
 }
 
 std::size_t Screen::put_printable_run(std::span<const uint8_t> bytes) {
-  auto printable = [](uint8_t b) { return b >= kFirstPrintable && b < kSeventhBit; };
-  if (bytes.empty() || !printable(bytes[0])) return 0;
+  if (bytes.empty() || !is_printable(bytes[0])) return 0;
   const CursorPos cur = video_.video_get_cursor();
   const std::size_t most = std::min<std::size_t>(bytes.size(), plain_end(cur.col) - cur.col);
   if (most == 0) return 0;
@@ -101,7 +100,7 @@ std::size_t Screen::put_printable_run(std::span<const uint8_t> bytes) {
   } else {
     do {
       cells[n] = Cell{Emulator::translate_in(set, bytes[n]), attr};
-    } while (++n < most && printable(bytes[n]));
+    } while (++n < most && is_printable(bytes[n]));
   }
   video_.set_cursor_fast(cur.row, cur.col + static_cast<int>(n));
   return n;

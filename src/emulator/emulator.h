@@ -27,6 +27,8 @@ inline constexpr uint8_t kSeventhBit = 0x80;
 inline constexpr uint8_t kSevenBitMask = 0x7F;
 inline constexpr uint8_t kFirstPrintable = 0x20;
 inline constexpr uint8_t kPrintableCodes = 0x60;  // 20h to 7Fh
+// A byte the screen writes as a character of its own: 20h to 7Fh.
+inline constexpr bool is_printable(uint8_t b) { return static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes; }
 
 // Final bytes of escape sequences run from 30h, of control sequences from 40h, up to 7Fh.
 inline constexpr uint8_t kFirstEscapeFinal = 0x30;

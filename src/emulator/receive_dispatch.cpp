@@ -49,7 +49,7 @@ uint8_t Emulator::process_received_byte() {
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
   // as this is the path of nearly every byte, unless it comes while a UTF-8 character is
   // incomplete. The rest is out of line, so that this stays a short function.
-  if (static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes && !utf8_.pending()) {
+  if (is_printable(b) && !utf8_.pending()) {
     sys_.screen.put_printable(b);
     put_printable_run();
     return 0;

@@ -136,14 +136,7 @@ class SequenceRead {
   SequenceRead& operator=(const SequenceRead&) = delete;
 
   uint8_t next() {
-    if (at_ != end_) {
-      const uint8_t b = *at_ & kSequenceByteMask;
-      if (b != kCan && b != kSub) {
-        ++at_;
-        return b;
-      }
-    }
-    return next_by_itself();
+    return read_until([](uint8_t) { return true; });
   }
   // Reads bytes, each as next() would give it, until ends(b) says that b ended what is read;
   // returns b. The same as calling next() in a loop, with the place in a register.
