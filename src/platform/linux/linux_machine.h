@@ -32,6 +32,7 @@ class LinuxMachine : public Machine {
   std::vector<std::string> environment() override;
   uint8_t run_command_processor(const std::string& path) override;
   std::string shipped_file(const std::string& name) override;
+  std::string data_directory_default() override;
   void wait(unsigned wake_on, unsigned hundredths) override;
   void tick() override;
   bool termination_requested() override;
