@@ -1,0 +1,82 @@
+// The real program in an xterm on a virtual X display, the window made smaller than 80x25 while
+// the program runs and then large enough again: meanwhile the window shows a line that says
+// so, the host's output is still taken and keys still reach the line; grown again, it shows
+// the whole screen with what came meanwhile. The xterm runs the program under script(1), which
+// records what the program writes and passes the window's size on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tmux_session.h"
+#include "xterm_display.h"
+
+namespace zarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class XtermResize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = real_program();
+    if (binary_.empty()) GTEST_SKIP() << "no ZARIN_BINARY";
+    for (const char* tool : {"Xvfb", "xterm", "xdotool", "python3", "script"})
+      if (!installed(tool)) GTEST_SKIP() << "no " << tool;
+    display_ = std::make_unique<XDisplay>();
+    if (display_->name().empty()) GTEST_SKIP() << "no X display server could be started";
+    dir_ = fresh_test_directory("xterm-resize", "notice");
+    host_ = std::make_unique<RecordingHost>(dir_);
+  }
+  void TearDown() override {
+    xterm_ = Child();
+    display_.reset();
+    host_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::string written() const { return read_file(dir_ / "typescript"); }
+  // Waits until what the program wrote after `from` holds `text`.
+  bool writes(const std::string& text, std::size_t from) const {
+    return TmuxSession::wait_until([&] { return written().find(text, from) != std::string::npos; });
+  }
+  void resize(const std::string& window, int columns, int rows) {
+    display_->xdotool("windowsize --usehints " + window + " " + std::to_string(columns) + " " + std::to_string(rows));
+  }
+
+  std::string binary_;
+  std::unique_ptr<XDisplay> display_;
+  fs::path dir_;
+  std::unique_ptr<RecordingHost> host_;
+  Child xterm_;
+};
+
+TEST_F(XtermResize, ASmallerWindowShowsANoticeUntilItIsLargeEnoughAgain) {
+  const std::string program = "ZARIN=" + shell_quote(dir_.string() + "/") + " exec " + shell_quote(binary_) +
+                              " --com1 " + shell_quote("exec:" + host_->command());
+  xterm_ = spawn({"xterm", "-geometry", "80x25", "-e", "script", "-qfc", program, (dir_ / "typescript").string()},
+                 {"DISPLAY=" + display_->name(), "LC_ALL=C.UTF-8"});
+  ASSERT_TRUE(writes("Press any key", 0)) << "no banner";
+  const std::string window = display_->focused_xterm();
+  ASSERT_FALSE(window.empty());
+  display_->xdotool("key space");
+  ASSERT_TRUE(writes(RecordingHost::kReady, 0)) << "the host did not start";
+
+  std::size_t from = written().size();
+  resize(window, 80, 24);
+  EXPECT_TRUE(writes("This window is 80x24: ZARIN needs 80x25. The screen comes back when it grows.", from))
+      << written().substr(from);
+  ASSERT_TRUE(host_->send("sent while small\r\n"));
+  display_->xdotool("key x");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return host_->received().find('x') != std::string::npos; }))
+      << "keys reach the line meanwhile";
+
+  from = written().size();
+  resize(window, 80, 25);
+  EXPECT_TRUE(writes("sent while small", from)) << "the screen, with what came meanwhile";
+  EXPECT_TRUE(writes(RecordingHost::kReady, from)) << "the whole screen";
+  EXPECT_EQ(written().find("This window is", from), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarin::test
