@@ -6,9 +6,7 @@
 // program records what the xterm sent and what the program wrote.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <string>
 
@@ -17,8 +15,6 @@
 
 namespace zarin::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kAskForEscPrefix = "\x1b[?1036s\x1b[?1036h";
 constexpr const char* kModeBack = "\x1b[?1036r";
@@ -68,34 +64,15 @@ struct Form {
 
 void PrintTo(const Form& f, std::ostream* os) { *os << f.name; }
 
-class XtermAltKeys : public ::testing::TestWithParam<Form> {
+class XtermAltKeys : public XtermTest<::testing::TestWithParam<Form>> {
  protected:
   void SetUp() override {
-    binary_ = real_program();
-    if (binary_.empty()) GTEST_SKIP() << "no ZARIN_BINARY";
-    for (const char* tool : {"Xvfb", "xterm", "xdotool", "python3"})
-      if (!installed(tool)) GTEST_SKIP() << "no " << tool;
-    display_ = std::make_unique<XDisplay>();
-    if (display_->name().empty()) GTEST_SKIP() << "no X display server could be started";
-    dir_ = fresh_test_directory("xterm-it", GetParam().name);
-    host_ = std::make_unique<RecordingHost>(dir_);
+    if (const std::string why = set_up("xterm-it", GetParam().name, {"python3"}); !why.empty()) GTEST_SKIP() << why;
     std::ofstream(dir_ / "relay.py") << kRelay;
-  }
-  void TearDown() override {
-    xterm_ = Child();
-    display_.reset();
-    host_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   std::string keylog() const { return read_file(dir_ / "keys"); }
   std::string screen() const { return read_file(dir_ / "keys.screen"); }
-
-  std::string binary_;
-  std::unique_ptr<XDisplay> display_;
-  fs::path dir_;
-  std::unique_ptr<RecordingHost> host_;
-  Child xterm_;
 };
 
 TEST_P(XtermAltKeys, AltCommandsArrive) {

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +117,39 @@ class XDisplay {
  private:
   Child server_;
   std::string name_;
+};
+
+// What a test of the program in an xterm holds: the program, the display, a directory of its
+// own with the host of the program's line, and the xterm; TestBase is the test's gtest base.
+template <class TestBase>
+class XtermTest : public TestBase {
+ protected:
+  // Empty when the test can run (Xvfb, xterm, xdotool and `tools` there); otherwise why not.
+  std::string set_up(const std::string& what, const std::string& name, std::initializer_list<const char*> tools) {
+    binary_ = real_program();
+    if (binary_.empty()) return "no ZARIN_BINARY";
+    for (const char* tool : {"Xvfb", "xterm", "xdotool"})
+      if (!installed(tool)) return std::string("no ") + tool;
+    for (const char* tool : tools)
+      if (!installed(tool)) return std::string("no ") + tool;
+    display_ = std::make_unique<XDisplay>();
+    if (display_->name().empty()) return "no X display server could be started";
+    dir_ = fresh_test_directory(what, name);
+    host_ = std::make_unique<RecordingHost>(dir_);
+    return {};
+  }
+  void TearDown() override {
+    xterm_ = Child();
+    display_.reset();
+    host_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  std::string binary_;
+  std::unique_ptr<XDisplay> display_;
+  std::filesystem::path dir_;
+  std::unique_ptr<RecordingHost> host_;
+  Child xterm_;
 };
 
 }  // namespace zarin::test

@@ -5,8 +5,6 @@
 // records what the program writes and passes the window's size on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "tmux_session.h"
@@ -15,25 +13,11 @@
 namespace zarin::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-class XtermResize : public ::testing::Test {
+class XtermResize : public XtermTest<::testing::Test> {
  protected:
   void SetUp() override {
-    binary_ = real_program();
-    if (binary_.empty()) GTEST_SKIP() << "no ZARIN_BINARY";
-    for (const char* tool : {"Xvfb", "xterm", "xdotool", "python3", "script"})
-      if (!installed(tool)) GTEST_SKIP() << "no " << tool;
-    display_ = std::make_unique<XDisplay>();
-    if (display_->name().empty()) GTEST_SKIP() << "no X display server could be started";
-    dir_ = fresh_test_directory("xterm-resize", "notice");
-    host_ = std::make_unique<RecordingHost>(dir_);
-  }
-  void TearDown() override {
-    xterm_ = Child();
-    display_.reset();
-    host_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
+    if (const std::string why = set_up("xterm-resize", "notice", {"python3", "script"}); !why.empty())
+      GTEST_SKIP() << why;
   }
   std::string written() const { return read_file(dir_ / "typescript"); }
   // Waits until what the program wrote after `from` holds `text`.
@@ -43,12 +27,6 @@ class XtermResize : public ::testing::Test {
   void resize(const std::string& window, int columns, int rows) {
     display_->xdotool("windowsize --usehints " + window + " " + std::to_string(columns) + " " + std::to_string(rows));
   }
-
-  std::string binary_;
-  std::unique_ptr<XDisplay> display_;
-  fs::path dir_;
-  std::unique_ptr<RecordingHost> host_;
-  Child xterm_;
 };
 
 TEST_F(XtermResize, ASmallerWindowShowsANoticeUntilItIsLargeEnoughAgain) {

@@ -1,7 +1,7 @@
 // The rest of the PC on the linux platform: DOS version and model, the equipment list, the
-// environment, the user's shell as command processor, and the one wait of the program: it
-// draws the screen, then sleeps in poll() on the terminal, the wake descriptor (received
-// bytes, signals) and the deadline.
+// environment, the place of the data files, the user's shell as command processor, and the
+// one wait of the program: it draws the screen, then sleeps in poll() on the terminal, the
+// wake descriptor (received bytes, signals) and the deadline.
 #pragma once
 
 #include <chrono>
