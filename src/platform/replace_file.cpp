@@ -29,7 +29,8 @@ ReplaceStep copy_tail(FileSystem& files, const std::string& path, uint32_t from,
     const DosResult<uint32_t> got = files.read(in.value, chunk.data(), kCopyChunk);
     if (!got.ok()) return ReplaceStep::kWrite;
     if (got.value == 0) return ReplaceStep::kDone;
-    if (const ReplaceStep step = put(files, out, chunk.data(), got.value); step != ReplaceStep::kDone) return step;
+    if (const ReplaceStep put_chunk = put(files, out, chunk.data(), got.value); put_chunk != ReplaceStep::kDone)
+      return put_chunk;
   }
 }
 
@@ -41,8 +42,10 @@ ReplaceStep write_beside(FileSystem& files, const std::string& path, const uint8
   const std::string& beside = created.value.path;
   OpenFile out(files, created.value.handle);
   const ReplaceStep step = [&] {
-    if (const ReplaceStep step = put(files, out.handle(), head, size); step != ReplaceStep::kDone) return step;
-    if (const ReplaceStep step = copy_tail(files, path, size, out.handle()); step != ReplaceStep::kDone) return step;
+    if (const ReplaceStep put_head = put(files, out.handle(), head, size); put_head != ReplaceStep::kDone)
+      return put_head;
+    if (const ReplaceStep put_tail = copy_tail(files, path, size, out.handle()); put_tail != ReplaceStep::kDone)
+      return put_tail;
     if (files.commit(out.handle()) != DosError::kNone) return ReplaceStep::kCommit;
     if (out.close() != DosError::kNone) return ReplaceStep::kCommit;
     if (files.rename(beside, path) != DosError::kNone) return ReplaceStep::kPutInPlace;
