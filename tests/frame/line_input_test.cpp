@@ -51,7 +51,7 @@ TEST(LineInput, ALongLineGoesOnBelowAndBackspaceGoesBackOverTheRowEnd) {
     EXPECT_EQ(s.row(1), "d");
     EXPECT_EQ(s.sim.printers.output[0], row0 + row1 + "Ad\r");
 
-    const std::string longest(kFileNameLineLength, 'n');
+    const std::string longest(255, 'n');
     s.sim.keyboard.type(longest + "x\r");
     EXPECT_EQ(s.sys.line_input.read_line(kFileNameLineLength), longest) << "255 characters, and no more";
     EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
