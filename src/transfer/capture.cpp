@@ -17,14 +17,12 @@ constexpr uint32_t kMostHeldTicks = 18;  // about a second
 
 // Pads the record being filled with Ctrl-Z (a whole record of them when none is being filled)
 // and writes everything held. False when the write came back short.
-bool write_with_closing_record(FileSystem& files, const OpenFile& file, std::vector<uint8_t>& block,
-                               std::size_t count) {
+bool write_with_closing_record(OpenFile& file, std::vector<uint8_t>& block, std::size_t count) {
   const std::size_t size = count - count % kRecordBytes + kRecordBytes;
   if (block.size() < size) block.resize(size);
   std::fill(block.begin() + static_cast<std::ptrdiff_t>(count), block.begin() + static_cast<std::ptrdiff_t>(size),
             kCtrlZ);
-  const DosResult<uint32_t> r = files.write(file.handle(), block.data(), static_cast<uint32_t>(size));
-  return r.ok() && r.value == size;
+  return file.write_records(block.data(), static_cast<uint32_t>(size), kRecordBytes);
 }
 }  // namespace
 
@@ -33,7 +31,7 @@ Capture::Capture(System& sys) : sys_(sys), ring_(sys.serial.rx), block_(kHeldByt
 
 Capture::~Capture() {
   if (capture_active == 1 && file_.is_open())
-    write_with_closing_record(sys_.pc.files, file_, block_, capture_count());
+    write_with_closing_record(file_, block_, capture_count());
 }
 
 void Capture::tap_from(std::size_t count) { ring_.tap_into(block_.data() + count, block_.data() + block_.size()); }
@@ -117,8 +115,7 @@ bool Capture::write_records() {
   }
   const std::size_t count = capture_count();
   const std::size_t whole = count - count % kRecordBytes;
-  const DosResult<uint32_t> r = sys_.pc.files.write(file_.handle(), block_.data(), static_cast<uint32_t>(whole));
-  if (!r.ok() || r.value != whole) {
+  if (!file_.write_records(block_.data(), static_cast<uint32_t>(whole), kRecordBytes)) {
     disk_full();
     return false;
   }
@@ -167,7 +164,7 @@ void Capture::close_capture() {
   if (capture_active == 1 && file_.is_open()) {
     const std::size_t count = capture_count();
     ring_.set_tap(nullptr);
-    if (!write_with_closing_record(sys_.pc.files, file_, block_, count)) show_own_line(sys_, transfer_text::kDiskFull);
+    if (!write_with_closing_record(file_, block_, count)) show_own_line(sys_, transfer_text::kDiskFull);
     file_.close();
   }
   ended();

@@ -188,8 +188,7 @@ bool Xmodem::reject_block() {
 }
 
 bool Xmodem::write_block(OpenFile& file) {
-  const DosResult<uint32_t> r = file.write(block_.data(), xmodem::kBlockBytes);
-  if (r.ok() && r.value == xmodem::kBlockBytes) return true;
+  if (file.write_records(block_.data(), xmodem::kBlockBytes, xmodem::kBlockBytes)) return true;
   show(T::kDiskFull);
   close_received_file(file, true);
   return false;

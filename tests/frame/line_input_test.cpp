@@ -34,6 +34,30 @@ TEST(LineInput, EditsEchoesAndEndsOnEnter) {
   }
 }
 
+// A name as long as Linux allows goes on below, with auto wrap on or off, and Backspace goes
+// back over the row end; the printer gets the characters only.
+TEST(LineInput, ALongLineGoesOnBelowAndBackspaceGoesBackOverTheRowEnd) {
+  for (const uint8_t wrap : {0, 1}) {
+    SCOPED_TRACE(wrap == 1 ? "auto wrap" : "no auto wrap");
+    SimSystem s;
+    s.sys.settings().auto_wrap = wrap;
+    s.sim.printers.configured = 1;
+    s.sys.frame.printer_count = 1;
+    s.sys.term().auto_print = 1;
+    const std::string row0(80, 'a'), row1 = "bc";
+    s.sim.keyboard.type(row0 + row1 + "\b\b\bAd\r");
+    EXPECT_EQ(s.sys.line_input.read_line(kFileNameLineLength), std::string(79, 'a') + "Ad");
+    EXPECT_EQ(s.row(0), std::string(79, 'a') + "A");
+    EXPECT_EQ(s.row(1), "d");
+    EXPECT_EQ(s.sim.printers.output[0], row0 + row1 + "Ad\r");
+
+    const std::string longest(255, 'n');
+    s.sim.keyboard.type(longest + "x\r");
+    EXPECT_EQ(s.sys.line_input.read_line(kFileNameLineLength), longest) << "255 characters, and no more";
+    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
+  }
+}
+
 TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheEraseAndCtrlCEnds) {
   SimSystem s;
   s.sim.printers.configured = 1;

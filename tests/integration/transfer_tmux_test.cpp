@@ -195,17 +195,8 @@ TEST_F(TransferInTmux, CtrlF2GoesToADirectoryAndBack) {
 
 TEST_F(TransferInTmux, AFileThatMayNotGrowEndsTheCaptureAsAFullDisk) {
   constexpr int kLimit = 4096;  // room for the data files, not for the capture
-  // Python ignores SIGXFSZ and SIGPIPE for itself; the program starts with them as a shell
-  // would leave them.
-  write_host("limit.py", R"(import os, resource, signal, sys
-limit = int(sys.argv[1])
-resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
-signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-os.execv(sys.argv[2], sys.argv[2:])
-)");
   RecordingHost host(dir_);
-  TmuxSession p(command(host.command(), "python3 " + (dir_ / "limit.py").string() + " " + std::to_string(kLimit) + " "));
+  TmuxSession p(command(host.command(), file_size_limit(kLimit)));
   start(p);
   start_capture(p, "cap.txt");
   const std::string fits = numbered_lines(1, 90);

@@ -194,9 +194,11 @@ TEST(ListEditor, F3ReadsTheFileBackAndRedrawsWithTheCursorWhereItWas) {
 }
 
 TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
-  // The disk takes one list: the first store is written, the second finds the disk full.
+  // The disk takes one list: the first store is written, the second finds the disk full and
+  // the file refusing a rewrite in place.
   Lists s;
   s.sim.files.room = kListFileSize;
+  s.sim.files.fail(FileCall::kWrite, "dialer.dat", DosError::kAccessDenied);
   s.dialer_editor(ext(kDownKey) + "Ann" + ext(kF4) + ext(kF4) + ext(kF5));
   EXPECT_EQ(s.row(24, kSetupPage), overlaid({dialer_text::kStored, dialer_text::kNotStored, dialer_text::kOnHook}));
   EXPECT_EQ(file_bytes(s.sim.path("dialer.dat")).substr(72, 3), "Ann");
@@ -204,6 +206,7 @@ TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
 
   Lists m;
   m.sim.files.room = kListFileSize;
+  m.sim.files.fail(FileCall::kWrite, "macro.dat", DosError::kAccessDenied);
   m.macro_editor(ext(kF4) + ext(kF4));
   EXPECT_EQ(m.row(24, kSetupPage), overlaid({macro_text::kStored, macro_text::kNotStored}));
   EXPECT_EQ(m.row(24, kSetupPage), "MACRO.DAT could not be written.isk.");

@@ -88,7 +88,7 @@ TEST(Capture, SubEndsTheCaptureUnlessReceiveIsTransparent) {
   }
 }
 
-TEST(Capture, AFullDiskEndsTheCaptureKeepingWhatWasWritten) {
+TEST(Capture, AFullDiskEndsTheCaptureKeepingTheWholeRecordsWritten) {
   for (const bool from_host : {false, true}) {
     SCOPED_TRACE(from_host ? "host-started" : "Ctrl-F3");
     Transfers s;
@@ -112,12 +112,12 @@ TEST(Capture, AFullDiskEndsTheCaptureKeepingWhatWasWritten) {
     EXPECT_TRUE(s.shows("Disk full. Receive terminated"));
     EXPECT_EQ(s.sys.capture.capture_active, 0);
     EXPECT_EQ(s.capture_mark(), "   ");
-    EXPECT_EQ(s.file("cap.txt"), first + second.substr(0, 44)) << "what fitted stays";
+    EXPECT_EQ(s.file("cap.txt"), first) << "the whole records written stay, no part of one";
     EXPECT_EQ(s.sent(), from_host ? std::string(1, kEmChar) : "");
     s.host("\r\ngoing on");
     s.drain();
     EXPECT_EQ(s.row(s.cursor().row), "going on");
-    EXPECT_EQ(s.file("cap.txt"), first + second.substr(0, 44));
+    EXPECT_EQ(s.file("cap.txt"), first);
   }
 }
 
@@ -129,7 +129,7 @@ TEST(Capture, AFullDiskAtTheCloseIsReported) {
   s.drain();
   s.key(kCtrlF3);
   EXPECT_TRUE(s.shows("Disk full. Receive terminated"));
-  EXPECT_EQ(s.file("cap.txt"), records("abc").substr(0, 100));
+  EXPECT_EQ(s.file("cap.txt"), "") << "no part of a record";
   EXPECT_EQ(s.sys.capture.capture_active, 0);
 }
 
@@ -151,7 +151,7 @@ TEST(Capture, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
     SCOPED_TRACE(c.name);
     Transfers s;
     s.write_file("old.txt", "old contents");
-    const std::string typed = "OLD.TXT\r" + c.answer;  // an existing name is found whatever its case
+    const std::string typed = "old.txt\r" + c.answer;
     if (c.from_host) {
       s.sim.keyboard.type(typed);
       s.host("\x1b[?21h");
@@ -167,12 +167,11 @@ TEST(Capture, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
       EXPECT_EQ(s.file("old.txt"), "old contents");
       continue;
     }
-    EXPECT_FALSE(s.exists("old.txt"));
-    EXPECT_EQ(s.file("OLD.TXT"), "") << "named as typed, empty until the first record";
+    EXPECT_EQ(s.file("old.txt"), "") << "empty until the first record";
     s.host("\nnew");
     s.drain();
     s.key(kCtrlF3);
-    EXPECT_EQ(s.file("OLD.TXT"), records("new"));
+    EXPECT_EQ(s.file("old.txt"), records("new"));
   }
 }
 

@@ -237,7 +237,7 @@ TEST(XmodemReceive, AFullDiskEndsTheTransferKeepingTheBlocksWritten) {
   const std::string data = random_bytes(5 * 128, 17);
   SimSender sender(s, data);
   s.receive(kCrcOption, &files);
-  EXPECT_EQ(s.file(kReceived), data.substr(0, 2 * 128 + 5));
+  EXPECT_EQ(s.file(kReceived), data.substr(0, 2 * 128)) << "whole blocks, no part of the third";
   EXPECT_TRUE(s.shows("Disk full. Receive terminated\n" + kCancelTail)) << s.screen();
   EXPECT_EQ(files.closes, 1);
   EXPECT_EQ(s.capture_mark(), "   ");
