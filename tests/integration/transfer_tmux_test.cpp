@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <string.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "transfer_tmux.h"
 
@@ -156,6 +158,104 @@ while True:
   EXPECT_FALSE(p.shows("Transmission Canceled"));
   const std::string last_line = expected.substr(expected.rfind('\r', expected.size() - 2) + 1, 30);
   EXPECT_TRUE(p.shows(last_line)) << "the host's echo is shown";
+}
+
+// Linux text has LF alone at its line ends; it goes out with CR for each, as CR LF text does.
+// The host answers each CR with the prompt "$", the turnaround a text upload waits for.
+TEST_F(TransferInTmux, AnUploadOfLinuxTextKeepsItsLineEnds) {
+  write_host("prompts.py", R"(import os, sys, tty
+tty.setraw(0)
+os.write(1, b"prompting host ready\r\n")
+record = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+while True:
+    data = os.read(0, 4096)
+    if not data:
+        break
+    os.write(record, data)
+    os.write(1, b"\r\n$" * data.count(b"\r"))
+)");
+  const std::string text = "one\ntwo\r\nthree\n\nfour";
+  const std::string sent = "one\rtwo\rthree\r\rfour";
+  std::ofstream(dir_ / "linux.txt", std::ios::binary) << text;
+  TmuxSession p(command("python3 " + (dir_ / "prompts.py").string() + " " + (dir_ / "got").string()));
+  start(p, "prompting host ready");
+  // A text upload from Ctrl-F4; then a plain one the host asks for, which ends with Ctrl-Z.
+  p.keys("C-F4");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Transmit"); }));
+  p.keys("linux.txt=t Enter");
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return read_file(dir_ / "got").size() >= sent.size(); }));
+  EXPECT_EQ(read_file(dir_ / "got"), sent);
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return status_shows(p, "ON LINE"); }));
+  p.keys("C-F4");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Transmit"); }));
+  p.keys("linux.txt Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Should a CTRL-Z be transmitted?"); }));
+  p.keys("y Enter");
+  const std::string both = sent + sent + "\x1a";
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return read_file(dir_ / "got").size() >= both.size(); }));
+  EXPECT_EQ(read_file(dir_ / "got"), both);
+}
+
+TEST_F(TransferInTmux, AnUploadStartedUnderTheHostsXoffSendsEveryByteOnceTheXonComes) {
+  const std::string text = "the first byte and all after it";
+  std::ofstream(dir_ / "up.txt", std::ios::binary) << text;
+  RecordingHost host(dir_);
+  TmuxSession p(command(host.command()));
+  start(p);
+  p.count_bells(dir_ / "bells");
+  ASSERT_TRUE(host.send("\x13"));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.screen()[24].substr(41, 1) == "X"; })) << "no XOFF mark";
+  p.keys("C-F4");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Transmit"); }));
+  p.keys("up.txt=t Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Transmission Started"); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(host.received(), "") << "held while the host's XOFF is in force";
+  ASSERT_TRUE(host.send("\x11"));
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return host.received().size() >= text.size(); }));
+  EXPECT_EQ(host.received(), text);
+  EXPECT_EQ(p.bells(), 0) << "no byte refused";
+}
+
+// The host asks for another transfer as soon as the upload's first bytes reach it.
+TEST_F(TransferInTmux, TheHostsRequestForATransferDuringAnUploadIsRefused) {
+  write_host("asks.py", R"(import os, sys, tty
+tty.setraw(0)
+os.write(1, b"asking host ready\r\n")
+record = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+asked = False
+while True:
+    data = os.read(0, 4096)
+    if not data:
+        break
+    os.write(record, data)
+    if not asked:
+        os.write(1, sys.argv[2].encode())
+        asked = True
+)");
+  std::string text;  // no line ends: a text upload then never waits for the host
+  while (text.size() < 20'000) text += "words of the file that is sent " + std::to_string(text.size()) + " ";
+  std::ofstream(dir_ / "up.txt", std::ios::binary) << text;
+  for (const std::string request : {"\x1b[?22h", "\x1b[?21h"}) {
+    SCOPED_TRACE(request.substr(1));
+    fs::remove(dir_ / "got");
+    TmuxSession p(command("python3 " + (dir_ / "asks.py").string() + " " + (dir_ / "got").string() + " " +
+                          shell_quote(request)));
+    start(p, "asking host ready");
+    p.keys("C-F4");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Transmit"); }));
+    p.keys("up.txt=t Enter");
+    EXPECT_TRUE(TmuxSession::wait_until([&] { return read_file(dir_ / "got").size() > text.size(); }))
+        << p.screen_text();
+    std::string got = read_file(dir_ / "got");
+    const std::size_t em = got.find('\x19');
+    EXPECT_NE(em, std::string::npos) << "the refusal";
+    if (em != std::string::npos) got.erase(em, 1);
+    EXPECT_TRUE(got == text) << "the file's bytes alone, in order: " << got.size() << " bytes of " << text.size();
+    EXPECT_TRUE(TmuxSession::wait_until([&] { return status_shows(p, "ON LINE"); }));
+    EXPECT_FALSE(p.shows("Enter Name of the PC File to Receive"));
+    EXPECT_FALSE(status_shows(p, "RCV"));
+  }
 }
 
 TEST_F(TransferInTmux, CtrlF2GoesToADirectoryAndBack) {
