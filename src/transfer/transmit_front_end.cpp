@@ -11,6 +11,7 @@ constexpr uint16_t kSettleHundredths = 500;
 }  // namespace
 
 void Upload::transmit_front_end(bool from_host) {
+  const RaisedFlag running(running_);
   Run run;
   run.host_started_transmit = from_host ? 1 : 0;
   LocalLabel local(sys_.status);

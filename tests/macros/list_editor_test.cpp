@@ -169,6 +169,18 @@ TEST(ListEditor, TypingOvertypesAndStoresEveryCharacter) {
   EXPECT_EQ(text_of(d.dialer(), 0).substr(0, 12), "ATDT555-1234");
 }
 
+// A character outside ASCII is stored as the byte the same key sends to the host, and shown as
+// its PC glyph; one the PC has no code for beeps, as it does on the line.
+TEST(ListEditor, ACharacterTypedOutsideAsciiIsStoredAsItsPcCode) {
+  Lists s;
+  for (const char32_t ch : {U'\u00FC', U'\u263A', U'\u20AC', U'\u00E9', U'\u2592'}) s.sim.keyboard.type_character(ch);
+  s.macro_editor("");
+  EXPECT_EQ(text_of(s.macros(), 0).substr(0, 3), "\x81\x82\xB1");
+  EXPECT_EQ(setup_cell(s, 12, 20).ch, 0x81);
+  EXPECT_EQ(setup_cell(s, 12, 22).ch, 0xB1);
+  EXPECT_EQ(beeps(s), 2) << "the smiley is only a control code's picture, the euro sign no PC character";
+}
+
 TEST(ListEditor, EscapeAndCtrlF9KeepTheEditsWithoutStoringThem) {
   for (const std::string& leave : {std::string("\x1B"), ext(kCtrlF9)}) {
     Lists s;

@@ -251,7 +251,7 @@ TEST(Capture, TheLineIsPausedAroundEveryWriteOnAPcJr) {
   s.sim.machine.at(500'000, [&] { s.host("late"); });
   s.idle();
   EXPECT_EQ(s.sent(), "\x13\x11");
-  EXPECT_EQ(s.file("cap.txt"), payload(128));
+  EXPECT_EQ(s.file("cap.txt"), payload(130) + "late") << "everything held, and what came during the pause";
   s.key(kCtrlF3);
   EXPECT_EQ(s.sent(), "\x13\x11\x13\x11");
   EXPECT_EQ(s.file("cap.txt"), records(payload(130) + "late"));

@@ -28,7 +28,10 @@ TEST(Upload, SendsExactlyTheFilesBytesWithLineEndsAsCr) {
     std::string sent;
   } cases[] = {
       {"CR LF lines", "one\r\ntwo\r\n", "", "one\rtwo\r"},
-      {"LF alone", "one\ntwo\n", "", "onetwo"},
+      {"LF alone, as Linux text ends its lines", "one\ntwo\n", "", "one\rtwo\r"},
+      {"CR alone", "one\rtwo\r", "", "one\rtwo\r"},
+      {"every line end its CR", "a\r\n\nb\n\r\r\nc\n\n", "", "a\r\rb\r\r\rc\r\r"},
+      {"CR LF across a record", payload(127) + "\r\nx\n", "", payload(127) + "\rx\r"},
       {"130 bytes: no padding", payload(130), "", payload(130)},
       {"exactly one record", payload(128), "", payload(128)},
       {"the first Ctrl-Z ends it", "ab\x1a" "cd\x1a", "", "ab"},
@@ -86,26 +89,56 @@ TEST(Upload, TheHostsUploadEndsWithCtrlZAndARefusalWithEm) {
   }
 }
 
-TEST(Upload, ATextUploadWaitsForTheTurnaroundAfterEachCr) {
-  Uploads s;
-  s.sys.settings().turnaround_char = '$';
-  s.write_file("up.txt", "l1\r\nl2\r\n");
-  s.sim.machine.at(kSecond, [&] {
-    EXPECT_EQ(s.sent(), "l1\r") << "held for the host's $";
-    s.host("ok");
-  });
-  s.sim.machine.at(2 * kSecond, [&] {
-    EXPECT_EQ(s.sent(), "l1\r") << "other bytes do not release it";
-    s.host("$");
-  });
-  s.sim.machine.at(3 * kSecond, [&] {
+// The host asks for a transfer as the upload's first byte reaches it.
+TEST(Upload, TheHostsRequestForATransferDuringAnUploadIsRefused) {
+  const struct {
+    const char* name;
+    std::string request;
+  } cases[] = {{"transmit", "\x1b[?22h"}, {"receive", "\x1b[?21h"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Uploads s;
+    s.write_file("up.txt", "abcdef");
+    bool asked = false;
+    s.sim.serial.ports[0].answer = [&](uint8_t) {
+      if (asked) return std::string();
+      asked = true;
+      return c.request;
+    };
+    s.upload("up.txt");
+    EXPECT_EQ(s.sent(), "a\x19" "bcdef") << "refused with EM, and the upload goes on";
+    EXPECT_FALSE(s.shows("Enter Name of the PC File to Receive"));
+    int prompts = 0;
+    for (int r = 0; r < kStatusRow; ++r) prompts += s.row(r) == "Enter Name of the PC File to Transmit";
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(s.sys.capture.capture_active, 0);
+    EXPECT_FALSE(s.shows("Transmission Canceled"));
+  }
+}
+
+TEST(Upload, ATextUploadWaitsForTheTurnaroundAfterEachLineEnd) {
+  for (const std::string file : {"l1\r\nl2\r\n", "l1\nl2\n"}) {
+    SCOPED_TRACE(file[2] == '\r' ? "CR LF" : "LF");
+    Uploads s;
+    s.sys.settings().turnaround_char = '$';
+    s.write_file("up.txt", file);
+    s.sim.machine.at(kSecond, [&] {
+      EXPECT_EQ(s.sent(), "l1\r") << "held for the host's $";
+      s.host("ok");
+    });
+    s.sim.machine.at(2 * kSecond, [&] {
+      EXPECT_EQ(s.sent(), "l1\r") << "other bytes do not release it";
+      s.host("$");
+    });
+    s.sim.machine.at(3 * kSecond, [&] {
+      EXPECT_EQ(s.sent(), "l1\rl2\r");
+      s.host("\r\n$");
+    });
+    s.upload("up.txt=t", "");
     EXPECT_EQ(s.sent(), "l1\rl2\r");
-    s.host("\r\n$");
-  });
-  s.upload("up.txt=t", "");
-  EXPECT_EQ(s.sent(), "l1\rl2\r");
-  EXPECT_TRUE(s.shows("ok$")) << "the host's answers are shown while it waits";
-  EXPECT_FALSE(s.shows("Should a CTRL-Z")) << "a text upload asks no question";
+    EXPECT_TRUE(s.shows("ok$")) << "the host's answers are shown while it waits";
+    EXPECT_FALSE(s.shows("Should a CTRL-Z")) << "a text upload asks no question";
+  }
 }
 
 TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
@@ -223,6 +256,24 @@ TEST(Upload, TheHostsXoffHoldsTheUpload) {
   s.sim.machine.at(4 * kSecond, [&] { s.sim.keyboard.type("n\r"); });
   s.command(kCtrlF4, "up.txt\r");
   EXPECT_EQ(s.sent(), "abcdef");
+  EXPECT_FALSE(s.shows("Transmission Canceled"));
+}
+
+TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
+  Uploads s;
+  s.sys.settings().auto_xon_xoff = 1;
+  s.write_file("up.txt", "abcdef");
+  s.host("\x13");
+  s.drain();
+  ASSERT_EQ(s.sys.serial.host_xoff(), 1);
+  s.sim.machine.at(2 * kSecond, [&] {
+    EXPECT_EQ(s.sent(), "") << "nothing sent while the host holds it";
+    s.host("\x11");
+  });
+  s.sim.machine.at(4 * kSecond, [&] { s.sim.keyboard.type("n\r"); });
+  s.command(kCtrlF4, "up.txt\r");
+  EXPECT_EQ(s.sent(), "abcdef");
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 0) << "no byte refused";
   EXPECT_FALSE(s.shows("Transmission Canceled"));
 }
 
