@@ -121,6 +121,23 @@ TEST(Capture, AFullDiskEndsTheCaptureKeepingTheWholeRecordsWritten) {
   }
 }
 
+TEST(Capture, AFullDiskAfterPartOfARecordWasWrittenCutsTheFileBackToTheRecordBefore) {
+  Transfers s;
+  s.sim.files.room = 220;  // the second write gets 20 bytes onto the record begun by the first
+  s.command(kCtrlF3, "cap.txt\r");
+  const std::string first = payload(200, 'A');
+  s.host("\n" + first);
+  s.drain();
+  s.idle();
+  ASSERT_EQ(s.file("cap.txt"), first) << "what was received is written, part of a record included";
+  s.host(payload(256, 'a'));
+  s.drain();
+  s.idle();
+  EXPECT_TRUE(s.shows("Disk full. Receive terminated"));
+  EXPECT_EQ(s.file("cap.txt"), first.substr(0, 128))
+      << "the file ends with its last whole record, though part of the next was written before";
+}
+
 TEST(Capture, AFullDiskAtTheCloseIsReported) {
   Transfers s;
   s.sim.files.room = 100;
