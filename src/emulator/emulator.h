@@ -54,8 +54,11 @@ class Emulator {
   // margins and addressing range, every mode off and nothing saved.
   void reset_terminal_state();
 
+  // How much one call takes: a printable byte with the printable bytes right behind it, or that
+  // byte alone, for a caller that looks at every byte received (an upload's turnaround).
+  enum class Take { kRun, kOneByte };
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
-  uint8_t process_received_byte();
+  uint8_t process_received_byte(Take take = Take::kRun);
   [[gnu::noinline]] void dispatch(uint8_t b);
   void put_printable_run();
 

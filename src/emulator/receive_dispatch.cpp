@@ -36,7 +36,7 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
-uint8_t Emulator::process_received_byte() {
+uint8_t Emulator::process_received_byte(Take take) {
   Serial& serial = sys_.serial;
   if (serial.rx_empty()) {
     sys_.status.status_update_clock_modem();
@@ -51,7 +51,7 @@ uint8_t Emulator::process_received_byte() {
   // incomplete. The rest is out of line, so that this stays a short function.
   if (is_printable(b) && !utf8_.pending()) {
     sys_.screen.put_printable(b);
-    put_printable_run();
+    if (take == Take::kRun) put_printable_run();
     return 0;
   }
   dispatch(b);

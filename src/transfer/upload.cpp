@@ -68,7 +68,8 @@ bool Upload::service(Run& run) {
       if (k == kCtrlY) return false;
       if (k == 0 && kb.read_key() == kCtrlF4) return false;
     }
-    if (sys_.emulator.process_received_byte() != kReceiveBufferEmpty) {
+    // Byte by byte: the turnaround may stand anywhere in a run of text.
+    if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
       const uint8_t last = sys_.term().last_received;
       if (last == kSub) return false;
       if (last == sys_.settings().turnaround_char) run.awaiting_turnaround = 0;

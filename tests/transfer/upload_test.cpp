@@ -141,6 +141,21 @@ TEST(Upload, ATextUploadWaitsForTheTurnaroundAfterEachLineEnd) {
   }
 }
 
+TEST(Upload, TheTurnaroundIsSeenInTheMiddleOfTheHostsText) {
+  for (const std::string answer : {"$ ", "ok $ more text"}) {
+    SCOPED_TRACE(answer);
+    Uploads s;
+    s.sys.settings().turnaround_char = '$';
+    s.write_file("up.txt", "l1\nl2\n");
+    s.sim.machine.at(kSecond, [&] { s.host("\r\n" + answer); });
+    s.sim.machine.at(2 * kSecond, [&] { s.host("\r\n" + answer); });
+    const uint64_t start = s.now();
+    s.upload("up.txt=t", "");
+    EXPECT_EQ(s.sent(), "l1\rl2\r");
+    EXPECT_LT(s.now() - start, 3 * kSecond) << "each line went on at the host's answer";
+  }
+}
+
 TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
   for (const auto& [turnaround, name] : {std::pair<uint8_t, std::string>{0, "up.txt=t"}, {'$', "up.txt"}}) {
     SCOPED_TRACE(name + (turnaround ? " with $" : " with 0"));
