@@ -42,6 +42,8 @@ class Upload {
   // Between two bytes: false to cancel, true once the upload may go on.
   bool service(Run& run);
   void end_of_file(Run& run, OpenFile& file);
+  // The closing Ctrl-Z waits out a host's hold as the file's bytes do; a cancel drops it.
+  void send_after_hold(Run& run, uint8_t b);
 
   System& sys_;
   bool running_ = false;

@@ -292,6 +292,21 @@ TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
   EXPECT_FALSE(s.shows("Transmission Canceled"));
 }
 
+TEST(Upload, TheClosingCtrlZWaitsOutAHoldThatCameAfterTheFile) {
+  Uploads s;
+  s.sys.settings().auto_xon_xoff = 1;
+  s.write_file("up.txt", "abc");
+  // The file goes at once; the host holds the line while the question waits.
+  s.sim.machine.at(kSecond / 100, [&] { s.host("\x13"); });
+  s.sim.machine.at(9 * kSecond, [&] {
+    EXPECT_EQ(s.sent(), "abc") << "held";
+    s.host("\x11");
+  });
+  s.upload("up.txt", "y\r");
+  EXPECT_EQ(s.sent(), "abc\x1a");
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 0) << "no byte refused";
+}
+
 TEST(Upload, ACancelDropsTheHostsHold) {
   Uploads s;
   s.sys.settings().auto_xon_xoff = 1;
