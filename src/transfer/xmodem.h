@@ -143,6 +143,7 @@ class Xmodem {
   // Transmitting (xmodem_transmit.cpp).
   Outcome wait_for_start();
   std::optional<uint8_t> read_start_character();
+  std::optional<uint8_t> start_character_before();
   Outcome send_file(OpenFile& file);
   Outcome send_eot();
   enum class BlockRead : uint8_t { kBlock, kEnd, kFailed };

@@ -38,6 +38,9 @@ inline constexpr int kSilenceSeconds = 1;        // the drain before a NAK
 inline constexpr int kCancelDrainSeconds = 5;
 inline constexpr int kStartCharSeconds = 1;      // transmitter, per start attempt
 inline constexpr int kAnswerSeconds = 10;        // transmitter, the answer to a block or EOT
+// A start character that the far end said last, at most this many clock ticks (10 s, the
+// receiver's wait before it asks again) before the transmitter starts, starts it at once.
+inline constexpr uint32_t kStartStillWaitingTicks = 182;
 
 // A drain lasts, in all, its own wait and the time a whole block takes on the line at the
 // line's speed (bits 7-5 of line_setting; ten bits a byte at 8 data bits, no parity, one stop

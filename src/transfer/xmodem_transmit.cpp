@@ -1,6 +1,7 @@
 // The XMODEM transmitter: the receiver's start character chooses checksum or CRC blocks; each
 // block goes again on NAK until it is acknowledged, and EOT ends the file.
 #include <algorithm>
+#include <utility>
 
 #include "frame/system.h"
 #include "transfer/crc16.h"
@@ -39,6 +40,7 @@ void Xmodem::xmodem_transmit(OpenFile file) {
 }
 
 Xmodem::Outcome Xmodem::wait_for_start() {
+  std::optional<uint8_t> before = start_character_before();
   for (int attempt = 0; attempt < xmodem::kStartAttempts; ++attempt) {
     sys_.status.status_update_clock_modem();
     if (xmodem_check_keyboard()) {
@@ -46,9 +48,9 @@ Xmodem::Outcome Xmodem::wait_for_start() {
       return Outcome::kAbort;
     }
     show(T::kHoldingForStart);
-    std::optional<uint8_t> b;
+    std::optional<uint8_t> b = std::exchange(before, std::nullopt);
     try {
-      b = read_start_character();
+      if (!b) b = read_start_character();
     } catch (const KeyboardAbort&) {
       give_up(T::kAbortedWaitingForStart);
       return Outcome::kAbort;
@@ -86,6 +88,17 @@ std::optional<uint8_t> Xmodem::read_start_character() {
     const std::optional<uint8_t> b = read_byte_until(attempt, attempt);
     if (!b || *b == xmodem::kNak || *b == xmodem::kCrcStart || *b == xmodem::kCan) return b;
   }
+}
+
+// The receiver's start character when it was the last thing the far end said before the
+// transfer, nothing has come since, and its receiver still waits for an answer: the receiver
+// asked while its user was still choosing the file, and the emulator showed the request.
+std::optional<uint8_t> Xmodem::start_character_before() {
+  const Emulator::LastWord last = sys_.emulator.take_last_word();
+  if (!sys_.serial.rx_empty() || (last.byte != xmodem::kNak && last.byte != xmodem::kCrcStart)) return std::nullopt;
+  // A tick count that went back (midnight) makes the request look old.
+  if (sys_.pc.clock.tick_count() - last.tick > xmodem::kStartStillWaitingTicks) return std::nullopt;
+  return last.byte;
 }
 
 // kEnd once the whole file was acknowledged, or kAbort.

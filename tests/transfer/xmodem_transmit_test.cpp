@@ -294,6 +294,47 @@ TEST(XmodemTransmit, TextBeforeTheStartCharacterIsReadOver) {
   EXPECT_TRUE(s.shows("Holding for NAK or CRC Code   -   CRC mode")) << s.screen();
 }
 
+// A receiver typed into a shell asks at once, before its user has chosen the file: the
+// emulator shows its start character. That request, when it was the last thing received and
+// is younger than the receiver's wait for an answer, starts the transfer at once.
+TEST(XmodemTransmit, AStartCharacterShownJustBeforeStartsTheTransferAtOnce) {
+  struct Case {
+    const char* name;
+    std::string shown;         // what the emulator interpreted before the transfer
+    uint64_t seconds_since;    // from then to the transfer's start
+    bool at_once;
+  };
+  const Case kCases[] = {
+      {"\"C\" just before", "$ rx -X -c got.bin\r\nrx: ready to receive got.bin\r\nC", 5, true},
+      {"NAK just before", "rx: ready to receive got.bin\r\n\x15", 5, true},
+      {"\"C\" too long ago", "rx: ready to receive got.bin\r\nC", 11, false},
+      {"text after the \"C\"", "C\r\n$ ", 1, false},
+  };
+  constexpr uint64_t kStartsAfterUs = 3 * kUsPerSecond;  // the receiver's own next request
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmodemSim s;
+    s.host(c.shown);
+    s.drain();
+    s.sim.clock.advance_us(c.seconds_since * kUsPerSecond);
+    const bool crc = c.shown.back() == 'C';
+    SimReceiver receiver(s, crc, kStartsAfterUs);
+    const uint64_t started = s.sim.clock.now_us;
+    const std::string data = random_bytes(300, 14);
+    s.transmit(data);
+    EXPECT_EQ(receiver.data, padded(data));
+    const std::vector<uint64_t> sohs = receiver.times_of(xmodem::kSoh);
+    ASSERT_FALSE(sohs.empty());
+    if (c.at_once) {
+      EXPECT_LT(sohs.front() - started, kUsPerSecond);
+      EXPECT_TRUE(s.shows(std::string("Holding for NAK or CRC Code") + (crc ? "   -   CRC mode" : "   -   Checksum mode")))
+          << s.screen();
+    } else {
+      EXPECT_GE(sohs.front() - started, kStartsAfterUs);
+    }
+  }
+}
+
 // A far end that chatters without asking is given up on all the same, after the attempts' time
 // (its chatter ends before the cancel's drain would wait for it for ever).
 TEST(XmodemTransmit, EndlessTextBeforeTheStartEndsAfterTheAttempts) {
