@@ -79,13 +79,7 @@ TEST_P(XmodemCasesInTmux, TheFileArrivesPaddedAndTheFarEndEndsWithSuccess) {
   EXPECT_EQ(read_file(dir_ / "far.status"), "0\n");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 120))
       << p.screen_text();
-  if (c.to_zarin || p.shows("EOT Transmitted - ACKed - Verified")) {
-    EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
-  } else {
-    // rx flushes its terminal as it ends, and the acknowledgement of the EOT can go with it:
-    // it has the whole file, and the transmitter, never told so, gives up as it must.
-    EXPECT_TRUE(p.shows("XMODEM Canceled - Standby for Termination")) << p.screen_text();
-  }
+  EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
   EXPECT_TRUE(read_file(dir_ / "got.bin") == padded(data)) << read_file(dir_ / "got.bin").size() << " bytes";
 }
 
@@ -97,6 +91,34 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Lrzsz, XmodemCasesInTmux, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// rx typed into the shell answers the EOT as it ends, and its shell's prompt can come before
+// the answer (or alone: rx flushes its terminal as it ends, and the answer can go with it). Its
+// start character comes at once, before the file name is typed. Five sendings in a row each
+// start at once and end with "EOT Transmitted", without an error, with the file arrived whole.
+TEST_F(XmodemInTmux, SendingsToRxTypedIntoTheShellEndWithTheEot) {
+  const std::string data = random_file(129, 21);
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << data;
+  TmuxSession p(shell());
+  start(p, "shell$");
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::string got = "got" + std::to_string(run) + ".bin", status = "far" + std::to_string(run) + ".status";
+    type(p, "clear; rx -X " + got + "; echo $? >" + status);
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("ready to receive " + got); })) << p.screen_text();
+    answer(p, "C-F4", "Enter Name of the PC File to Transmit", "sends.bin=x");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return !read_file(dir_ / status).empty(); }, 30)) << p.screen_text();
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 30))
+        << p.screen_text();
+    EXPECT_EQ(read_file(dir_ / status), "0\n");
+    EXPECT_TRUE(p.shows("Holding for NAK or CRC Code   -   Checksum mode")) << p.screen_text();
+    EXPECT_FALSE(p.shows("Holding for NAK or CRC Code  ** TIMEOUT **")) << p.screen_text();
+    EXPECT_TRUE(p.shows("EOT Transmitted")) << p.screen_text();
+    EXPECT_FALSE(p.shows("Error")) << p.screen_text();
+    EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
+    EXPECT_TRUE(read_file(dir_ / got) == padded(data)) << read_file(dir_ / got).size() << " bytes";
+  }
+}
 
 TEST_F(XmodemInTmux, SigtermInTheMiddleOfAReceiveKeepsTheBlocksReceived) {
   const std::string data = random_file(3'000'000, 7);
