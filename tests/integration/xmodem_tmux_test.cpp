@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "transfer_tmux.h"
 
@@ -118,6 +119,32 @@ TEST_F(XmodemInTmux, SendingsToRxTypedIntoTheShellEndWithTheEot) {
     EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
     EXPECT_TRUE(read_file(dir_ / got) == padded(data)) << read_file(dir_ / got).size() << " bytes";
   }
+}
+
+class XmodemKeysInTmux : public TransferInTmux {};
+
+// Ctrl-X while the transmitter waits for the answer to a block is seen at once, and a second
+// one cuts the cancel's drains short. The keys go no further: after the block the host gets
+// the CAN of each key, the cancel's CAN and its blank, and nothing more.
+TEST_F(XmodemKeysInTmux, CtrlXWhileWaitingForAnAnswerIsSeenAtOnceAndReachesNoHost) {
+  RecordingHost host(dir_);
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << "data";
+  TmuxSession p(command(host.command()));
+  start(p);
+  p.keys("C-F4");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Transmit"); }));
+  p.keys("sends.bin=x Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Holding for NAK or CRC Code"); })) << p.screen_text();
+  ASSERT_TRUE(host.send("\x15"));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return host.received().size() == 132; })) << p.screen_text();
+  p.keys("C-x");
+  // Without the look at the keyboard the key waits for ten answer time-outs.
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Aborted from Keyboard"); }, 5)) << p.screen_text();
+  p.keys("C-x");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 5))
+      << p.screen_text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what would follow the cancel
+  EXPECT_EQ(host.received().substr(132), "\x18\x18\x18 ");
 }
 
 TEST_F(XmodemInTmux, SigtermInTheMiddleOfAReceiveKeepsTheBlocksReceived) {
