@@ -32,21 +32,21 @@ void Xmodem::xmodem_show_number(uint16_t value) {
 // seconds; the status clock is brought up to date at each change.
 std::optional<uint8_t> Xmodem::xmodem_read_byte(int seconds) {
   SecondsWait wait(sys_.pc.clock, seconds);
-  return read_byte_until(wait, wait);
+  return read_byte_until(wait);
 }
 
-std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& quiet, SecondsWait& whole) {
+std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& wait, SecondsWait* whole) {
   Serial& serial = sys_.serial;
-  Clock& clock = sys_.pc.clock;
   for (;;) {
     if (xmodem_check_keyboard()) throw KeyboardAbort{};
-    const bool quiet_changed = quiet.look();
-    const bool whole_changed = &whole != &quiet && whole.look();
-    if (quiet_changed || whole_changed) sys_.status.status_update_clock_modem();
     const bool waiting = !serial.rx_empty();
-    if (whole.run_out() || (!waiting && quiet.run_out())) {
-      show(XmodemText::kTimeout);
-      return std::nullopt;
+    if (!waiting || (whole != nullptr && ++takes_ % kTakesPerLook == 0)) {
+      const bool changed = wait.look();
+      if ((whole != nullptr && whole != &wait && whole->look()) || changed) sys_.status.status_update_clock_modem();
+      if ((whole != nullptr && whole->run_out()) || (!waiting && wait.run_out())) {
+        show(XmodemText::kTimeout);
+        return std::nullopt;
+      }
     }
     if (waiting) {
       const uint8_t b = serial.rx_take_waiting();
@@ -55,7 +55,7 @@ std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& quiet, SecondsWait& 
       sys_.frame.pump();
       return b;
     }
-    sys_.frame.wait(kWakeOnReceive | kWakeOnKey, kHundredthsPerSecond - clock.time_of_day().hundredths);
+    sys_.frame.wait(kWakeOnReceive | kWakeOnKey, kHundredthsPerSecond - sys_.pc.clock.time_of_day().hundredths);
   }
 }
 
@@ -78,7 +78,7 @@ void Xmodem::xmodem_drain(int seconds) {
   SecondsWait whole(sys_.pc.clock, drain_seconds(seconds));
   for (;;) {
     SecondsWait silence(sys_.pc.clock, seconds);
-    if (!read_byte_until(silence, whole)) return;
+    if (!read_byte_until(silence, &whole)) return;
   }
 }
 

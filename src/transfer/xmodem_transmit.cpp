@@ -85,7 +85,7 @@ Xmodem::Outcome Xmodem::wait_for_start() {
 std::optional<uint8_t> Xmodem::read_start_character() {
   SecondsWait attempt(sys_.pc.clock, xmodem::kStartCharSeconds);
   for (;;) {
-    const std::optional<uint8_t> b = read_byte_until(attempt, attempt);
+    const std::optional<uint8_t> b = read_byte_until(attempt, &attempt);
     if (!b || *b == xmodem::kNak || *b == xmodem::kCrcStart || *b == xmodem::kCan) return b;
   }
 }
@@ -190,10 +190,10 @@ Xmodem::Answer Xmodem::wait_for_answer(bool eot) {
   try {
     for (;;) {
       SecondsWait wait(sys_.pc.clock, xmodem::kAnswerSeconds);
-      std::optional<uint8_t> b = read_byte_until(wait, wait);
+      std::optional<uint8_t> b = read_byte_until(wait, &wait);
       while (eot && b.has_value() && !is_answer(*b)) {
         text_came = true;
-        b = read_byte_until(wait, wait);
+        b = read_byte_until(wait, &wait);
       }
       if (!b.has_value() && text_came) return Answer::kGone;
       const int seven = b.has_value() ? (*b & xmodem::kAnswerMask) : -1;

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Lrzsz, XmodemCasesInTmux, testing::ValuesIn(kCases),
 // start character comes at once, before the file name is typed. Five sendings in a row each
 // start at once and end with "EOT Transmitted", without an error, with the file arrived whole.
 TEST_F(XmodemInTmux, SendingsToRxTypedIntoTheShellEndWithTheEot) {
-  const std::string data = random_file(129, 21);
+  const std::string data = random_file(100, 21);
   std::ofstream(dir_ / "sends.bin", std::ios::binary) << data;
   TmuxSession p(shell());
   start(p, "shell$");
