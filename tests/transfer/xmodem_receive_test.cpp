@@ -210,18 +210,9 @@ TEST(XmodemReceive, AFarEndThatNeverStopsSendingHoldsNoWait) {
     std::string bytes;
   };
   const Stream kStreams[] = {{"a stray byte", "x"}, {"a NAK storm", "\x15"}, {"an endless C", "C"}};
-  struct Key {
-    const char* name;
-    std::function<void(SimKeyboard&)> press;
-  };
-  const Key kKeys[] = {
-      {"no key", nullptr},
-      {"Ctrl-X", [](SimKeyboard& k) { k.type("\x18"); }},
-      {"Ctrl-F8", [](SimKeyboard& k) { k.press_extended(xmodem::kCtrlF8); }},
-  };
   constexpr uint64_t kKeyAfterUs = 3'500'000;  // in the middle of a reject's drain
   for (const Stream& stream : kStreams) {
-    for (const Key& key : kKeys) {
+    for (const TypedKey& key : kKeysDuringATransfer) {
       SCOPED_TRACE(std::string(stream.name) + ", " + key.name);
       XmodemSim s;
       SimSender sender(s, "never sent");
@@ -229,12 +220,7 @@ TEST(XmodemReceive, AFarEndThatNeverStopsSendingHoldsNoWait) {
       const uint64_t started = s.sim.clock.now_us;
       EndlessSender far(sender, s, stream.bytes, started + 1000 * kUsPerSecond);
       if (key.press) s.sim.machine.at(kKeyAfterUs, [&] { key.press(s.sim.keyboard); });
-      bool program_ended = false;
-      try {
-        s.receive(kCrcOption);
-      } catch (const TerminationRequest&) {
-        program_ended = true;
-      }
+      const bool program_ended = s.ends_program([&] { s.receive(kCrcOption); });
       const uint64_t ended = s.sim.clock.now_us;
       const uint64_t key_at = started + kKeyAfterUs;
       EXPECT_TRUE(s.sim.keyboard.keys.empty());

@@ -203,18 +203,9 @@ TEST(XmodemTransmit, CtrlXWhileWaitingForAnAnswerIsSeenAtOnce) {
 // the error limit, and the cancel's drains end within their time in all; a key typed while
 // they drain is seen within a second.
 TEST(XmodemTransmit, AReceiverThatNeverStopsAskingHoldsNoWait) {
-  struct Key {
-    const char* name;
-    std::function<void(SimKeyboard&)> press;
-  };
-  const Key kKeys[] = {
-      {"no key", nullptr},
-      {"Ctrl-X", [](SimKeyboard& k) { k.type("\x18"); }},
-      {"Ctrl-F8", [](SimKeyboard& k) { k.press_extended(xmodem::kCtrlF8); }},
-  };
   constexpr uint64_t kKeyAfterUs = 3 * kUsPerSecond;  // in the first drain of the cancel
   for (const std::string& storm : {one(xmodem::kNak), one(xmodem::kCrcStart)}) {
-    for (const Key& key : kKeys) {
+    for (const TypedKey& key : kKeysDuringATransfer) {
       SCOPED_TRACE(std::string(storm == "C" ? "C" : "NAK") + ", " + key.name);
       XmodemSim s;
       SimReceiver receiver(s, storm == "C", std::nullopt);
@@ -222,12 +213,8 @@ TEST(XmodemTransmit, AReceiverThatNeverStopsAskingHoldsNoWait) {
       const uint64_t started = s.sim.clock.now_us;
       EndlessSender far(receiver, s, storm, started + 1000 * kUsPerSecond);
       if (key.press) s.sim.machine.at(kKeyAfterUs, [&] { key.press(s.sim.keyboard); });
-      bool program_ended = false;
-      try {
-        s.transmit("data");  // no blank in the block: the cancel's last byte is the only one
-      } catch (const TerminationRequest&) {
-        program_ended = true;
-      }
+      // No blank in the block: the cancel's last byte is the only one.
+      const bool program_ended = s.ends_program([&] { s.transmit("data"); });
       const uint64_t ended = s.sim.clock.now_us;
       const uint64_t key_at = started + kKeyAfterUs;
       EXPECT_TRUE(s.sim.keyboard.keys.empty());
