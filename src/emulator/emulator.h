@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "emulator/charsets.h"
 #include "emulator/terminal_state.h"
@@ -59,6 +60,13 @@ class Emulator {
   enum class Take { kRun, kOneByte };
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
   uint8_t process_received_byte(Take take = Take::kRun);
+  // The last byte received before the line fell quiet, with the clock's tick count at that
+  // point: what the far end said last. Taking it forgets it.
+  struct LastWord {
+    uint8_t byte = 0;
+    uint32_t tick = 0;
+  };
+  LastWord take_last_word() { return std::exchange(last_word_, LastWord{}); }
   [[gnu::noinline]] void dispatch(uint8_t b);
   void put_printable_run();
 
@@ -226,6 +234,7 @@ class Emulator {
   void scroll_region_down();
 
   System& sys_;
+  LastWord last_word_;
   bool host_utf8_ = false;
   Utf8Decoder utf8_;
 };

@@ -40,6 +40,7 @@ uint8_t Emulator::process_received_byte(Take take) {
   Serial& serial = sys_.serial;
   if (serial.rx_empty()) {
     sys_.status.status_update_clock_modem();
+    if (term.last_received != 0) last_word_ = {term.last_received, sys_.pc.clock.tick_count()};
     term.last_received = 0;
     return kReceiveBufferEmpty;
   }

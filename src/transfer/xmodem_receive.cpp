@@ -72,8 +72,18 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   sys_.waits.beep();
 }
 
-// kGood with the next block in block_, kEnd on EOT, or kAbort.
+// kGood with the next block in block_, kEnd on EOT, or kAbort. A Ctrl-X in any of its waits
+// gives up as one at "Holding for SOH" does.
 Xmodem::Outcome Xmodem::receive_block() {
+  try {
+    return receive_block_waiting();
+  } catch (const KeyboardAbort&) {
+    give_up(T::kUnableToCopy);
+    return Outcome::kAbort;
+  }
+}
+
+Xmodem::Outcome Xmodem::receive_block_waiting() {
   for (;;) {
     error_count = 0;
     Step step = Step::kHold;
