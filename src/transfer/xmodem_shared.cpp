@@ -89,8 +89,7 @@ bool Xmodem::xmodem_check_keyboard() {
     kb.read_key();  // an extended key, read whole and ignored
     return false;
   }
-  if (k == xmodem::kCtrlC) sys_.frame.terminate_program();
-  if (k != xmodem::kCtrlX) return false;
+  if (k != xmodem::kCtrlX && k != xmodem::kCtrlC) return false;  // Ctrl-C cancels as Ctrl-X does
   xmodem_send(xmodem::kCan);
   show(XmodemText::kAbortedFromKeyboard);
   return true;
