@@ -101,6 +101,7 @@ class Emulator {
   // --- Control characters (receive dispatch) ---
   void ignore_control(uint8_t code);
   void put_char(uint8_t code);
+  void ring_bell(uint8_t code);
   void put_line_feed(uint8_t code);
   void end_of_transmission(uint8_t code);
   void send_answerback(uint8_t code = 0);

@@ -16,7 +16,7 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
   for (int code = 0; code < kFirstPrintable; ++code) t[code] = &E::ignore_control;
   t[0x04] = &E::end_of_transmission;
   t[0x05] = &E::send_answerback;
-  t[0x07] = &E::put_char;        // BEL: the screen writer beeps
+  t[0x07] = &E::ring_bell;       // BEL: the screen writer beeps
   t[0x08] = &E::put_char;        // BS
   t[0x09] = &E::horizontal_tab;
   t[0x0A] = &E::put_line_feed;   // LF
@@ -119,6 +119,8 @@ void Emulator::end_partial_character() {
 void Emulator::ignore_control(uint8_t) {}
 
 void Emulator::put_char(uint8_t code) { sys_.screen.screen_put_char(code); }
+
+void Emulator::ring_bell(uint8_t) { sys_.screen.put_received_bell(); }
 
 // VT and FF move the cursor exactly as LF does.
 void Emulator::put_line_feed(uint8_t) { sys_.screen.screen_put_char(kLf); }

@@ -5,7 +5,6 @@
 namespace zarin {
 
 namespace {
-constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
@@ -26,7 +25,10 @@ std::string LineInput::read_line(std::size_t max_length) {
       sys_.frame.read_key_waiting();
       continue;
     }
-    if (k == kCtrlC) sys_.frame.terminate_program();
+    if (k == kCtrlC) {  // cancels: the answer is empty, as Enter on an empty line gives
+      screen.screen_put_char(kEnter);
+      return {};
+    }
     if (k == kEnter) {
       screen.screen_put_char(kEnter);
       return line;

@@ -86,6 +86,7 @@ ListEditor::Next ListEditor::key_loop() {
       {0, kF3, &ListEditor::recall},
       {0, kF4, &ListEditor::store},
       {menu_key::kEsc, 0, &ListEditor::leave},
+      {kCtrlC, 0, &ListEditor::leave},
       {0, kCtrlF9, &ListEditor::leave},
       {menu_key::kTab, 0, &ListEditor::tab},
       {0, kShiftTab, &ListEditor::back_tab},

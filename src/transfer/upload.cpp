@@ -65,7 +65,7 @@ bool Upload::service(Run& run) {
     sys_.frame.pump();
     if (kb.key_available()) {
       const uint8_t k = kb.read_key();
-      if (k == kCtrlY) return false;
+      if (k == kCtrlY || k == kCtrlC) return false;
       if (k == 0 && kb.read_key() == kCtrlF4) return false;
     }
     // Byte by byte: the turnaround may stand anywhere in a run of text.

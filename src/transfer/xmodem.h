@@ -39,7 +39,7 @@ class Xmodem {
   void xmodem_drain(int seconds);
   // Counts an error on the current block; true when the limit is reached.
   bool xmodem_count_error();
-  // True when the user cancelled with Ctrl-X (CAN is then sent); Ctrl-C and Ctrl-F8 end the
+  // True when the user cancelled with Ctrl-X or Ctrl-C (CAN is then sent); Ctrl-F8 ends the
   // program. The key is read in any case.
   bool xmodem_check_keyboard();
   void xmodem_cancel();

@@ -20,7 +20,6 @@ inline constexpr uint8_t kAnswerMask = 0x7F;     // answers to a block are compa
 
 // Keys the transfer listens for.
 inline constexpr uint8_t kCtrlX = 0x18;
-inline constexpr uint8_t kCtrlC = 0x03;
 inline constexpr uint8_t kCtrlF8 = 0x65;         // extended code: the program's end
 
 // The block.

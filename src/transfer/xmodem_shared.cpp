@@ -109,8 +109,7 @@ bool Xmodem::xmodem_check_keyboard() {
     if (kb.read_key() == xmodem::kCtrlF8) sys_.frame.terminate_program();
     return false;
   }
-  if (k == xmodem::kCtrlC) sys_.frame.terminate_program();
-  if (k != xmodem::kCtrlX) return false;
+  if (k != xmodem::kCtrlX && k != kCtrlC) return false;  // Ctrl-C cancels as Ctrl-X does
   xmodem_send(xmodem::kCan);
   show(XmodemText::kAbortedFromKeyboard);
   return true;

@@ -88,7 +88,7 @@ void HelpViewer::run_help() {
   show_page();
   for (;;) {
     const MenuKey key = keys.read_menu_key();
-    if (key.is_char(menu_key::kEsc)) return;
+    if (key.is_char(menu_key::kEsc) || key.is_char(kCtrlC)) return;
     if (key.is_extended(kPageDownKey)) {
       help_page_start = next_page_start();
     } else if (key.is_extended(kPageUpKey)) {

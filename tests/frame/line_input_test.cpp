@@ -1,5 +1,5 @@
 // The prompts' line input: echo through the screen writer, Backspace, the limit, the keys it
-// ignores, Ctrl-C.
+// ignores, Ctrl-C that cancels.
 #include <gtest/gtest.h>
 
 #include "sim_system.h"
@@ -23,6 +23,7 @@ TEST(LineInput, EditsEchoesAndEndsOnEnter) {
       {"control character", "a\x01" "b\r", 65, "ab", "ab", 1},
       {"extended key ignored", std::string("a\0\x48" "b\r", 5), 65, "ab", "ab", 0},
       {"empty", "\r", 65, "", "", 0},
+      {"Ctrl-C cancels what was typed", "ab\x03", 65, "", "ab", 0},
   };
   for (const auto& c : cases) {
     SimSystem s;
@@ -58,7 +59,7 @@ TEST(LineInput, ALongLineGoesOnBelowAndBackspaceGoesBackOverTheRowEnd) {
   }
 }
 
-TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheEraseAndCtrlCEnds) {
+TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheErase) {
   SimSystem s;
   s.sim.printers.configured = 1;
   s.sys.frame.printer_count = 1;
@@ -68,7 +69,8 @@ TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheEraseAndCtrlCEnds) {
   EXPECT_EQ(s.sim.printers.output[0], "axb\r");
 
   s.sim.keyboard.type("q\x03");
-  EXPECT_THROW(s.sys.line_input.read_line(65), TerminationRequest);
+  EXPECT_EQ(s.sys.line_input.read_line(65), "");
+  EXPECT_EQ(s.sim.printers.output[0], "axb\rq\r");
 }
 
 }  // namespace

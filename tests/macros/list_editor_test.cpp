@@ -224,11 +224,14 @@ TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
   EXPECT_EQ(m.row(24, kSetupPage), "MACRO.DAT could not be written.isk.");
 }
 
-TEST(ListEditor, CtrlCEndsTheProgram) {
+// Ctrl-C is not typed into the list: it leaves, the edits kept in memory as after ESC.
+TEST(ListEditor, CtrlCLeavesAsEscDoes) {
   Lists s;
-  s.sim.keyboard.type("\x03");
-  EXPECT_THROW(s.sys.macros.macro_entry(0, 0), TerminationRequest);
+  EXPECT_EQ(s.macro_editor("ab\x03", false), kEditorLeft);
   EXPECT_EQ(s.sim.video.displayed_page(), 0) << "the terminal screen is back";
+  EXPECT_EQ(text_of(s.macros(), 0).substr(0, 3), "ab ");
+  EXPECT_EQ(s.dialer_editor("cd\x03", false), kEditorLeft);
+  EXPECT_EQ(line_bytes(s.dialer(), 0).substr(0, 3), "cd-");
 }
 
 TEST(ListEditor, OnAMonochromeAdapterTheEditorDrawsOverTheTerminalScreenAndPutsItBack) {

@@ -201,6 +201,7 @@ TEST(Capture, TheHostIsToldWhenItsReceiveEndsWithoutASub) {
     std::string sent;
   } cases[] = {
       {"empty name", "\r", "", false, "\x19"},
+      {"Ctrl-C at the prompt", "cap.txt\x03", "", false, "\x19"},
       {"file cannot be created", "no/such/dir/f.txt\r", "", false, "\x19"},
       {"ended by Ctrl-F3", "cap.txt\r", "\nabc", true, "\x19"},
       {"ended by SUB: no answer", "cap.txt\r", "\nabc\x1a", false, ""},

@@ -221,7 +221,7 @@ TEST(Upload, InFileCommandsOnlyInATextUpload) {
   EXPECT_LT(s.now() - start, 2 * kSecond);
 }
 
-TEST(Upload, CtrlYCtrlF4AndTheHostsSubCancel) {
+TEST(Upload, CtrlYCtrlF4CtrlCAndTheHostsSubCancel) {
   const struct {
     const char* name;
     std::string typed_ahead;  // behind the name
@@ -229,6 +229,7 @@ TEST(Upload, CtrlYCtrlF4AndTheHostsSubCancel) {
   } cases[] = {
       {"Ctrl-Y", "\x19", ""},
       {"Ctrl-F4", std::string("\0\x61", 2), ""},
+      {"Ctrl-C", "\x03", ""},
       {"the host's SUB", "", "\x1a"},
   };
   for (const auto& c : cases) {
