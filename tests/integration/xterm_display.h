@@ -140,6 +140,11 @@ class XtermTest : public TestBase {
   }
   void TearDown() override {
     xterm_ = Child();
+    // What the xterm ran is in a session of its own and may outlive it (script(1) keeps its
+    // pty open): every process named with the test's directory goes (the pattern's brackets
+    // keep the shell that runs pkill out of it).
+    if (const std::string d = dir_.string(); !d.empty())
+      run_output("pkill -KILL -f -- '[" + d.substr(0, 1) + "]" + d.substr(1) + "' 2>/dev/null");
     display_.reset();
     host_.reset();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
