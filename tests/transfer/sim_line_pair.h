@@ -26,27 +26,20 @@
 #include "line_noise.h"
 #include "platform/open_file.h"
 #include "platform/sim/sim_platform.h"
+#include "sim_machine_front.h"
 
 namespace zarin::test {
 
 class SimLinePair;
 
 // The sim machine, but its waits go to the pair.
-class PairedMachine : public Machine {
+class PairedMachine : public SimMachineFront {
  public:
-  PairedMachine(SimMachine& sim, SimLinePair& pair, int side) : sim_(sim), pair_(pair), side_(side) {}
-  uint8_t dos_major_version() override { return sim_.dos_major_version(); }
-  uint8_t machine_model() override { return sim_.machine_model(); }
-  uint16_t equipment_list() override { return sim_.equipment_list(); }
-  std::vector<std::string> environment() override { return sim_.environment(); }
-  uint8_t run_command_processor(const std::string& path) override { return sim_.run_command_processor(path); }
-  std::string shipped_file(const std::string& name) override { return sim_.shipped_file(name); }
+  PairedMachine(SimMachine& sim, SimLinePair& pair, int side) : SimMachineFront(sim), pair_(pair), side_(side) {}
   void wait(unsigned wake_on, unsigned hundredths) override;
-  void tick() override {}
   bool termination_requested() override;
 
  private:
-  SimMachine& sim_;
   SimLinePair& pair_;
   int side_;
 };
