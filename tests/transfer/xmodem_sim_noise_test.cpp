@@ -5,6 +5,7 @@
 // spoiled block can pass for a good one; in CRC mode never). The counts are printed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -40,12 +41,14 @@ class XmodemSimNoise : public testing::TestWithParam<Case> {};
 TEST_P(XmodemSimNoise, EachEndEndsSuccessfulOrWithTheCancelTexts) {
   const Case c = GetParam();
   int identical = 0, wrong = 0, aborted = 0, transmitter_aborted = 0;
+  uint64_t virtual_us = 0;
   for (int n = 0; n < kTransfersPerCase; ++n) {
     const unsigned seed = (c.crc ? 5000u : 6000u) + static_cast<unsigned>(c.spoiled * 10000) * 100 + static_cast<unsigned>(n);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::string data = random_bytes(c.bytes, seed);
     SimLinePair pair(c.spoiled, seed);
     pair.run([&](PairedSystem& s) { s.receive(c.crc ? 'C' : 'X'); }, [&](PairedSystem& s) { s.transmit(data); });
+    virtual_us += pair.elapsed_us();
     PairedSystem& receiver = pair.side(kReceiver);
     PairedSystem& transmitter = pair.side(kTransmitter);
     ASSERT_EQ(pair.failure(kReceiver), "") << receiver.screen();
@@ -66,8 +69,9 @@ TEST_P(XmodemSimNoise, EachEndEndsSuccessfulOrWithTheCancelTexts) {
     }
   }
   std::printf("[ NOISE    ] zarin -> zarin %s %.1f %% spoiled, %zu bytes: identical %d, wrong %d, aborted %d"
-              " (the transmitter aborted: %d)\n",
-              c.crc ? "CRC" : "checksum", 100 * c.spoiled, c.bytes, identical, wrong, aborted, transmitter_aborted);
+              " (the transmitter aborted: %d), %.0f s of virtual time\n",
+              c.crc ? "CRC" : "checksum", 100 * c.spoiled, c.bytes, identical, wrong, aborted, transmitter_aborted,
+              static_cast<double>(virtual_us) / 1e6);
 }
 
 std::vector<Case> all_cases() {
