@@ -153,8 +153,9 @@ class SimLinePair {
     uint8_t byte;
   };
 
+  // Only one thread runs at a time (the running side, or the one handing on, which may write
+  // from a receive handler): the hand-over under the lock orders what they do.
   void written(int from, uint8_t b) {
-    std::unique_lock lock(m_);
     const std::optional<uint8_t> through = noise_[from].pass(b);
     if (!through) return;
     std::deque<InFlight>& line = in_flight_[from];
