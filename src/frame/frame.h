@@ -68,6 +68,8 @@ class Frame {
   unsigned hundredths_to_next_clock();
   // DOS 07h: the next key byte, waiting for it.
   uint8_t read_key_waiting();
+  // The same for a prompt on the terminal screen: the status clock keeps time meanwhile.
+  uint8_t read_prompt_key();
 
   // Frame variables.
   uint8_t machine_model = 0;
@@ -94,6 +96,7 @@ class Frame {
   void termination_steps();
   void write_dos_line(std::string_view text);
   void pump_now();
+  void keep_status_clock();
   void check_termination();
 
   // The pump's real work runs on every this many calls.

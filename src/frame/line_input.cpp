@@ -21,7 +21,7 @@ std::string LineInput::read_line(std::size_t max_length) {
   std::string line;
   Screen& screen = sys_.screen;
   for (;;) {
-    const uint8_t k = sys_.frame.read_key_waiting();
+    const uint8_t k = sys_.frame.read_prompt_key();
     if (k == 0) {  // an extended key has no place in a line
       sys_.frame.read_key_waiting();
       continue;

@@ -41,14 +41,29 @@ void Frame::pump_now() {
   const uint32_t tick = sys_.pc.clock.tick_count();
   if (tick != pump_tick_) {
     pump_tick_ = tick;
-    if (sys_.serial.rx_empty()) sys_.status.status_update_clock_modem();
-    else sys_.status.status_update_clock();
+    keep_status_clock();
   }
+}
+
+// The modem signals only while nothing waits to be interpreted, as in the main loop.
+void Frame::keep_status_clock() {
+  if (sys_.serial.rx_empty()) sys_.status.status_update_clock_modem();
+  else sys_.status.status_update_clock();
 }
 
 uint8_t Frame::read_key_waiting() {
   Keyboard& kb = sys_.pc.keyboard;
   while (!kb.key_available()) wait(kWakeOnKey, 100);
+  return kb.read_key();
+}
+
+uint8_t Frame::read_prompt_key() {
+  Keyboard& kb = sys_.pc.keyboard;
+  keep_status_clock();
+  while (!kb.key_available()) {
+    wait(kWakeOnKey, hundredths_to_next_clock());
+    keep_status_clock();
+  }
   return kb.read_key();
 }
 

@@ -58,8 +58,10 @@ void Frame::read_environment() {
   if (found) command_processor_path = comspec;
 
   // Fixed here as an absolute path: a change of directory (Ctrl-F2) must not move the data
-  // files. A relative (or empty) ZARIN= is taken from the directory current at start-up.
+  // files. Without ZARIN= they are in the platform's own place, if it has one; a relative (or
+  // empty) directory is taken from the directory current at start-up.
   data_directory = find_variable(env, kDataDirVar, found);
+  if (!found) data_directory = sys_.pc.machine.data_directory_default();
   if (!data_directory.starts_with('/')) {
     std::string here = sys_.pc.files.current_directory();
     if (here.empty() || here.back() != '/') here += '/';

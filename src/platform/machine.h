@@ -37,6 +37,9 @@ class Machine {
   // Where the program keeps its own copy of a file it ships with (help.dat): a path, or empty
   // when it has none.
   virtual std::string shipped_file(const std::string& name) = 0;
+  // The platform's own place for the data files, used when ZARIN= names none: an absolute
+  // directory, made on first use; empty: the directory current at start-up.
+  virtual std::string data_directory_default() { return {}; }
   // Sleeps until one of `wake_on` happens or `hundredths` have passed (0: only looks). The
   // presenter draws what changed before the system sleeps. Never spins.
   virtual void wait(unsigned wake_on, unsigned hundredths) = 0;

@@ -30,6 +30,7 @@ TEST(StartUp, EnvironmentGivesCommandProcessorAndDataDirectory) {
     std::vector<std::string> env;
     std::string command_processor;
     std::string data_directory;  // "CWD" stands for the absolute current directory
+    std::string own_data_directory = "";  // the platform's place for the data files
   } cases[] = {
       {"nothing set", {}, "/bin/sh", "CWD/"},
       {"shell from SHELL", {"SHELL=/bin/bash"}, "/bin/bash", "CWD/"},
@@ -44,10 +45,14 @@ TEST(StartUp, EnvironmentGivesCommandProcessorAndDataDirectory) {
       {"a long value is taken whole", {"ZARIN=" + long_value, "COMSPEC=" + long_value}, long_value,
        long_value + "/"},
       {"64 characters are taken", {"ZARIN=/" + std::string(63, 'd')}, "/bin/sh", "/" + std::string(63, 'd') + "/"},
+      {"without ZARIN= the platform's own place", {}, "/bin/sh", "/home/u/.config/zarin/", "/home/u/.config/zarin/"},
+      {"ZARIN= wins over the platform's place", {"ZARIN=/data"}, "/bin/sh", "/data/", "/home/u/.config/zarin/"},
+      {"an empty ZARIN= is still the current directory", {"ZARIN="}, "/bin/sh", "CWD/", "/home/u/.config/zarin/"},
   };
   for (const auto& c : cases) {
     SimSystem s;
     s.sim.machine.env = c.env;
+    s.sim.machine.own_data_directory = c.own_data_directory;
     s.sys.frame.data_directory = "unset";
     end_after(s, 0);
     run(s);

@@ -1,6 +1,7 @@
 // Installing: `cmake --install` into a prefix of its own puts the program, its help pages and its
 // manual page where a user looks for them; the installed program, started from a directory
-// with no help.dat, shows the shipped pages, and the manual page renders.
+// with no help.dat, shows the shipped pages and keeps its data files in the user's
+// configuration directory, and the manual page renders.
 #include <gtest/gtest.h>
 
 #include "tmux_session.h"
@@ -36,12 +37,14 @@ TEST_F(Installed, TheProgramItsHelpAndItsManualPageGoWhereAUserLooks) {
 TEST_F(Installed, StartedFromAnotherDirectoryItShowsTheShippedHelp) {
   if (run_output("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
   const fs::path elsewhere = dir_ / "elsewhere";
+  const fs::path home = dir_ / "home";
   fs::create_directories(elsewhere);
   const std::string help = read_file(prefix_ / "share/zarin/help.dat");
   const std::string first_line = help.substr(0, help.find('\r'));
   // By a relative name through PATH, as a user starts it.
-  TmuxSession p("cd " + shell_quote(elsewhere.string()) + " && PATH=" +
-                    shell_quote((prefix_ / "bin").string()) + ":$PATH zarin --com1 exec:/bin/cat",
+  TmuxSession p("cd " + shell_quote(elsewhere.string()) + " && HOME=" + shell_quote(home.string()) +
+                    " XDG_CONFIG_HOME= PATH=" + shell_quote((prefix_ / "bin").string()) +
+                    ":$PATH zarin --com1 exec:/bin/cat",
                 "zarin-install");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Press any key"); })) << "no banner";
   p.keys("Space");
@@ -49,7 +52,8 @@ TEST_F(Installed, StartedFromAnotherDirectoryItShowsTheShippedHelp) {
   p.keys("M-h");
   EXPECT_TRUE(TmuxSession::wait_until([&] { return p.screen()[0] == first_line; }));
   EXPECT_FALSE(fs::exists(elsewhere / "help.dat"));
-  EXPECT_TRUE(fs::exists(elsewhere / "params.dat")) << "the data files where it was started";
+  EXPECT_TRUE(fs::exists(home / ".config/zarin/params.dat")) << "the data files in the user's configuration";
+  EXPECT_FALSE(fs::exists(elsewhere / "params.dat")) << "nothing where it was started";
 }
 
 TEST_F(Installed, TheManualPageRenders) {
@@ -60,9 +64,10 @@ TEST_F(Installed, TheManualPageRenders) {
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "LINES", "PRINTERS",
                               "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS"})
     EXPECT_NE(page.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
-  for (const char* text : {"--com1 LINE", "exec:COMMAND", "tcp:HOST:PORT", "|COMMAND", "Ctrl-F8",
-                           "Alt-F", "help.dat", "COMSPEC"})
+  for (const char* text : {"--com1 LINE", "--utf8", "--terminfo", "exec:COMMAND", "TERM=zarin", "tcp:HOST:PORT",
+                           "|COMMAND", "Ctrl-F8", "Alt-F", "help.dat", "~/.config/zarin/", "COMSPEC"})
     EXPECT_NE(page.find(text), std::string::npos) << text;
+  EXPECT_EQ(page.find("TERM=vt102"), std::string::npos) << "an exec: line is told ZARIN's own description";
   EXPECT_EQ(page.find("warning"), std::string::npos) << page;
 }
 

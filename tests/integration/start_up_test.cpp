@@ -15,8 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,20 +162,62 @@ TEST_F(StartUpInTmux, BannerHelpBoxAndOrderlyEndOnSigterm) {
 }
 
 // tmux does not take the window-size request: a window smaller than the PC's screen (the
-// most common 80x24 included) is refused before the banner, naming both sizes, and no data
-// file is made.
+// most common 80x24 included) is refused before the banner, naming both sizes and how to get
+// the size needed, and no data file is made.
 TEST_F(StartUpInTmux, TerminalSmallerThanThePcScreenIsRefusedBeforeTheBanner) {
-  struct Case { int columns, rows; const char* found; } cases[] = {{80, 24, "80x24"}, {60, 20, "60x20"}};
+  struct Case { int columns, rows; const char* found, *resize; } cases[] = {
+      {80, 24, "80x24", "tmux resize-window -y 25"}, {60, 20, "60x20", "tmux resize-window -x 80 -y 25"}};
   for (const Case& c : cases) {
     Window w(c.columns, c.rows, program());
     ASSERT_TRUE(w.shows("EXIT=1")) << w.screen();
     EXPECT_TRUE(w.shows(std::string("zarin: needs a terminal of 80x25 at least (columns x lines); this one is ") +
                         c.found))
         << w.screen();
+    EXPECT_TRUE(w.shows(c.resize)) << w.screen();
+    EXPECT_TRUE(w.shows("tmux set -g default-size 80x25")) << w.screen();
+    EXPECT_TRUE(w.shows("xterm -geometry 80x25")) << w.screen();
     EXPECT_EQ(w.screen().find("Press any key"), std::string::npos) << w.screen();
     EXPECT_TRUE(w.shows("MODES=SAME")) << w.screen();
     EXPECT_FALSE(fs::exists(params_path()));
   }
+}
+
+// What the refusal tells a tmux user to type gives the program its 25th line.
+TEST_F(StartUpInTmux, TheRefusalsTmuxCommandGetsTheProgramStarted) {
+  const std::string refusal = dir_ + "/refusal";
+  Window w(80, 24, program() + " 2>" + quote(refusal) + "; tmux resize-window -y 25 && " + program());
+  EXPECT_TRUE(w.shows("Press any key to continue....")) << w.screen();
+  const std::string told = output_of("cat " + quote(refusal));
+  EXPECT_NE(told.find("this one is 80x24"), std::string::npos) << told;
+}
+
+// Without ZARIN= the data files are kept in the user's configuration directory, made private
+// on first start, and not in the directory the program was started in.
+TEST_F(StartUpInTmux, DataFilesAreKeptInTheUsersConfigurationDirectory) {
+  const std::string home = dir_ + "/home", xdg = dir_ + "/xdg", here = dir_ + "/here";
+  fs::create_directories(here);
+  const struct {
+    std::string env;
+    std::string expected;
+  } cases[] = {
+      {"unset ZARIN XDG_CONFIG_HOME; export HOME=" + quote(home), home + "/.config/zarin"},
+      {"unset ZARIN; export HOME=" + quote(home) + " XDG_CONFIG_HOME=" + quote(xdg), xdg + "/zarin"},
+  };
+  // Side by side, as each first start takes its seconds making the files.
+  std::vector<std::unique_ptr<Window>> windows;
+  for (const auto& c : cases) {
+    windows.push_back(std::make_unique<Window>(80, 25, c.env + "; cd " + quote(here) + " && " + quote(binary_) +
+                                                           " --com1 exec:/bin/cat"));
+    ASSERT_TRUE(windows.back()->shows("Press any key to continue....")) << windows.back()->screen();
+    windows.back()->press("x");
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    for (const char* file : {"params.dat", "macro.dat", "dialer.dat"})
+      EXPECT_TRUE(eventually([&] { return fs::exists(c.expected + "/" + file); })) << file;
+    EXPECT_EQ(fs::status(c.expected).permissions(), fs::perms::owner_all) << "only the user's";
+  }
+  EXPECT_TRUE(fs::is_empty(here)) << "nothing where it was started";
 }
 
 TEST_F(StartUpInTmux, TerminalThatCannotAddressTheCursorIsRefused) {
@@ -256,6 +300,7 @@ TEST_F(StartUpInTmux, CommandLineMistakesAreRefusedWithStatusTwo) {
       {"--lpt1 out.txt --lpt1 other.txt", "option --lpt1 given twice"},
       {"--lpt2 '|'", "the command to pipe into is missing"},
       {"--lpt1 tcp:printer:9100", "not a printer; give a FILE, |COMMAND or DEVICE"},
+      {"--lpt1 /no/such/dir/file", "there is no directory /no/such/dir to make the file in"},
   };
   for (const Case& c : cases) {
     const std::string out = output_of(quote(binary_) + " " + c.args + " 2>&1 </dev/null; echo \"rc=$?\"");

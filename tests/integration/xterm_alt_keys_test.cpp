@@ -4,34 +4,18 @@
 // on without it) sends eight-bit meta, UTF-8 encoded in a UTF-8 locale and as the raw byte
 // otherwise, and the Alt commands arrive all the same. A relay between the xterm and the
 // program records what the xterm sent and what the program wrote.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "tmux_session.h"
+#include "xterm_display.h"
 
 namespace zarin::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kStartSeconds = 10;
 constexpr const char* kAskForEscPrefix = "\x1b[?1036s\x1b[?1036h";
 constexpr const char* kModeBack = "\x1b[?1036r";
 
@@ -71,61 +55,6 @@ while True:
         os.write(1, data)
 )";
 
-// A process of the test's own, ended by its id when the test is done.
-class Child {
- public:
-  Child() = default;
-  explicit Child(pid_t pid) : pid_(pid) {}
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(20000);
-    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(Child&& o) noexcept : pid_(std::exchange(o.pid_, -1)) {}
-  Child& operator=(Child&& o) noexcept {
-    std::swap(pid_, o.pid_);
-    return *this;
-  }
-  bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// Starts argv with the environment plus `env` (NAME=VALUE, replacing the same names); out_fd,
-// when given, is the child's descriptor 3. Everything is made before the fork.
-Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out_fd = -1) {
-  std::vector<std::string> env_text(env);
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& mine : env) replaced = replaced || mine.rfind(name, 0) == 0;
-    if (!replaced) env_text.push_back(entry);
-  }
-  std::vector<char*> envp, args;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_text(argv);
-  for (std::string& a : argv_text) args.push_back(a.data());
-  args.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid != 0) return Child(pid);
-  if (out_fd >= 0) dup2(out_fd, 3);
-  const int null = open("/dev/null", O_RDWR);
-  dup2(null, STDIN_FILENO);
-  dup2(null, STDOUT_FILENO);
-  dup2(null, STDERR_FILENO);
-  execvpe(args[0], args.data(), envp.data());
-  _exit(127);
-}
-
-bool installed(const char* tool) { return !run_output(std::string("command -v ") + tool).empty(); }
-
 struct Form {
   const char* name;
   bool strip;          // the xterm does not see the program's request
@@ -135,57 +64,15 @@ struct Form {
 
 void PrintTo(const Form& f, std::ostream* os) { *os << f.name; }
 
-class XtermAltKeys : public ::testing::TestWithParam<Form> {
+class XtermAltKeys : public XtermTest<::testing::TestWithParam<Form>> {
  protected:
   void SetUp() override {
-    binary_ = real_program();
-    if (binary_.empty()) GTEST_SKIP() << "no ZARIN_BINARY";
-    for (const char* tool : {"Xvfb", "xterm", "xdotool", "python3"})
-      if (!installed(tool)) GTEST_SKIP() << "no " << tool;
-    start_display();
-    if (display_.empty()) GTEST_SKIP() << "no X display server could be started";
-    dir_ = fresh_test_directory("xterm-it", GetParam().name);
-    host_ = std::make_unique<RecordingHost>(dir_);
+    if (const std::string why = set_up("xterm-it", GetParam().name, {"python3"}); !why.empty()) GTEST_SKIP() << why;
     std::ofstream(dir_ / "relay.py") << kRelay;
   }
-  void TearDown() override {
-    xterm_ = Child();
-    display_server_ = Child();
-    host_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
 
-  // Xvfb on a display number of its own choice, told on a pipe.
-  void start_display() {
-    int p[2];
-    if (pipe(p) != 0) return;
-    display_server_ = spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {}, p[1]);
-    close(p[1]);
-    std::string number;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < give_up) {
-      pollfd pf{p[0], POLLIN, 0};
-      if (poll(&pf, 1, 100) <= 0) continue;
-      char buf[16];
-      const ssize_t n = read(p[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(p[0]);
-    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
-  }
-  std::string xdotool(const std::string& args) {
-    return run_output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
-  }
   std::string keylog() const { return read_file(dir_ / "keys"); }
   std::string screen() const { return read_file(dir_ / "keys.screen"); }
-
-  std::string binary_;
-  std::string display_;
-  fs::path dir_;
-  std::unique_ptr<RecordingHost> host_;
-  Child display_server_;
-  Child xterm_;
 };
 
 TEST_P(XtermAltKeys, AltCommandsArrive) {
@@ -195,18 +82,15 @@ TEST_P(XtermAltKeys, AltCommandsArrive) {
   xterm_ = spawn({"xterm", "-geometry", "80x25", "-xrm", "XTerm*metaSendsEscape: false", "-e", "python3",
                   (dir_ / "relay.py").string(), (dir_ / "keys").string(), form.strip ? "strip" : "pass", "sh",
                   "-c", program},
-                 {"DISPLAY=" + display_, std::string("LC_ALL=") + form.locale});
+                 {"DISPLAY=" + display_->name(), std::string("LC_ALL=") + form.locale});
   ASSERT_TRUE(TmuxSession::wait_until([&] { return screen().find("Press any key") != std::string::npos; }))
       << "no banner";
-  const std::string window = xdotool("search --sync --class xterm");
-  ASSERT_FALSE(window.empty());
-  const std::string first_window = window.substr(0, window.find('\n'));
-  xdotool("windowfocus --sync " + first_window);
-  xdotool("key space");
+  ASSERT_FALSE(display_->focused_xterm().empty());
+  display_->xdotool("key space");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return screen().find(RecordingHost::kReady) != std::string::npos; }))
       << "the host did not start";
 
-  xdotool("key alt+w alt+equal");
+  display_->xdotool("key alt+w alt+equal");
   // Alt-W sends the status report, Alt-= a DEL.
   EXPECT_TRUE(TmuxSession::wait_until([&] { return host_->received().size() >= 5; }));
   EXPECT_EQ(host_->received(), "\x1b[0n\x7f");
@@ -215,7 +99,7 @@ TEST_P(XtermAltKeys, AltCommandsArrive) {
   EXPECT_EQ(keys.substr(1), form.sent) << "what the xterm sent after the banner's space";
 
   // Asked for at the start; the xterm's own mode is put back at the end.
-  xdotool("key ctrl+F8");
+  display_->xdotool("key ctrl+F8");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return !xterm_.running(); })) << "the program did not end";
   const std::string written = screen();
   const std::size_t asked = written.find(kAskForEscPrefix);

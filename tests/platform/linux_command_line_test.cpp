@@ -52,6 +52,9 @@ TEST(CommandLine, DefaultsAndMistakes) {
       {{"--lpt2=|  "}, "--lpt2 |  : the command to pipe into is missing"},
       {{"--lpt1", "tcp:printer:9100"}, "--lpt1 tcp:printer:9100: not a printer; give a FILE, |COMMAND or DEVICE"},
       {{"--lpt1", "exec:lpr"}, "--lpt1 exec:lpr: not a printer; give a FILE, |COMMAND or DEVICE"},
+      {{"--lpt1", "/no/such/dir/file"}, "--lpt1 /no/such/dir/file: there is no directory /no/such/dir to make the file in"},
+      {{"--lpt2=/etc/passwd/x"}, "--lpt2 /etc/passwd/x: there is no directory /etc/passwd to make the file in"},
+      {{"--lpt1", "/tmp"}, "--lpt1 /tmp: a directory, not a file to print into"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
   // The edges of the port range, and an IPv6 host, are taken.

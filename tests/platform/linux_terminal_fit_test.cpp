@@ -125,8 +125,14 @@ TEST(TerminalFit, AWindowThatFitsIsNotAskedAnything) {
 
 TEST(TerminalFit, RefusalsNameWhatIsMissing) {
   struct Case { int rows, columns; const char* term, *refusal; } cases[] = {
-      {24, 80, "xterm-256color", "needs a terminal of 80x25 at least (columns x lines); this one is 80x24"},
-      {25, 79, "xterm-256color", "needs a terminal of 80x25 at least (columns x lines); this one is 79x25"},
+      {24, 80, "xterm-256color",
+       "needs a terminal of 80x25 at least (columns x lines); this one is 80x24\n"
+       "  in tmux:  tmux resize-window -y 25   (new windows: tmux set -g default-size 80x25)\n"
+       "  in xterm: xterm -geometry 80x25"},
+      {25, 79, "xterm-256color",
+       "needs a terminal of 80x25 at least (columns x lines); this one is 79x25\n"
+       "  in tmux:  tmux resize-window -x 80   (new windows: tmux set -g default-size 80x25)\n"
+       "  in xterm: xterm -geometry 80x25"},
       {25, 80, "dumb", "TERM=dumb cannot address the cursor; ZARIN needs a terminal that can"},
       {25, 80, "no-such-terminal", "TERM=no-such-terminal is not a terminal type known here (no terminfo entry)"},
       {25, 80, "", "TERM is not set: the type of this terminal is not known"},

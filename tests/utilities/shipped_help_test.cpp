@@ -80,8 +80,10 @@ TEST(ShippedHelp, DescribesEveryLocalKeyAndEverySwitch) {
       const std::string at = "\n  " + std::to_string(group) + "-" + std::to_string(position) + "  ";
       EXPECT_NE(help.find(at), std::string::npos) << "switch " << group << "-" << position;
     }
-  for (const char* option : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "exec:", "tcp:", "ZARIN=", "COMSPEC="})
+  for (const char* option : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--utf8", "--terminfo", "exec:", "tcp:",
+                             "TERM=zarin", "ZARIN=", "~/.config/zarin", "COMSPEC="})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+  EXPECT_EQ(help.find("TERM=vt102"), std::string::npos) << "an exec: line is told ZARIN's own description";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "platform/linux/command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "platform/linux/key_help.h"
+#include "platform/linux/printers.h"
 
 namespace zarin {
 
@@ -47,7 +50,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Environment:\n"
     "  ZARIN=DIR        the directory of params.dat, macro.dat, dialer.dat and\n"
-    "                   help.dat (default: the current directory)\n"
+    "                   help.dat (default: $XDG_CONFIG_HOME/zarin, ~/.config/zarin)\n"
     "  COMSPEC=PROGRAM  the shell that Alt-F runs (default: $SHELL)\n"
     "\n";
 
@@ -109,6 +112,16 @@ std::string printer_mistake(std::string_view name, std::string_view printer) {
     return what + ": the command to pipe into is missing";
   if (printer.starts_with(kExecPrefix) || printer.starts_with(kTcpPrefix))
     return what + ": not a printer; give a FILE, |COMMAND or DEVICE";
+  const std::string path(printer);
+  if (printer.front() == kPipePrefix || is_printer_device(path)) return {};
+  // A FILE is appended to, and made in its directory when it is not there.
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? what + ": a directory, not a file to print into" : std::string();
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return what + ": there is no directory " + dir + " to make the file in";
   return {};
 }
 

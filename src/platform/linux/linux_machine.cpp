@@ -3,8 +3,10 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/linux/command_processor.h"
+#include "platform/linux/data_directory.h"
 #include "platform/linux/host_signals.h"
 #include "platform/linux/presenter.h"
 #include "platform/linux/shipped_files.h"
@@ -49,6 +51,10 @@ uint8_t LinuxMachine::run_command_processor(const std::string& path) {
 }
 
 std::string LinuxMachine::shipped_file(const std::string& name) { return shipped_file_path(name); }
+
+std::string LinuxMachine::data_directory_default() {
+  return user_data_directory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
 
 bool LinuxMachine::termination_requested() {
   return signals_.termination_requested() || keyboard_.hung_up();

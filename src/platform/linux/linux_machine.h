@@ -1,7 +1,7 @@
 // The rest of the PC on the linux platform: DOS version and model, the equipment list, the
-// environment, the user's shell as command processor, and the one wait of the program: it
-// draws the screen, then sleeps in poll() on the terminal, the wake descriptor (received
-// bytes, signals) and the deadline.
+// environment, the place of the data files, the user's shell as command processor, and the
+// one wait of the program: it draws the screen, then sleeps in poll() on the terminal, the
+// wake descriptor (received bytes, signals) and the deadline.
 #pragma once
 
 #include <chrono>
@@ -32,6 +32,7 @@ class LinuxMachine : public Machine {
   std::vector<std::string> environment() override;
   uint8_t run_command_processor(const std::string& path) override;
   std::string shipped_file(const std::string& name) override;
+  std::string data_directory_default() override;
   void wait(unsigned wake_on, unsigned hundredths) override;
   void tick() override;
   bool termination_requested() override;

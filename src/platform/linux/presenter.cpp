@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <stdexcept>
@@ -37,6 +38,12 @@ constexpr int kCursorHidden = 0, kCursorNormal = 1, kCursorVeryVisible = 2;
 // eight-bit meta (the key decoder reads the answer).
 constexpr std::string_view kAltSendsEscape = "\x1b[?1036s\x1b[?1036h\x1b[?1036$p";
 constexpr std::string_view kAltModeBack = "\x1b[?1036r";
+
+// What a window too small for the PC's screen shows instead of it, on its first line.
+std::string too_small_notice(int rows, int columns) {
+  return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) + ": ZARIN needs " +
+         std::to_string(kColumns) + "x" + std::to_string(kRows) + ". The screen comes back when it grows.";
+}
 
 // PC colour numbers (bit 0 blue, 1 green, 2 red) as curses colour numbers.
 constexpr short kPcToCurses[kPcColours] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -164,6 +171,7 @@ int Presenter::cursor_visibility(CursorShape shape) const {
 
 bool Presenter::has_changes(const TextVideo& video) const {
   if (finished_ || suspended_) return false;
+  if (too_small_) return full_redraw_;  // the notice, once after each resize
   const int page = video.displayed_page();
   return full_redraw_ || video.dirty_rows(page) != 0 || video.generation() != seen_generation_ ||
          !(video.video_get_cursor(page) == cursor_);
@@ -172,6 +180,7 @@ bool Presenter::has_changes(const TextVideo& video) const {
 bool Presenter::present(TextVideo& video) {
   if (finished_ || suspended_) return false;
   set_term(screen_);
+  if (too_small_) return present_notice();
   const int page = video.displayed_page();
   const uint32_t dirty = full_redraw_ ? kAllRows : video.take_dirty_rows(page);
   if (full_redraw_) video.take_dirty_rows(page);
@@ -208,6 +217,21 @@ bool Presenter::present(TextVideo& video) {
   return true;
 }
 
+// The screen's changes wait meanwhile: a full redraw follows when the window is large enough.
+bool Presenter::present_notice() {
+  if (!full_redraw_) return false;
+  full_redraw_ = false;
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  const std::string notice = too_small_notice(rows, columns);
+  werase(stdscr);
+  wattrset(stdscr, A_NORMAL);
+  mvwaddnstr(stdscr, 0, 0, notice.c_str(), columns);
+  wmove(stdscr, 0, std::min(static_cast<int>(notice.size()), columns - 1));
+  wrefresh(stdscr);
+  return true;
+}
+
 void Presenter::invalidate() {
   visibility_ = -1;
   full_redraw_ = true;
@@ -220,6 +244,9 @@ void Presenter::resize() {
   winsize ws{};
   if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resizeterm(ws.ws_row, ws.ws_col);
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  too_small_ = rows < kRows || columns < kColumns;
   werase(stdscr);
   invalidate();
 }

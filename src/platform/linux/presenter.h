@@ -39,7 +39,8 @@ class Presenter {
   bool has_changes(const TextVideo& video) const;
   // Draws what changed on the displayed page; true when anything went to the terminal.
   bool present(TextVideo& video);
-  // The host terminal changed size: take the new size, redraw everything next frame.
+  // The host terminal changed size: take the new size, redraw everything next frame. A
+  // window smaller than the PC's screen shows a line that says so instead, until it grows.
   void resize();
   // Leave the terminal as the user had it (for a command processor) and take it back.
   void suspend();
@@ -64,6 +65,7 @@ class Presenter {
   Look look_of(uint8_t attr) const;
   void draw_cell(int row, int col, Cell cell);
   int cursor_visibility(CursorShape shape) const;
+  bool present_notice();
   void invalidate();
 
   ::screen* screen_ = nullptr;
@@ -75,6 +77,7 @@ class Presenter {
   int start_columns_ = 0;
   bool finished_ = false;
   bool suspended_ = false;
+  bool too_small_ = false;  // the window cannot show the PC's screen
   bool full_redraw_ = true;
   std::array<Cell, kColumns * kRows> shadow_{};  // what the terminal shows now
   uint64_t seen_generation_ = 0;

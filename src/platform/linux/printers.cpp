@@ -24,20 +24,20 @@ constexpr auto kCommandGrace = std::chrono::milliseconds(1000);
 constexpr auto kReapStep = std::chrono::milliseconds(10);
 constexpr mode_t kNewFileMode = 0666;
 
-bool is_device(const std::string& path) {
+}  // namespace
+
+bool is_printer_device(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
   return path.compare(0, kDevicePrefix.size(), kDevicePrefix) == 0;
 }
-
-}  // namespace
 
 PrinterOutput::PrinterOutput(std::string target) : target_(std::move(target)) {
   if (!target_.empty() && target_[0] == kPipePrefix) {
     kind_ = Kind::kPipe;
     start_command(target_.substr(1));
   } else {
-    kind_ = is_device(target_) ? Kind::kDevice : Kind::kFile;
+    kind_ = is_printer_device(target_) ? Kind::kDevice : Kind::kFile;
     ensure_open();
   }
 }

@@ -20,6 +20,10 @@ inline constexpr uint8_t kPrinterNoPaper = kPrinterOutOfPaper | kPrinterIoError 
 inline constexpr uint8_t kPrinterFailed = kPrinterIoError;
 inline constexpr uint8_t kPrinterAbsent = kPrinterTimeOut | kPrinterIoError;
 
+// A path that is printed to as a device (a character device or FIFO, or anything under
+// /dev/, which may come later), not appended to as a file.
+bool is_printer_device(const std::string& path);
+
 class PrinterOutput {
  public:
   // target: a file path, "|COMMAND", or a device path (/dev/..., a character device or FIFO).

@@ -36,6 +36,17 @@ Size size_of(int fd) {
 
 std::string size_text(Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
+// How to get the lines and columns that are missing, in the terminals that will not grow when
+// asked.
+std::string how_to_grow(Size found) {
+  std::string resize;
+  if (found.width < kNeededColumns) resize += " -x " + std::to_string(kNeededColumns);
+  if (found.height < kNeededRows) resize += " -y " + std::to_string(kNeededRows);
+  const std::string needed = size_text({kNeededRows, kNeededColumns});
+  return "\n  in tmux:  tmux resize-window" + resize + "   (new windows: tmux set -g default-size " + needed +
+         ")\n  in xterm: xterm -geometry " + needed;
+}
+
 void request_size(int fd, Size s) {
   char request[32];
   const int n = std::snprintf(request, sizeof request, "\033[8;%u;%ut", s.height, s.width);
@@ -74,7 +85,7 @@ TerminalFit::TerminalFit(int fd, const char* term) : fd_(fd) {
   if (found.fits()) return;
   if (grow(found.height, found.width)) return;
   refusal_ = "needs a terminal of " + size_text({kNeededRows, kNeededColumns}) +
-             " at least (columns x lines); this one is " + size_text(found);
+             " at least (columns x lines); this one is " + size_text(found) + how_to_grow(found);
 }
 
 bool TerminalFit::grow(unsigned short height, unsigned short width) {

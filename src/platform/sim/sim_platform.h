@@ -182,6 +182,7 @@ class SimMachine : public Machine {
   std::string shipped_file(const std::string& name) override {
     return shipped_dir.empty() ? std::string() : shipped_dir + "/" + name;
   }
+  std::string data_directory_default() override { return own_data_directory; }
   void wait(unsigned wake_on, unsigned hundredths) override;
   void tick() override {
     ++ticks;
@@ -195,6 +196,7 @@ class SimMachine : public Machine {
 
   uint16_t equipment = kVideoMode80Colour << kEquipVideoShift;
   std::vector<std::string> env;
+  std::string own_data_directory;  // the platform's place for the data files; empty: none
   std::vector<std::string> commands_run;
   uint8_t command_result = 0;
   std::function<void()> while_command_runs;  // what the test looks at while the program is out
