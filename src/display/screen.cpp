@@ -80,6 +80,11 @@ void Screen::screen_put_char(uint8_t b) {
   write_character(emulator_.translate_character(b), cur.row, cur.col);
 }
 
+void Screen::put_received_bell() {
+  CursorPos cur;
+  if (begin_output(kBel, cur)) sys_.waits.received_bell();
+}
+
 void Screen::screen_put_glyph(uint8_t ch) {
   CursorPos cur;
   if (!begin_output(ch, cur)) return;

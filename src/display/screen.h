@@ -27,6 +27,8 @@ class Screen {
   explicit Screen(System& sys);
 
   void screen_put_char(uint8_t b);
+  // screen_put_char of a bell the host sent (its beep is received_bell).
+  void put_received_bell();
   // Writes the PC character ch as it stands: never a control action, no character-set
   // translation (a character decoded from a UTF-8 host, the echo of a typed one). Printer
   // controller mode prints it, auto print echoes it, like any other.

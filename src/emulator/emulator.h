@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "emulator/charsets.h"
 #include "emulator/terminal_state.h"
@@ -54,8 +55,18 @@ class Emulator {
   // margins and addressing range, every mode off and nothing saved.
   void reset_terminal_state();
 
+  // How much one call takes: a printable byte with the printable bytes right behind it, or that
+  // byte alone, for a caller that looks at every byte received (an upload's turnaround).
+  enum class Take { kRun, kOneByte };
   // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
-  uint8_t process_received_byte();
+  uint8_t process_received_byte(Take take = Take::kRun);
+  // The last byte received before the line fell quiet, with the clock's tick count at that
+  // point: what the far end said last. Taking it forgets it.
+  struct LastWord {
+    uint8_t byte = 0;
+    uint32_t tick = 0;
+  };
+  LastWord take_last_word() { return std::exchange(last_word_, LastWord{}); }
   [[gnu::noinline]] void dispatch(uint8_t b);
   void put_printable_run();
 
@@ -90,6 +101,7 @@ class Emulator {
   // --- Control characters (receive dispatch) ---
   void ignore_control(uint8_t code);
   void put_char(uint8_t code);
+  void ring_bell(uint8_t code);
   void put_line_feed(uint8_t code);
   void end_of_transmission(uint8_t code);
   void send_answerback(uint8_t code = 0);
@@ -223,6 +235,7 @@ class Emulator {
   void scroll_region_down();
 
   System& sys_;
+  LastWord last_word_;
   bool host_utf8_ = false;
   Utf8Decoder utf8_;
 };

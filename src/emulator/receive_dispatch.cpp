@@ -16,7 +16,7 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
   for (int code = 0; code < kFirstPrintable; ++code) t[code] = &E::ignore_control;
   t[0x04] = &E::end_of_transmission;
   t[0x05] = &E::send_answerback;
-  t[0x07] = &E::put_char;        // BEL: the screen writer beeps
+  t[0x07] = &E::ring_bell;       // BEL: the screen writer beeps
   t[0x08] = &E::put_char;        // BS
   t[0x09] = &E::horizontal_tab;
   t[0x0A] = &E::put_line_feed;   // LF
@@ -36,10 +36,11 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
-uint8_t Emulator::process_received_byte() {
+uint8_t Emulator::process_received_byte(Take take) {
   Serial& serial = sys_.serial;
   if (serial.rx_empty()) {
     sys_.status.status_update_clock_modem();
+    if (term.last_received != 0) last_word_ = {term.last_received, sys_.pc.clock.tick_count()};
     term.last_received = 0;
     return kReceiveBufferEmpty;
   }
@@ -51,7 +52,7 @@ uint8_t Emulator::process_received_byte() {
   // incomplete. The rest is out of line, so that this stays a short function.
   if (is_printable(b) && !utf8_.pending()) {
     sys_.screen.put_printable(b);
-    put_printable_run();
+    if (take == Take::kRun) put_printable_run();
     return 0;
   }
   dispatch(b);
@@ -118,6 +119,8 @@ void Emulator::end_partial_character() {
 void Emulator::ignore_control(uint8_t) {}
 
 void Emulator::put_char(uint8_t code) { sys_.screen.screen_put_char(code); }
+
+void Emulator::ring_bell(uint8_t) { sys_.screen.put_received_bell(); }
 
 // VT and FF move the cursor exactly as LF does.
 void Emulator::put_line_feed(uint8_t) { sys_.screen.screen_put_char(kLf); }

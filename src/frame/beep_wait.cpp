@@ -24,6 +24,29 @@ void BeepWait::tone(uint16_t divisor, uint16_t hundredths) {
 void BeepWait::beep() { tone(kBeepDivisor, kBeepHundredths); }
 void BeepWait::high_beep() { tone(kHighBeepDivisor, kHighBeepHundredths); }
 
+// A bell that came while the last one sounded neither sounds again nor waits: one interpreted
+// during that beep's wait, or one of those waiting in the ring as it ended, which are the next
+// bells taken. So a run of bells, or a bell on each line of a burst, holds up nothing behind
+// it, and a bell that comes later rings again. Fewer bells waiting than were counted means
+// that the ring was emptied meanwhile: the count is forgotten.
+void BeepWait::received_bell() {
+  if (bell_sounding_) return;
+  const RxRing& ring = sys_.serial.rx;
+  if (bells_behind_ > 0 && ring.count_waiting(kBel) + 1u >= bells_behind_) {
+    --bells_behind_;
+    return;
+  }
+  {
+    struct Sounding {
+      bool& on;
+      ~Sounding() { on = false; }
+    } sounding{bell_sounding_};
+    bell_sounding_ = true;
+    beep();
+  }
+  bells_behind_ = ring.count_waiting(kBel);
+}
+
 void BeepWait::timed_wait(uint16_t n, Received received) {
   // A host that sends bell after bell would nest one wait in the next without end: past a few
   // levels the inner waits leave the bytes in the ring.

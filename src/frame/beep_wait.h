@@ -21,6 +21,8 @@ class BeepWait {
 
   void beep();
   void high_beep();
+  // The beep of a bell the host sent. One that came while the last one sounded is part of it.
+  void received_bell();
   // Returns once the DOS clock has advanced by more than n + 1 hundredths in all. With
   // Received::kInterpret it interprets received bytes meanwhile, and so does every timed wait
   // that runs inside it (the beep of a received bell).
@@ -34,6 +36,8 @@ class BeepWait {
   void tone(uint16_t divisor, uint16_t hundredths);
   System& sys_;
   int interpreting_waits_ = 0;  // timed waits in progress that interpret received bytes
+  bool bell_sounding_ = false;
+  uint16_t bells_behind_ = 0;   // the bells waiting in the ring as the last one's beep ended
 };
 
 }  // namespace zarin

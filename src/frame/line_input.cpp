@@ -5,7 +5,6 @@
 namespace zarin {
 
 namespace {
-constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
@@ -26,7 +25,10 @@ std::string LineInput::read_line(std::size_t max_length) {
       sys_.frame.read_key_waiting();
       continue;
     }
-    if (k == kCtrlC) sys_.frame.terminate_program();
+    if (k == kCtrlC) {  // cancels: the answer is empty, as Enter on an empty line gives
+      screen.screen_put_char(kEnter);
+      return {};
+    }
     if (k == kEnter) {
       screen.screen_put_char(kEnter);
       return line;
@@ -37,8 +39,9 @@ std::string LineInput::read_line(std::size_t max_length) {
       line.pop_back();
       TextVideo& v = sys_.pc.video;
       const CursorPos at = v.video_get_cursor();
-      if (at.col == 0) continue;
-      v.video_set_cursor(at.row, at.col - 1);
+      if (at.col == 0 && at.row == 0) continue;
+      if (at.col == 0) v.video_set_cursor(at.row - 1, kLastColumn);
+      else v.video_set_cursor(at.row, at.col - 1);
       v.video_write_cell(' ', sys_.term().current_attr);
       continue;
     }
@@ -47,7 +50,11 @@ std::string LineInput::read_line(std::size_t max_length) {
       continue;
     }
     line.push_back(static_cast<char>(k));
+    const CursorPos at = sys_.pc.video.video_get_cursor();
     screen.screen_put_char(k);  // in auto print the printer gets the answer too
+    // Without auto wrap the cursor stays in the last column: the line goes on below all the
+    // same, and the printer is told nothing of it.
+    if (at.col == kLastColumn && sys_.pc.video.video_get_cursor().col == kLastColumn) screen.line_feed(at.row, 0);
   }
 }
 

@@ -1,5 +1,5 @@
 // The prompts' line input, as DOS buffered input gives it: typed characters echoed at the
-// emulator's cursor, Backspace edits, Enter ends the line, Ctrl-C ends the program in order.
+// emulator's cursor, Backspace edits, Enter ends the line, Ctrl-C cancels it.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,8 @@ namespace zarin {
 
 class System;
 
-inline constexpr std::size_t kFileNameLineLength = 65;
+// As long as a Linux file name may be.
+inline constexpr std::size_t kFileNameLineLength = 255;
 
 class LineInput {
  public:
@@ -17,7 +18,10 @@ class LineInput {
 
   // Reads a line of at most max_length characters; the CR is not part of it. The characters
   // and the CR are echoed through screen_put_char (so auto print prints the answer); the
-  // caller writes the LF. A character past the limit, or a control character, beeps.
+  // caller writes the LF. A character past the limit, or a control character, beeps. A line
+  // longer than the screen is wide goes on at the start of the next row (the screen scrolling
+  // at its foot), and Backspace goes back over the row end. Ctrl-C gives the empty line
+  // whatever was typed: what every prompt takes as "cancel".
   std::string read_line(std::size_t max_length);
   // A prompt's answer: read_line, then the LF that moves on to the next line.
   std::string read_answer(std::size_t max_length);

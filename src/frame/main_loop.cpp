@@ -28,15 +28,20 @@ void Frame::wait(unsigned wake_on, unsigned hundredths, Received received) {
   const bool interpret = received == Received::kInterpret;
   if (interpret) interpret_received();
   check_termination();
-  sys_.pc.machine.wait(wake_on | (interpret ? unsigned{kWakeOnReceive} : 0u), hundredths);
+  // A capture's held bytes are written when due, however long the caller meant to sleep.
+  Capture& capture = sys_.capture;
+  capture.write_when_due();
+  sys_.pc.machine.wait(wake_on | (interpret ? unsigned{kWakeOnReceive} : 0u), capture.hundredths_until_due(hundredths));
   check_termination();
   if (interpret) interpret_received();
+  capture.write_when_due();
 }
 
 void Frame::pump_now() {
   Machine& m = sys_.pc.machine;
   m.tick();
   check_termination();
+  sys_.capture.write_when_due();
   // The clock and the line's notices, when a clock tick has passed since the last look.
   const uint32_t tick = sys_.pc.clock.tick_count();
   if (tick != pump_tick_) {
@@ -74,10 +79,7 @@ void Frame::main_loop() {
     sys_.status.status_update_keyboard();
     sys_.keys.poll_keyboard();
     if (nothing_received && sys_.serial.rx_empty() && !kb.key_available()) {
-      Capture& capture = sys_.capture;
-      const bool holding = capture.holds_records();
-      wait(kWakeOnReceive | kWakeOnKey, holding ? kCaptureQuietHundredths : hundredths_to_next_clock());
-      if (holding) capture.after_idle_wait(sys_.serial.rx_empty());
+      wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
     } else {
       pump();
     }

@@ -13,7 +13,6 @@ constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kDelete = 0x7F;
 constexpr uint8_t kReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kFirstPcCharacter = 0x80;  // below: ASCII, or the picture of a control code
 }  // namespace
 
 KeyInput::KeyInput(System& sys) : sys_(sys), keyboard_(sys.pc.keyboard) {}
@@ -63,9 +62,9 @@ void KeyInput::type_character(char32_t ch) {
     return;
   }
   if (refused_by_dead_line()) return;
-  const int pc = unicode_to_cp437(ch);
   if (!sys_.emulator.host_utf8()) {
-    if (pc < kFirstPcCharacter) {
+    const int pc = typed_cp437(ch);
+    if (pc == kNoCp437) {
       sys_.waits.beep();
       return;
     }
@@ -73,8 +72,10 @@ void KeyInput::type_character(char32_t ch) {
     return;
   }
   send_utf8(ch);
-  if (sys_.settings().local_echo == 1)
+  if (sys_.settings().local_echo == 1) {
+    const int pc = unicode_to_cp437(ch);
     sys_.screen.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
+  }
 }
 
 void KeyInput::send_utf8(char32_t ch) {
@@ -86,7 +87,7 @@ void KeyInput::send_utf8(char32_t ch) {
 void KeyInput::send_typed_byte(uint8_t b) {
   if (refused_by_dead_line()) return;
   const SettingsRecord& s = sys_.settings();
-  if (b >= kFirstPcCharacter && sys_.emulator.host_utf8()) send_utf8(cp437_text_character(b));
+  if (b >= kFirstTypedCp437 && sys_.emulator.host_utf8()) send_utf8(cp437_text_character(b));
   else sys_.serial.serial_send_byte(b);
   if (s.new_line_mode == 1 && b == kReturn) sys_.serial.serial_send_byte(kLineFeed);
   if (s.local_echo == 1) {

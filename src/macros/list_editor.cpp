@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/system.h"
+#include "platform/cp437_unicode.h"
 
 namespace zarin {
 
@@ -85,10 +86,12 @@ ListEditor::Next ListEditor::key_loop() {
       {0, kF3, &ListEditor::recall},
       {0, kF4, &ListEditor::store},
       {menu_key::kEsc, 0, &ListEditor::leave},
+      {kCtrlC, 0, &ListEditor::leave},
       {0, kCtrlF9, &ListEditor::leave},
       {menu_key::kTab, 0, &ListEditor::tab},
       {0, kShiftTab, &ListEditor::back_tab},
       {0, kF5, &ListEditor::function_key_5},
+      {0, kTypedCharacterCode, &ListEditor::type_character},
   };
   for (;;) {
     const MenuKey key = screen_.read_menu_key();
@@ -219,6 +222,13 @@ ListEditor::Next ListEditor::type(MenuKey key) {
   if (at.col >= kListLastColumn) sys_.waits.beep();
   else screen_.set_cursor(at.row, at.col + 1);
   return Next::kStay;
+}
+
+// A character typed outside ASCII is the byte the keyboard gives for it, as the host gets it.
+ListEditor::Next ListEditor::type_character(MenuKey key) {
+  const int pc = typed_cp437(sys_.pc.keyboard.typed_character());
+  if (pc == kNoCp437) return beep(key);
+  return type(MenuKey{static_cast<uint8_t>(pc), 0});
 }
 
 }  // namespace zarin

@@ -72,6 +72,7 @@ class ListEditor {
   Next function_key_5(MenuKey key);
   Next beep(MenuKey key);
   Next type(MenuKey key);
+  Next type_character(MenuKey key);
 
   int first_column() const;
   // The last column of the field that holds column col: Ins and Del stop there.

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "frame/system.h"
+#include "platform/data_file_name.h"
 #include "platform/replace_file.h"
 #include "setup/data_file.h"
 
 namespace zarin {
 
-std::string ListFile::path() const { return sys_.frame.data_directory + std::string(kind.file_name); }
+std::string ListFile::path() const {
+  return data_file_path(sys_.pc.files, sys_.frame.data_directory, kind.file_name);
+}
 
 std::string_view ListFile::read_list(bool& missing) {
   // Into a copy first: a read that fails part-way leaves the list as it was.

@@ -59,4 +59,12 @@ inline char32_t cp437_text_character(uint8_t ch) { return ch == 0xFF ? char32_t{
 inline constexpr int kNoCp437 = -1;
 int unicode_to_cp437(char32_t ch);
 
+// The byte a character typed outside ASCII gives as a PC key: its code of 80h-FFh, or
+// kNoCp437 when the PC has none (a picture of a control code is no typed character).
+inline constexpr int kFirstTypedCp437 = 0x80;
+inline int typed_cp437(char32_t ch) {
+  const int pc = unicode_to_cp437(ch);
+  return pc >= kFirstTypedCp437 ? pc : kNoCp437;
+}
+
 }  // namespace zarin

@@ -69,6 +69,14 @@ DosError CriticalErrorFiles::remove(const std::string& path) {
   return asking([&] { return inner_.remove(path); });
 }
 
+DosError CriticalErrorFiles::truncate(int handle, uint32_t size) {
+  return asking([&] { return inner_.truncate(handle, size); });
+}
+
+DosResult<NewFile> CriticalErrorFiles::create_beside(const std::string& path) {
+  return asking([&] { return inner_.create_beside(path); });
+}
+
 DosError CriticalErrorFiles::commit(int handle) {
   return asking([&] { return inner_.commit(handle); });
 }

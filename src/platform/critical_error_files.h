@@ -22,6 +22,8 @@ class CriticalErrorFiles : public FileSystem {
   DosResult<int> open(const std::string& path, OpenMode mode) override;
   DosResult<int> create(const std::string& path) override;
   DosError remove(const std::string& path) override;
+  DosError truncate(int handle, uint32_t size) override;
+  DosResult<NewFile> create_beside(const std::string& path) override;
   DosError commit(int handle) override;
   DosError rename(const std::string& from, const std::string& to) override;
   DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) override;
@@ -39,6 +41,8 @@ class CriticalErrorFiles : public FileSystem {
     return inner_.seek(handle, offset, from);
   }
   std::string current_directory() override { return inner_.current_directory(); }
+  NameKind name_kind(const std::string& path) override { return inner_.name_kind(path); }
+  std::string true_name(const std::string& path) override { return inner_.true_name(path); }
   std::string mount_point(const std::string& path) override { return inner_.mount_point(path); }
 
  private:

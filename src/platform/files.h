@@ -1,6 +1,6 @@
 // Files and directories the way DOS offers them through handles: paths, 128-byte-record
-// friendly reads and writes, and DOS error codes. The file system ignores case when it looks
-// up an existing name, as DOS does.
+// friendly reads and writes, and DOS error codes. A name is the file system's own: on Linux
+// only the name spelled exactly as it stands exists.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,20 @@ struct DirEntry {
   bool is_directory = false;
 };
 
+// What a name stands for, its symbolic links followed.
+enum class NameKind : uint8_t {
+  kNone,        // no entry of that name
+  kFile,        // a regular file
+  kLinkToFile,  // a symbolic link that leads to a regular file
+  kOther,       // a directory, a FIFO, a device, or a link that leads to none of them or nowhere
+};
+
+// A file made under a name of the file system's choosing.
+struct NewFile {
+  int handle = -1;
+  std::string path;
+};
+
 template <typename T>
 struct DosResult {
   T value{};
@@ -75,16 +89,29 @@ class FileSystem {
   // is). A file system that never asks ignores it.
   virtual void set_critical_error_exit(CriticalErrorExit*) {}
   virtual DosResult<int> open(const std::string& path, OpenMode mode) = 0;     // 3Dh
-  virtual DosResult<int> create(const std::string& path) = 0;                   // 3Ch, normal attribute
+  // 3Ch, normal attribute: an existing regular file (also one a link leads to) is emptied; a
+  // new file is made only where no entry stands, never at the end of a link.
+  virtual DosResult<int> create(const std::string& path) = 0;
   virtual DosResult<uint32_t> read(int handle, uint8_t* buf, uint32_t n) = 0;   // 3Fh
   virtual DosResult<uint32_t> write(int handle, const uint8_t* buf, uint32_t n) = 0;  // 40h
   virtual DosError close(int handle) = 0;                                       // 3Eh
   virtual DosResult<uint32_t> seek(int handle, int64_t offset, SeekFrom from) = 0;    // 42h
   virtual DosError remove(const std::string& path) = 0;                         // 41h
+  // 40h with nothing to write: the file ends at `size`, and the handle stands there.
+  virtual DosError truncate(int handle, uint32_t size) = 0;
+  virtual NameKind name_kind(const std::string& path) = 0;
+  // 60h: the file a name leads to, its symbolic links followed (the last one's target need not
+  // exist); the name itself when it is no link.
+  virtual std::string true_name(const std::string& path) = 0;
+  // 5Ah: a new file in the directory of `path`, under a name nobody could guess beforehand and
+  // where no entry stood (never through a link), ready to take the place of `path`: with its
+  // mode and owner when it exists. Fails when no file can be made there, or when the new one
+  // could not pass for the old (an owner the program may not give, a file with other names).
+  virtual DosResult<NewFile> create_beside(const std::string& path) = 0;
   // 68h: what was written to the file is on the disk when this returns.
   virtual DosError commit(int handle) = 0;
   // 56h, but an existing `to` is replaced in the same step, so that a reader finds either the
-  // old file or the new one, never a part of either. `to` keeps the case of an existing name.
+  // old file or the new one, never a part of either.
   virtual DosError rename(const std::string& from, const std::string& to) = 0;
   // 4Eh/4Fh: the entries of a directory matching a DOS pattern ("*.*", "*.TXT").
   virtual DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) = 0;

@@ -23,6 +23,10 @@ inline constexpr uint8_t kInsertState = 0x80;
 // PC's keyboard); typed_character() then says which character it was.
 inline constexpr uint8_t kTypedCharacterCode = 0xFF;
 
+// Ctrl-C as a typed character. The program's own prompts, screens and transfers take it as
+// their cancel key; on the terminal screen it goes to the host like any other character.
+inline constexpr uint8_t kCtrlC = 0x03;
+
 // How the platforms queue a typed character in their type-ahead: 0, kTypedCharacterCode and
 // the character in three bytes, which reading the code takes with it.
 void queue_typed_character(std::deque<uint8_t>& queue, char32_t ch);

@@ -31,6 +31,18 @@ class OpenFile {
   DosResult<uint32_t> write(const uint8_t* buf, uint32_t n) {
     return is_open() ? files_->write(handle_, buf, n) : DosResult<uint32_t>{0, DosError::kInvalidHandle};
   }
+  // Writes n bytes onto a file whose last record of `record` bytes holds `filled` of them. A
+  // write the disk cuts short is taken back to the file's last whole record, so that a full
+  // disk never leaves part of one. True when all of it was written.
+  bool write_records(const uint8_t* buf, uint32_t n, uint32_t record, uint32_t filled = 0) {
+    const DosResult<uint32_t> r = write(buf, n);
+    if (r.ok() && r.value == n) return true;
+    if (const uint32_t part = (filled + r.value) % record; part != 0) {
+      const DosResult<uint32_t> at = files_->seek(handle_, -int64_t{part}, SeekFrom::kCurrent);
+      if (at.ok()) files_->truncate(handle_, at.value);
+    }
+    return false;
+  }
   // Closes the file now; its error for a caller that reports it. Closing twice does nothing.
   DosError close() {
     if (handle_ == kNone) return DosError::kNone;

@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/random.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <strings.h>
+#include <climits>
+#include <cstdio>
 
 namespace zarin {
 
@@ -38,31 +40,10 @@ PosixFileSystem::PosixFileSystem(std::string start_dir, bool follow_process)
 
 PosixFileSystem::~PosixFileSystem() = default;
 
-std::string PosixFileSystem::absolute(const std::string& path) const {
+std::string PosixFileSystem::resolve(const std::string& path) const {
   if (!path.empty() && path[0] == '/') return path;
   if (cwd_ == "/") return "/" + path;
   return cwd_ + "/" + path;
-}
-
-std::string PosixFileSystem::resolve(const std::string& path) const {
-  const std::string abs = absolute(path);
-  struct stat st;
-  if (lstat(abs.c_str(), &st) == 0) return abs;
-  const std::size_t slash = abs.find_last_of('/');
-  const std::string dir = slash == 0 ? "/" : abs.substr(0, slash);
-  const std::string name = abs.substr(slash + 1);
-  if (name.empty()) return abs;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return abs;
-  std::string found = abs;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = (dir == "/" ? "" : dir) + "/" + e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
 }
 
 namespace {
@@ -82,6 +63,37 @@ DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0)
   return {fd, DosError::kNone};
 }
 
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A name of the form ".NAME.XXXXXXXXXXXXXXXX", its last part from the kernel's random source.
+std::string unguessable_name(const std::string& beside) {
+  uint64_t bits = 0;
+  while (getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    if (errno != EINTR) break;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+  const std::size_t slash = beside.find_last_of('/');
+  return directory_of(beside) + "/." + beside.substr(slash + 1) + "." + hex;
+}
+
+// The new file passes for the old one: the same mode and owner (given before anything is
+// written into it), and the old one has no other name that would go on holding the old content.
+bool take_place_of(int fd, const std::string& path) {
+  struct stat old;
+  if (stat(path.c_str(), &old) != 0) return errno == ENOENT;
+  if (old.st_nlink > 1) return false;
+  struct stat fresh;
+  if (fstat(fd, &fresh) != 0) return false;
+  if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
+    return false;
+  return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 }  // namespace
 
 DosResult<int> PosixFileSystem::open(const std::string& path, OpenMode mode) {
@@ -90,10 +102,16 @@ DosResult<int> PosixFileSystem::open(const std::string& path, OpenMode mode) {
 }
 
 DosResult<int> PosixFileSystem::create(const std::string& path) {
-  // DOS create truncates an existing file of any case, or makes a new one as named. The
-  // truncation waits until the name is known to be a regular file.
-  const DosResult<int> r = open_regular(resolve(path), O_WRONLY | O_CREAT, 0644);
-  if (r.ok() && ftruncate(r.value, 0) != 0) {
+  // A new file only where nothing stands: O_EXCL does not follow a link, so a link that leads
+  // nowhere is not made into a file at its far end. An existing file is emptied once it is
+  // known to be a regular one.
+  const std::string name = resolve(path);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd >= 0) return {fd, DosError::kNone};
+  if (errno != EEXIST) return {-1, dos_error_from_errno(errno)};
+  const DosResult<int> r = open_regular(name, O_WRONLY);
+  if (!r.ok()) return {-1, r.error == DosError::kFileNotFound ? DosError::kAccessDenied : r.error};
+  if (ftruncate(r.value, 0) != 0) {
     const int err = errno;
     ::close(r.value);
     return {-1, dos_error_from_errno(err)};
@@ -145,6 +163,52 @@ DosError PosixFileSystem::remove(const std::string& path) {
   return DosError::kNone;
 }
 
+DosError PosixFileSystem::truncate(int handle, uint32_t size) {
+  if (ftruncate(handle, size) != 0 || lseek(handle, size, SEEK_SET) < 0) return dos_error_from_errno(errno);
+  return DosError::kNone;
+}
+
+NameKind PosixFileSystem::name_kind(const std::string& path) {
+  const std::string name = resolve(path);
+  struct stat st;
+  if (lstat(name.c_str(), &st) != 0) return NameKind::kNone;
+  if (S_ISREG(st.st_mode)) return NameKind::kFile;
+  if (!S_ISLNK(st.st_mode)) return NameKind::kOther;
+  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return NameKind::kLinkToFile;
+  return NameKind::kOther;
+}
+
+std::string PosixFileSystem::true_name(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the kernel's own limit
+  std::string name = resolve(path);
+  for (int i = 0; i < kMostLinks; ++i) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(name.c_str(), target, sizeof target - 1);
+    if (n < 0) break;
+    const std::string to(target, static_cast<std::size_t>(n));
+    name = to[0] == '/' ? to : directory_of(name) + "/" + to;
+  }
+  return name;
+}
+
+DosResult<NewFile> PosixFileSystem::create_beside(const std::string& path) {
+  constexpr int kTries = 8;
+  const std::string name = resolve(path);
+  for (int i = 0; i < kTries; ++i) {
+    const std::string fresh = unguessable_name(name);
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return {{}, dos_error_from_errno(errno)};
+    if (!take_place_of(fd, name)) {
+      ::close(fd);
+      unlink(fresh.c_str());
+      return {{}, DosError::kAccessDenied};
+    }
+    return {{fd, fresh}, DosError::kNone};
+  }
+  return {{}, DosError::kAccessDenied};
+}
+
 DosError PosixFileSystem::commit(int handle) {
   if (fsync(handle) != 0) return dos_error_from_errno(errno);
   return DosError::kNone;
@@ -154,9 +218,7 @@ DosError PosixFileSystem::rename(const std::string& from, const std::string& to)
   const std::string target = resolve(to);
   if (::rename(resolve(from).c_str(), target.c_str()) != 0) return dos_error_from_errno(errno);
   // The new name is on the disk only once its directory is.
-  const std::size_t slash = target.find_last_of('/');
-  const std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     fsync(fd);
     ::close(fd);

@@ -1,5 +1,5 @@
-// DOS file services on a POSIX file system: handles, DOS error codes, a current directory of
-// its own, and DOS's case-blind lookup of existing names (a new file keeps the case given).
+// DOS file services on a POSIX file system: handles, DOS error codes and a current directory
+// of its own. Names are taken as they are spelled.
 #pragma once
 
 #include <string>
@@ -22,6 +22,10 @@ class PosixFileSystem : public FileSystem {
   DosError close(int handle) override;
   DosResult<uint32_t> seek(int handle, int64_t offset, SeekFrom from) override;
   DosError remove(const std::string& path) override;
+  DosError truncate(int handle, uint32_t size) override;
+  NameKind name_kind(const std::string& path) override;
+  std::string true_name(const std::string& path) override;
+  DosResult<NewFile> create_beside(const std::string& path) override;
   DosError commit(int handle) override;
   DosError rename(const std::string& from, const std::string& to) override;
   DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) override;
@@ -30,11 +34,10 @@ class PosixFileSystem : public FileSystem {
   DosResult<uint64_t> free_space(const std::string& path) override;
   std::string mount_point(const std::string& path) override;
 
-  // The path as the host names it: absolute, with an existing entry found whatever its case.
+  // The path as the host names it: absolute.
   std::string resolve(const std::string& path) const;
 
  private:
-  std::string absolute(const std::string& path) const;
   std::string cwd_;
   bool follow_process_;
 };

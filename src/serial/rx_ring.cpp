@@ -183,6 +183,14 @@ bool RxRing::empty_slow() {
 
 uint16_t RxRing::count() const { return fill(head_.load(kAcquire), tail_.load(kRelaxed)); }
 
+uint16_t RxRing::count_waiting(uint8_t b) const {
+  const uint16_t head = head_.load(kAcquire);
+  uint16_t n = 0;
+  for (uint16_t i = tail_.load(kRelaxed); i != head; i = static_cast<uint16_t>((i + 1) & kRxIndexMask))
+    n += ring_[i] == b ? 1 : 0;
+  return n;
+}
+
 void RxRing::take_slow(uint16_t next) {
   // Above the XON level the take cannot meet it and needs no lock.
   if (xoff_sent_.load(kRelaxed) != 0 && down_to(next, xon_level_.load(kRelaxed))) {

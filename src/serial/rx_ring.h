@@ -134,6 +134,7 @@ class RxRing {
   // not stay stopped by a fill that is gone.
   void flush();
   uint16_t count() const;  // bytes waiting, as the consumer sees them
+  uint16_t count_waiting(uint8_t b) const;  // how many of them are b
 
   void set_levels(bool high);
   void publish(const RxHandlerSettings& settings);

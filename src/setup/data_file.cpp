@@ -67,8 +67,8 @@ void recall_data_file(System& sys, const std::function<bool()>& read, std::strin
     dos_write_text(v, prompt);
     const uint8_t key = sys.frame.read_key_waiting();
     v.video_set_page(kTerminalPage);
-    if (key == 0) {  // an extended key gives up
-      sys.frame.read_key_waiting();
+    if (key == 0 || key == kCtrlC) {  // an extended key (F1) gives up, and so does Ctrl-C
+      if (key == 0) sys.frame.read_key_waiting();
       v.video_set_page(local_page);
       return;
     }

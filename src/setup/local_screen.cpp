@@ -14,7 +14,6 @@ SavedScreen LocalScreen::enter_local_screen() { return SavedScreen(sys_, page_);
 
 MenuKey LocalScreen::read_menu_key() {
   const uint8_t b = sys_.frame.read_key_waiting();
-  if (b == menu_key::kCtrlC) sys_.frame.terminate_program();
   if (b != 0) return {b, 0};
   return {0, sys_.frame.read_key_waiting()};
 }

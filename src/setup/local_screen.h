@@ -18,7 +18,6 @@ inline constexpr uint8_t kTab = 0x09;
 inline constexpr uint8_t kCr = 0x0D;
 inline constexpr uint8_t kEsc = 0x1B;
 inline constexpr uint8_t kSpace = 0x20;
-inline constexpr uint8_t kCtrlC = 0x03;
 inline constexpr uint8_t kF1 = 0x3B;
 inline constexpr uint8_t kHome = 0x47;
 inline constexpr uint8_t kUp = 0x48;
@@ -50,7 +49,8 @@ class LocalScreen {
   // Puts the terminal screen aside and shows the local page; the terminal screen comes back
   // when the returned scope is restored or ends.
   [[nodiscard]] SavedScreen enter_local_screen();
-  // Waits for a key; Ctrl-C ends the program.
+  // Waits for a key. Ctrl-C comes as the character it is, which every local screen takes as
+  // its way out.
   MenuKey read_menu_key();
   // Writes a text (up to a "$") at the cursor with screen_text_attr; LF is skipped, CR starts
   // the next row, every other byte is a cell.

@@ -99,6 +99,7 @@ SetupScreens::Next SetupScreens::setup_a_loop() {
       {0, menu_key::kRight, &SetupScreens::cursor_right},
       {0, menu_key::kLeft, &SetupScreens::cursor_left},
       {menu_key::kEsc, 0, &SetupScreens::leave},
+      {kCtrlC, 0, &SetupScreens::leave},
       {0, menu_key::kCtrlF1, &SetupScreens::leave},
   };
   return key_loop(kKeys);

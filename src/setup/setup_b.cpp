@@ -152,6 +152,7 @@ SetupScreens::Next SetupScreens::setup_b_loop() {
       {0, menu_key::kRight, &SetupScreens::cursor_right},
       {0, menu_key::kLeft, &SetupScreens::cursor_left},
       {menu_key::kEsc, 0, &SetupScreens::leave},
+      {kCtrlC, 0, &SetupScreens::leave},
       {0, menu_key::kCtrlF1, &SetupScreens::leave},
       {'?', 0, &SetupScreens::show_about_line},
   };
@@ -219,15 +220,29 @@ SetupScreens::Next SetupScreens::select_data_parity() {
   return cursor_to_start();
 }
 
-uint8_t SetupScreens::read_answerback_char() {
+std::optional<uint8_t> SetupScreens::read_answerback_char() {
   for (;;) {
     const MenuKey key = screen_.read_menu_key();
+    if (key.is_char(kCtrlC)) return std::nullopt;
     if (!key.extended()) return key.ch;
     sys_.waits.beep();
   }
 }
 
+// Ctrl-C gives up the entry and leaves the message and its delimiter as they were.
 SetupScreens::Next SetupScreens::enter_answerback() {
+  SettingsRecord& s = sys_.settings();
+  const uint8_t delimiter = s.answerback_delimiter;
+  const auto text = s.answerback_text;
+  if (!take_answerback()) {
+    s.answerback_delimiter = delimiter;
+    s.answerback_text = text;
+  }
+  draw_setup_b();
+  return Next::kStay;
+}
+
+bool SetupScreens::take_answerback() {
   SettingsRecord& s = sys_.settings();
   put_text(kSetupCursorRow, 0, kAnswerbackPrompt, kScreenTextBlinkReverse);
   int col = kAnswerbackCol;
@@ -236,16 +251,18 @@ SetupScreens::Next SetupScreens::enter_answerback() {
     screen_.write_glyph(ch, kScreenTextReverse);
     screen_.set_cursor(kSetupCursorRow, ++col);
   };
-  s.answerback_delimiter = read_answerback_char();
-  show(s.answerback_delimiter);
+  const std::optional<uint8_t> delimiter = read_answerback_char();
+  if (!delimiter) return false;
+  s.answerback_delimiter = *delimiter;
+  show(*delimiter);
   for (std::size_t i = 0; i < kAnswerbackLength; ++i) {
-    const uint8_t ch = read_answerback_char();
-    s.answerback_text[i] = ch;
-    show(ch);
-    if (ch == s.answerback_delimiter) break;
+    const std::optional<uint8_t> ch = read_answerback_char();
+    if (!ch) return false;
+    s.answerback_text[i] = *ch;
+    show(*ch);
+    if (*ch == *delimiter) break;
   }
-  draw_setup_b();
-  return Next::kStay;
+  return true;
 }
 
 SetupScreens::Next SetupScreens::tab_to_next_group() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -81,7 +82,10 @@ class SetupScreens {
   Next show_about_line();
   void show_identity();
   void show_switch_side_effect(int offset);
-  uint8_t read_answerback_char();
+  // The delimiter and the message into the settings record; false when Ctrl-C gave it up.
+  bool take_answerback();
+  // A typed character; none for Ctrl-C.
+  std::optional<uint8_t> read_answerback_char();
 
   // Shared by both screens.
   Next cursor_to_start();

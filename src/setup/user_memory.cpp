@@ -1,4 +1,5 @@
 #include "frame/system.h"
+#include "platform/data_file_name.h"
 #include "platform/replace_file.h"
 #include "setup/data_file.h"
 #include "setup/setup.h"
@@ -9,7 +10,7 @@ namespace zarin {
 Setup::Setup(System& sys) : settings(built_in_settings()), sys_(sys) {}
 
 std::string Setup::params_path() const {
-  return sys_.frame.data_directory + std::string(kParamsFileName);
+  return data_file_path(sys_.pc.files, sys_.frame.data_directory, kParamsFileName);
 }
 
 uint8_t Setup::setup_entry(uint8_t mode) {

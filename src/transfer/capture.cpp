@@ -9,22 +9,26 @@
 namespace zarin {
 
 namespace {
-// Whole records are held back up to this many bytes, and written when it fills or when the
-// host is quiet: one write of 128 bytes for every record would cost the receive path more
-// than the rest of it.
+// Bytes are held up to this many, and written when it fills or when they are due: one write
+// for every record would cost the receive path more than the rest of it.
 constexpr std::size_t kHeldBytes = 256 * kRecordBytes;
-constexpr uint32_t kMostHeldTicks = 18;  // about a second
+constexpr uint32_t kHundredthsPerDay = 24 * 60 * 60 * 100;
 
-// Pads the record being filled with Ctrl-Z (a whole record of them when none is being filled)
-// and writes everything held. False when the write came back short.
-bool write_with_closing_record(FileSystem& files, const OpenFile& file, std::vector<uint8_t>& block,
-                               std::size_t count) {
-  const std::size_t size = count - count % kRecordBytes + kRecordBytes;
+uint32_t hundredths_of_day(const DosTime& t) {
+  return ((t.hour * 60u + t.minute) * 60u + t.second) * 100u + t.hundredths;
+}
+
+// Pads the file's last record with Ctrl-Z (a whole record of them when it is full) behind
+// everything held, and writes it all. record_fill: bytes of that record already in the file.
+// False when the write came back short.
+bool write_with_closing_record(OpenFile& file, std::vector<uint8_t>& block, std::size_t count,
+                               std::size_t record_fill) {
+  const std::size_t size = count + kRecordBytes - (record_fill + count) % kRecordBytes;
   if (block.size() < size) block.resize(size);
   std::fill(block.begin() + static_cast<std::ptrdiff_t>(count), block.begin() + static_cast<std::ptrdiff_t>(size),
             kCtrlZ);
-  const DosResult<uint32_t> r = files.write(file.handle(), block.data(), static_cast<uint32_t>(size));
-  return r.ok() && r.value == size;
+  return file.write_records(block.data(), static_cast<uint32_t>(size), kRecordBytes,
+                            static_cast<uint32_t>(record_fill));
 }
 }  // namespace
 
@@ -33,7 +37,7 @@ Capture::Capture(System& sys) : sys_(sys), ring_(sys.serial.rx), block_(kHeldByt
 
 Capture::~Capture() {
   if (capture_active == 1 && file_.is_open())
-    write_with_closing_record(sys_.pc.files, file_, block_, capture_count());
+    write_with_closing_record(file_, block_, capture_count(), record_fill_);
 }
 
 void Capture::tap_from(std::size_t count) { ring_.tap_into(block_.data() + count, block_.data() + block_.size()); }
@@ -56,7 +60,8 @@ void Capture::start(OpenFile file) {
   file_ = std::move(file);
   capture_active = 1;
   skip_first_line = 1;
-  held_since_tick_ = kNotHeld;
+  record_fill_ = 0;
+  held_since_ = kNotHeld;
   sys_.status.show_capture(true);
   ring_.set_tap(this, block_.data(), block_.data() + block_.size());
 }
@@ -84,18 +89,27 @@ void Capture::tap_full() {
   write_records();
 }
 
-bool Capture::holds_records() const {
-  return capture_active == 1 && ring_.tap_position() - block_.data() >= static_cast<std::ptrdiff_t>(kRecordBytes);
+unsigned Capture::hundredths_held() {
+  const uint32_t now = hundredths_of_day(sys_.pc.clock.time_of_day());
+  if (held_since_ == kNotHeld) held_since_ = now;
+  return (now + kHundredthsPerDay - held_since_) % kHundredthsPerDay;
 }
 
-void Capture::after_idle_wait(bool quiet) {
-  const uint32_t tick = sys_.pc.clock.tick_count();
-  if (held_since_tick_ == kNotHeld) held_since_tick_ = tick;
-  if (quiet || tick - held_since_tick_ >= kMostHeldTicks) write_records();
+// Not while a write is under way: its pause for the disk waits too.
+void Capture::write_when_due() {
+  if (!holds_bytes() || pausing_ || closing_) return;
+  if (hundredths_held() >= kCaptureWriteHundredths) write_records();
 }
 
-void Capture::write_waiting_records() {
-  if (holds_records()) write_records();
+unsigned Capture::hundredths_until_due(unsigned hundredths) {
+  if (!holds_bytes() || pausing_ || closing_) return hundredths;
+  const unsigned held = hundredths_held();
+  const unsigned left = held < kCaptureWriteHundredths ? kCaptureWriteHundredths - held : 0;
+  return left < hundredths ? left : hundredths;
+}
+
+void Capture::write_held_bytes() {
+  if (holds_bytes()) write_records();
 }
 
 void Capture::pause_line() {
@@ -109,22 +123,22 @@ void Capture::pause_line() {
 }
 
 bool Capture::write_records() {
-  held_since_tick_ = kNotHeld;
+  held_since_ = kNotHeld;
   const bool paused = pauses_for_disk(sys_);
   if (paused) {
     pause_line();
     if (capture_active == 0) return false;  // the capture ended while the line was paused
   }
   const std::size_t count = capture_count();
-  const std::size_t whole = count - count % kRecordBytes;
-  const DosResult<uint32_t> r = sys_.pc.files.write(file_.handle(), block_.data(), static_cast<uint32_t>(whole));
-  if (!r.ok() || r.value != whole) {
-    disk_full();
-    return false;
+  if (count > 0) {
+    if (!file_.write_records(block_.data(), static_cast<uint32_t>(count), kRecordBytes,
+                             static_cast<uint32_t>(record_fill_))) {
+      disk_full();
+      return false;
+    }
+    record_fill_ = (record_fill_ + count) % kRecordBytes;
+    tap_from(0);
   }
-  std::copy(block_.begin() + static_cast<std::ptrdiff_t>(whole), block_.begin() + static_cast<std::ptrdiff_t>(count),
-            block_.begin());
-  tap_from(count - whole);
   if (paused) resume_after_disk(sys_);
   return true;
 }
@@ -167,7 +181,8 @@ void Capture::close_capture() {
   if (capture_active == 1 && file_.is_open()) {
     const std::size_t count = capture_count();
     ring_.set_tap(nullptr);
-    if (!write_with_closing_record(sys_.pc.files, file_, block_, count)) show_own_line(sys_, transfer_text::kDiskFull);
+    if (!write_with_closing_record(file_, block_, count, record_fill_))
+      show_own_line(sys_, transfer_text::kDiskFull);
     file_.close();
   }
   ended();

@@ -14,8 +14,9 @@ namespace zarin {
 
 class System;
 
-// How long the main loop waits for more of the host's output before it writes held records.
-inline constexpr unsigned kCaptureQuietHundredths = 10;
+// Captured bytes reach the file within this long of being taken, however the host sends, so
+// that what was shown is in the file even if the program is killed.
+inline constexpr unsigned kCaptureWriteHundredths = 5;
 
 class Capture : public ReceiveTap {
  public:
@@ -37,13 +38,18 @@ class Capture : public ReceiveTap {
   // The orderly end: what the ring still holds was received too and goes to the file first.
   void close_at_end();
 
-  // Whole records are held back, to be written when the host has been quiet for a moment.
-  bool holds_records() const;
-  // The main loop waited with records held: they are written when nothing came meanwhile, or
-  // when they have waited long enough under a host that pauses often but briefly.
-  void after_idle_wait(bool quiet);
-  // Whole records held back are written now.
-  void write_waiting_records();
+  // Bytes captured and not yet written: held, so that the disk is written in runs rather than
+  // for every record, and written once they have waited kCaptureWriteHundredths.
+  bool holds_bytes() const {
+    return capture_active == 1 && ring_.tap_position() != block_.data();
+  }
+  // The frame's wait and pump: held bytes are timed from when this first finds them, and
+  // written once they are due.
+  void write_when_due();
+  // How long the system may sleep before held bytes are due; at most `hundredths`.
+  unsigned hundredths_until_due(unsigned hundredths);
+  // Every byte held is written now.
+  void write_held_bytes();
 
   uint8_t capture_active = 0;
   // Until the first LF the bytes are dropped; they are dropped from the block when it is
@@ -58,9 +64,9 @@ class Capture : public ReceiveTap {
   // The ring's copy goes on at byte `count` of the block.
   void tap_from(std::size_t count);
   void grow();
-  // Writes every whole record held; false (after the disk-full steps) when the write came
-  // back short.
+  // Writes every byte held; false (after the disk-full steps) when the write came back short.
   bool write_records();
+  unsigned hundredths_held();
   void disk_full();
   void close_file_asking_for_diskette();
   void pause_line();
@@ -70,11 +76,11 @@ class Capture : public ReceiveTap {
   System& sys_;
   RxRing& ring_;
   OpenFile file_;
-  // Captured bytes not yet written: whole records held back, so that the disk is written in
-  // runs rather than for every record, then the record being filled.
+  // Captured bytes not yet written; the file's last record may hold some bytes before them.
   std::vector<uint8_t> block_;
+  std::size_t record_fill_ = 0;  // bytes of the file's last record already written
   static constexpr uint32_t kNotHeld = UINT32_MAX;
-  uint32_t held_since_tick_ = kNotHeld;  // the first idle wait that found records held
+  uint32_t held_since_ = kNotHeld;  // hundredths of the day when held bytes were first found
   bool pausing_ = false;  // the line is paused for a write; bytes received meanwhile are kept
   bool closing_ = false;
 };

@@ -6,20 +6,6 @@
 
 namespace zarin {
 
-namespace {
-
-// An existing entry of any kind: one that cannot be read exists too.
-bool file_exists(FileSystem& files, const std::string& path) {
-  DosResult<int> opened = files.open(path, OpenMode::kRead);
-  if (opened.ok()) {
-    files.close(opened.value);
-    return true;
-  }
-  return opened.error == DosError::kAccessDenied;
-}
-
-}  // namespace
-
 void Capture::end_without_capture() {
   if (host_started_receive == 1) {
     host_started_receive = 0;
@@ -38,19 +24,30 @@ void Capture::receive_front_end(bool from_host) {
   LocalLabel local(sys_.status);
   FileSystem& files = sys_.pc.files;
   BeepWait& w = sys_.waits;
+  const auto refuse_name = [&w] {
+    w.show_text(transfer_text::kBadName);
+    w.show_text("\n\r");
+  };
   for (;;) {
     const std::string line = ask_file_name(sys_, transfer_text::kEnterReceiveName, transfer_text::kReceiveFormat,
                                            transfer_text::kReceiveHint);
     if (line.empty()) break;
     const TypedName typed = split_option(line);
     const std::string path = file_path(sys_, typed.name);
-    if (file_exists(files, path)) {
+    // Only a file is received into: a FIFO, a device, a directory or a link that leads to none
+    // of them is no name for one. Through a link the file it leads to is written, and the link
+    // stays.
+    const NameKind kind = files.name_kind(path);
+    if (kind == NameKind::kOther) {
+      refuse_name();
+      continue;
+    }
+    if (kind != NameKind::kNone) {
       if (!ask_yes(sys_, transfer_text::kOverwrite)) break;
       w.show_text(transfer_text::kOverwriting);
       w.show_text("\n\r");
-      if (files.remove(path) != DosError::kNone) {
-        w.show_text(transfer_text::kBadName);
-        w.show_text("\n\r");
+      if (kind == NameKind::kFile && files.remove(path) != DosError::kNone) {
+        refuse_name();
         continue;
       }
     }

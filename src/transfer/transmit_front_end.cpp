@@ -11,6 +11,7 @@ constexpr uint16_t kSettleHundredths = 500;
 }  // namespace
 
 void Upload::transmit_front_end(bool from_host) {
+  const RaisedFlag running(running_);
   Run run;
   run.host_started_transmit = from_host ? 1 : 0;
   LocalLabel local(sys_.status);
@@ -60,12 +61,16 @@ void Upload::end_of_file(Run& run, OpenFile& file) {
   if (run.text_upload == 1) return;
   if (run.host_started_transmit == 1) {
     run.host_started_transmit = 0;
-    sys_.serial.serial_send_byte(kCtrlZ);
+    send_after_hold(run, kCtrlZ);
     return;
   }
   sys_.waits.timed_wait(kSettleHundredths, Received::kInterpret);
   sys_.waits.show_text("\n\r");
-  if (ask_yes(sys_, transfer_text::kSendCtrlZ)) sys_.serial.serial_send_byte(kCtrlZ);
+  if (ask_yes(sys_, transfer_text::kSendCtrlZ)) send_after_hold(run, kCtrlZ);
+}
+
+void Upload::send_after_hold(Run& run, uint8_t b) {
+  if (service(run)) sys_.serial.serial_send_byte(b);
 }
 
 }  // namespace zarin

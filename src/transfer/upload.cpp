@@ -16,6 +16,9 @@ constexpr uint8_t kCtrlF4 = 0x61;
 }  // namespace
 
 bool Upload::send_file(Run& run, const OpenFile& file) {
+  // The host may have stopped the line before the first byte: that holds it as it holds the
+  // bytes after it, rather than refuse it.
+  if (sys_.serial.host_xoff() == 1 && !service(run)) return false;
   const bool pauses = pauses_for_disk(sys_);
   for (;;) {
     if (pauses) pause_for_disk(sys_);
@@ -31,7 +34,6 @@ bool Upload::send_file(Run& run, const OpenFile& file) {
   }
 }
 
-// Line ends go to the host as CR alone.
 void Upload::send_file_byte(Run& run, uint8_t b) {
   SettingsRecord& s = sys_.settings();
   if (run.text_upload == 1) {
@@ -49,7 +51,10 @@ void Upload::send_file_byte(Run& run, uint8_t b) {
       return;
     }
   }
-  if (b == kLf) return;
+  const bool lf_of_cr_lf = b == kLf && run.after_cr;
+  run.after_cr = b == kCr;
+  if (lf_of_cr_lf) return;
+  if (b == kLf) b = kCr;
   if (b == kCr && s.turnaround_char != 0) run.awaiting_turnaround = 1;
   sys_.serial.serial_send_byte(b);
 }
@@ -60,10 +65,11 @@ bool Upload::service(Run& run) {
     sys_.frame.pump();
     if (kb.key_available()) {
       const uint8_t k = kb.read_key();
-      if (k == kCtrlY) return false;
+      if (k == kCtrlY || k == kCtrlC) return false;
       if (k == 0 && kb.read_key() == kCtrlF4) return false;
     }
-    if (sys_.emulator.process_received_byte() != kReceiveBufferEmpty) {
+    // Byte by byte: the turnaround may stand anywhere in a run of text.
+    if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
       const uint8_t last = sys_.term().last_received;
       if (last == kSub) return false;
       if (last == sys_.settings().turnaround_char) run.awaiting_turnaround = 0;

@@ -1,7 +1,8 @@
 // ASCII upload: the transmit dialogue and the sending loop, which sends one file byte at a time
 // and between two bytes serves the keyboard and everything the host sent, so that the screen
 // keeps up with the host's echo. A text upload ("=t") paces itself by line turnaround and
-// honours the file's two pacing commands.
+// honours the file's two pacing commands. Line ends go to the host as CR: a CR, an LF alone (as
+// Linux text ends its lines), and the CR of a CR LF, whose LF is dropped.
 #pragma once
 
 #include <array>
@@ -20,14 +21,18 @@ class Upload {
 
   // Ctrl-F4 (from_host false) and the host's ESC [?22h.
   void transmit_front_end(bool from_host);
+  // From the prompt to the closing Ctrl-Z (XMODEM included): the host's output is interpreted
+  // between the bytes sent, and a transfer it asks for meanwhile is refused.
+  bool running() const { return running_; }
 
  private:
-  // One upload's state; the host may start another upload inside this one's service loop.
+  // One upload's state.
   struct Run {
     uint8_t host_started_transmit = 0;
     uint8_t text_upload = 0;
     uint8_t awaiting_turnaround = 0;
     uint8_t set_turnaround_next = 0;
+    bool after_cr = false;  // the file byte before this one was a CR
     std::array<uint8_t, kRecordBytes> upload_block{};
   };
 
@@ -37,8 +42,11 @@ class Upload {
   // Between two bytes: false to cancel, true once the upload may go on.
   bool service(Run& run);
   void end_of_file(Run& run, OpenFile& file);
+  // The closing Ctrl-Z waits out a host's hold as the file's bytes do; a cancel drops it.
+  void send_after_hold(Run& run, uint8_t b);
 
   System& sys_;
+  bool running_ = false;
 };
 
 }  // namespace zarin

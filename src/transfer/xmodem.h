@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/clock.h"
 #include "platform/open_file.h"
 #include "transfer/xmodem_protocol.h"
 #include "transfer/xmodem_texts.h"
@@ -27,15 +28,19 @@ class Xmodem {
   // The file is open for reading; the label reads "LOCAL  ".
   void xmodem_transmit(OpenFile file);
 
-  // The shared operations (xmodem_shared.cpp).
+  // The shared operations (xmodem_shared.cpp). Every wait of a transfer reads through
+  // read_byte_until, which looks at the keyboard all the while: a Ctrl-X there (after the
+  // keyboard check has sent CAN and said so) leaves the wait as a KeyboardAbort, which the
+  // phase of the transfer that waited turns into its abort.
   // The next received byte (also summed and fed to the CRC), or none when `seconds` have run out.
   std::optional<uint8_t> xmodem_read_byte(int seconds);
   void xmodem_send(uint8_t b);
-  // Reads until the line has been silent for `seconds`.
+  // Reads until the line has been silent for `seconds`, for no longer in all than drain_seconds.
   void xmodem_drain(int seconds);
   // Counts an error on the current block; true when the limit is reached.
   bool xmodem_count_error();
-  // True when the user cancelled with Ctrl-X (CAN is then sent); Ctrl-C ends the program.
+  // True when the user cancelled with Ctrl-X or Ctrl-C (CAN is then sent); Ctrl-F8 ends the
+  // program. The key is read in any case.
   bool xmodem_check_keyboard();
   void xmodem_cancel();
   // The line at 8 data bits, no parity, one stop bit for the transfer, and back after it.
@@ -56,7 +61,8 @@ class Xmodem {
 
  private:
   enum class Outcome : uint8_t { kGood, kEnd, kAbort };
-  enum class Answer : uint8_t { kAck, kNak, kAbort };
+  // kGone: the receiver ended without an answer to the EOT (see wait_for_answer).
+  enum class Answer : uint8_t { kAck, kNak, kAbort, kGone };
   // The line at 8 data bits for as long as a transfer lasts: restore() puts it back at the
   // end, and the orderly end unwinding through the transfer puts it back without waiting.
   class TransferLine {
@@ -77,6 +83,39 @@ class Xmodem {
     bool restored_ = false;
   };
 
+  struct KeyboardAbort {};
+  // A wait of N seconds: it runs out at the (N + 1)-th change of the clock's seconds after its
+  // first look at the clock (a read that finds a byte waiting need not look).
+  class SecondsWait {
+   public:
+    SecondsWait(Clock& clock, int seconds) : clock_(clock), left_(seconds + 1) {}
+    // Looks at the clock; true when its seconds changed since the last look.
+    bool look() {
+      const uint8_t now = clock_.time_of_day().second;
+      if (now == second_) return false;
+      if (second_ != kNotLooked) --left_;
+      second_ = now;
+      return true;
+    }
+    bool run_out() const { return left_ <= 0; }
+
+   private:
+    static constexpr uint8_t kNotLooked = 0xFF;
+    Clock& clock_;
+    uint8_t second_ = kNotLooked;
+    int left_;
+  };
+
+  // The next received byte, or none (with the time-out text) once `wait` has run out with
+  // nothing waiting, or `whole` (a wait in all, over several reads) has run out whatever is
+  // waiting. While bytes keep coming, `whole` is looked at on every kTakesPerLook-th of them.
+  std::optional<uint8_t> read_byte_until(SecondsWait& wait, SecondsWait* whole = nullptr);
+  static constexpr unsigned kTakesPerLook = 32;
+  unsigned takes_ = 0;
+  // xmodem_drain's wait in all: its own and the time one block takes at the line's speed.
+  int drain_seconds(int seconds);
+  // The cancel's drain: a Ctrl-X ends it (false).
+  bool drain_unless_cancelled(int seconds);
   void show(XmodemText t);
   // Says why the transfer is given up, and marks it so.
   void give_up(XmodemText why) {
@@ -95,6 +134,7 @@ class Xmodem {
   // the block's outcome.
   enum class Step : uint8_t { kHold, kReject, kRestart, kGood, kEnd, kAbort };
   Outcome receive_block();
+  Outcome receive_block_waiting();
   Step first_byte(uint8_t b);
   Step receive_after_soh();
   bool check_bytes_good();
@@ -107,12 +147,15 @@ class Xmodem {
   // Transmitting (xmodem_transmit.cpp).
   Outcome wait_for_start();
   std::optional<uint8_t> read_start_character();
+  std::optional<uint8_t> start_character_before();
   Outcome send_file(OpenFile& file);
   Outcome send_eot();
   enum class BlockRead : uint8_t { kBlock, kEnd, kFailed };
   BlockRead read_next_block(OpenFile& file);
   void send_block();
-  Answer wait_for_answer();
+  Answer wait_for_answer(bool eot = false);
+  bool asks_for_first_block(int seven) const;
+  bool is_answer(uint8_t b) const;
 
   System& sys_;
   bool acknowledged_any_ = false;  // transmitter: the receiver has acknowledged something

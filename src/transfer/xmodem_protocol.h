@@ -20,7 +20,7 @@ inline constexpr uint8_t kAnswerMask = 0x7F;     // answers to a block are compa
 
 // Keys the transfer listens for.
 inline constexpr uint8_t kCtrlX = 0x18;
-inline constexpr uint8_t kCtrlC = 0x03;
+inline constexpr uint8_t kCtrlF8 = 0x65;         // extended code: the program's end
 
 // The block.
 inline constexpr std::size_t kBlockBytes = 128;
@@ -37,6 +37,17 @@ inline constexpr int kSilenceSeconds = 1;        // the drain before a NAK
 inline constexpr int kCancelDrainSeconds = 5;
 inline constexpr int kStartCharSeconds = 1;      // transmitter, per start attempt
 inline constexpr int kAnswerSeconds = 10;        // transmitter, the answer to a block or EOT
+// A start character that the far end said last, at most this many clock ticks (10 s, the
+// receiver's wait before it asks again) before the transmitter starts, starts it at once.
+inline constexpr uint32_t kStartStillWaitingTicks = 182;
+
+// A drain lasts, in all, its own wait and the time a whole block takes on the line at the
+// line's speed (bits 7-5 of line_setting; ten bits a byte at 8 data bits, no parity, one stop
+// bit): the rest of a block is let pass even at 110 bit/s, and a far end that never stops
+// sending cannot hold the transfer.
+inline constexpr unsigned kBitsPerSecond[8] = {110, 150, 300, 600, 1200, 2400, 4800, 9600};
+inline constexpr unsigned kSpeedShift = 5;
+inline constexpr unsigned kBitsOnLinePerByte = 10;
 
 // Limits.
 inline constexpr uint8_t kErrorLimit = 10;       // errors on one block

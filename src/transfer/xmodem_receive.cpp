@@ -72,8 +72,18 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   sys_.waits.beep();
 }
 
-// kGood with the next block in block_, kEnd on EOT, or kAbort.
+// kGood with the next block in block_, kEnd on EOT, or kAbort. A Ctrl-X in any of its waits
+// gives up as one at "Holding for SOH" does.
 Xmodem::Outcome Xmodem::receive_block() {
+  try {
+    return receive_block_waiting();
+  } catch (const KeyboardAbort&) {
+    give_up(T::kUnableToCopy);
+    return Outcome::kAbort;
+  }
+}
+
+Xmodem::Outcome Xmodem::receive_block_waiting() {
   for (;;) {
     error_count = 0;
     Step step = Step::kHold;
@@ -188,8 +198,7 @@ bool Xmodem::reject_block() {
 }
 
 bool Xmodem::write_block(OpenFile& file) {
-  const DosResult<uint32_t> r = file.write(block_.data(), xmodem::kBlockBytes);
-  if (r.ok() && r.value == xmodem::kBlockBytes) return true;
+  if (file.write_records(block_.data(), xmodem::kBlockBytes, xmodem::kBlockBytes)) return true;
   show(T::kDiskFull);
   close_received_file(file, true);
   return false;

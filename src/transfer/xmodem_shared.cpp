@@ -31,29 +31,31 @@ void Xmodem::xmodem_show_number(uint16_t value) {
 // The countdown runs on changes of the clock's seconds, so a wait of N lasts N to N + 1
 // seconds; the status clock is brought up to date at each change.
 std::optional<uint8_t> Xmodem::xmodem_read_byte(int seconds) {
+  SecondsWait wait(sys_.pc.clock, seconds);
+  return read_byte_until(wait);
+}
+
+std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& wait, SecondsWait* whole) {
   Serial& serial = sys_.serial;
-  Clock& clock = sys_.pc.clock;
-  int changes_left = seconds + 1;
-  uint8_t second = clock.time_of_day().second;
   for (;;) {
-    if (!serial.rx_empty()) {
+    if (xmodem_check_keyboard()) throw KeyboardAbort{};
+    const bool waiting = !serial.rx_empty();
+    if (!waiting || (whole != nullptr && ++takes_ % kTakesPerLook == 0)) {
+      const bool changed = wait.look();
+      if ((whole != nullptr && whole != &wait && whole->look()) || changed) sys_.status.status_update_clock_modem();
+      if ((whole != nullptr && whole->run_out()) || (!waiting && wait.run_out())) {
+        show(XmodemText::kTimeout);
+        return std::nullopt;
+      }
+    }
+    if (waiting) {
       const uint8_t b = serial.rx_take_waiting();
       running_checksum = static_cast<uint8_t>(running_checksum + b);
       crc_register = crc16_feed(crc_register, b);
       sys_.frame.pump();
       return b;
     }
-    const DosTime now = clock.time_of_day();
-    if (now.second != second) {
-      second = now.second;
-      sys_.status.status_update_clock_modem();
-      if (--changes_left == 0) {
-        show(XmodemText::kTimeout);
-        return std::nullopt;
-      }
-      continue;
-    }
-    sys_.frame.wait(kWakeOnReceive, kHundredthsPerSecond - now.hundredths);
+    sys_.frame.wait(kWakeOnReceive | kWakeOnKey, kHundredthsPerSecond - sys_.pc.clock.time_of_day().hundredths);
   }
 }
 
@@ -67,8 +69,25 @@ void Xmodem::xmodem_send_run(const uint8_t* data, std::size_t n) {
 
 void Xmodem::xmodem_send(uint8_t b) { xmodem_send_run(&b, 1); }
 
+int Xmodem::drain_seconds(int seconds) {
+  const unsigned bps = xmodem::kBitsPerSecond[sys_.settings().line_setting >> xmodem::kSpeedShift & 7u];
+  return seconds + static_cast<int>(xmodem::kMostBlockOnLine * xmodem::kBitsOnLinePerByte / bps);
+}
+
 void Xmodem::xmodem_drain(int seconds) {
-  while (xmodem_read_byte(seconds)) {
+  SecondsWait whole(sys_.pc.clock, drain_seconds(seconds));
+  for (;;) {
+    SecondsWait silence(sys_.pc.clock, seconds);
+    if (!read_byte_until(silence, &whole)) return;
+  }
+}
+
+bool Xmodem::drain_unless_cancelled(int seconds) {
+  try {
+    xmodem_drain(seconds);
+    return true;
+  } catch (const KeyboardAbort&) {
+    return false;
   }
 }
 
@@ -86,21 +105,22 @@ bool Xmodem::xmodem_check_keyboard() {
   if (!kb.key_available()) return false;
   const uint8_t k = kb.read_key();
   if (k == 0) {
-    kb.read_key();  // an extended key, read whole and ignored
+    // An extended key is read whole; Ctrl-F8 ends the program as it does everywhere.
+    if (kb.read_key() == xmodem::kCtrlF8) sys_.frame.terminate_program();
     return false;
   }
-  if (k == xmodem::kCtrlC) sys_.frame.terminate_program();
-  if (k != xmodem::kCtrlX) return false;
+  if (k != xmodem::kCtrlX && k != kCtrlC) return false;  // Ctrl-C cancels as Ctrl-X does
   xmodem_send(xmodem::kCan);
   show(XmodemText::kAbortedFromKeyboard);
   return true;
 }
 
+// A Ctrl-X while it drains cuts the waiting short; CAN and the blank still go.
 void Xmodem::xmodem_cancel() {
-  xmodem_drain(xmodem::kCancelDrainSeconds);
+  const bool waited = drain_unless_cancelled(xmodem::kCancelDrainSeconds);
   show(XmodemText::kCanceled);
   xmodem_send(xmodem::kCan);
-  xmodem_drain(xmodem::kCancelDrainSeconds);
+  if (waited) drain_unless_cancelled(xmodem::kCancelDrainSeconds);
   xmodem_send(xmodem::kBlank);
   xmodem_aborted = 1;
 }

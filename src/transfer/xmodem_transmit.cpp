@@ -1,6 +1,7 @@
 // The XMODEM transmitter: the receiver's start character chooses checksum or CRC blocks; each
 // block goes again on NAK until it is acknowledged, and EOT ends the file.
 #include <algorithm>
+#include <utility>
 
 #include "frame/system.h"
 #include "transfer/crc16.h"
@@ -39,6 +40,7 @@ void Xmodem::xmodem_transmit(OpenFile file) {
 }
 
 Xmodem::Outcome Xmodem::wait_for_start() {
+  std::optional<uint8_t> before = start_character_before();
   for (int attempt = 0; attempt < xmodem::kStartAttempts; ++attempt) {
     sys_.status.status_update_clock_modem();
     if (xmodem_check_keyboard()) {
@@ -46,7 +48,13 @@ Xmodem::Outcome Xmodem::wait_for_start() {
       return Outcome::kAbort;
     }
     show(T::kHoldingForStart);
-    const std::optional<uint8_t> b = read_start_character();
+    std::optional<uint8_t> b = std::exchange(before, std::nullopt);
+    try {
+      if (!b) b = read_start_character();
+    } catch (const KeyboardAbort&) {
+      give_up(T::kAbortedWaitingForStart);
+      return Outcome::kAbort;
+    }
     if (b == xmodem::kNak) {
       show(T::kChecksumMode);
       return Outcome::kGood;
@@ -75,18 +83,22 @@ Xmodem::Outcome Xmodem::wait_for_start() {
 // are read over within the attempt's time, so that a chatty start does not use up the
 // attempts in a moment.
 std::optional<uint8_t> Xmodem::read_start_character() {
-  Clock& clock = sys_.pc.clock;
-  uint8_t second = clock.time_of_day().second;
-  int changes = 0;
+  SecondsWait attempt(sys_.pc.clock, xmodem::kStartCharSeconds);
   for (;;) {
-    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kStartCharSeconds);
+    const std::optional<uint8_t> b = read_byte_until(attempt, &attempt);
     if (!b || *b == xmodem::kNak || *b == xmodem::kCrcStart || *b == xmodem::kCan) return b;
-    const uint8_t now = clock.time_of_day().second;
-    if (now != second) {
-      second = now;
-      if (++changes > xmodem::kStartCharSeconds) return b;
-    }
   }
+}
+
+// The receiver's start character when it was the last thing the far end said before the
+// transfer, nothing has come since, and its receiver still waits for an answer: the receiver
+// asked while its user was still choosing the file, and the emulator showed the request.
+std::optional<uint8_t> Xmodem::start_character_before() {
+  const Emulator::LastWord last = sys_.emulator.take_last_word();
+  if (!sys_.serial.rx_empty() || (last.byte != xmodem::kNak && last.byte != xmodem::kCrcStart)) return std::nullopt;
+  // A tick count that went back (midnight) makes the request look old.
+  if (sys_.pc.clock.tick_count() - last.tick > xmodem::kStartStillWaitingTicks) return std::nullopt;
+  return last.byte;
 }
 
 // kEnd once the whole file was acknowledged, or kAbort.
@@ -122,11 +134,9 @@ Xmodem::Outcome Xmodem::send_eot() {
   for (;;) {
     xmodem_send(xmodem::kEot);
     show(T::kEotTransmitted);
-    const Answer a = wait_for_answer();
-    if (a == Answer::kAck) {
-      show(T::kVerified);
-      return Outcome::kEnd;
-    }
+    const Answer a = wait_for_answer(true);
+    if (a == Answer::kAck) show(T::kVerified);
+    if (a == Answer::kAck || a == Answer::kGone) return Outcome::kEnd;
     if (a == Answer::kAbort) return Outcome::kAbort;
   }
 }
@@ -170,27 +180,51 @@ void Xmodem::send_block() {
   xmodem_send_run(line.data(), n);
 }
 
-Xmodem::Answer Xmodem::wait_for_answer() {
-  for (;;) {
-    const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kAnswerSeconds);
-    const int seven = b.has_value() ? (*b & xmodem::kAnswerMask) : -1;
-    if (seven == xmodem::kAck) {
-      show(T::kAcked);
-      acknowledged_any_ = true;
-      return Answer::kAck;
+// The answer to a block, or (eot) to the EOT. After the EOT what is no answer is read over
+// within the wait: a receiver typed into a shell ends as it answers, and the shell's prompt
+// can come first. A wait that ends with such text and no answer means the receiver is no
+// longer there: it has ended after every block was acknowledged (kGone), and a cancel would
+// only go to its shell. A wait in which nothing came is a time-out as after a block.
+Xmodem::Answer Xmodem::wait_for_answer(bool eot) {
+  bool text_came = false;
+  try {
+    for (;;) {
+      SecondsWait wait(sys_.pc.clock, xmodem::kAnswerSeconds);
+      std::optional<uint8_t> b = read_byte_until(wait, &wait);
+      while (eot && b.has_value() && !is_answer(*b)) {
+        text_came = true;
+        b = read_byte_until(wait, &wait);
+      }
+      if (!b.has_value() && text_came) return Answer::kGone;
+      const int seven = b.has_value() ? (*b & xmodem::kAnswerMask) : -1;
+      if (seven == xmodem::kAck) {
+        show(T::kAcked);
+        acknowledged_any_ = true;
+        return Answer::kAck;
+      }
+      if (seven == xmodem::kCan) {
+        give_up(T::kCanReceived);
+        return Answer::kAbort;
+      }
+      if (xmodem_count_error()) {
+        give_up(T::kAbortedByReceiver);
+        return Answer::kAbort;
+      }
+      if (seven == xmodem::kNak || asks_for_first_block(seven)) return Answer::kNak;
     }
-    if (seven == xmodem::kCan) {
-      give_up(T::kCanReceived);
-      return Answer::kAbort;
-    }
-    if (xmodem_count_error()) {
-      give_up(T::kAbortedByReceiver);
-      return Answer::kAbort;
-    }
-    if (seven == xmodem::kNak) return Answer::kNak;
-    // A CRC receiver asks for a first block that did not reach it with "C" again, as ours does.
-    if (seven == xmodem::kCrcStart && crc_mode == 1 && !acknowledged_any_) return Answer::kNak;
+  } catch (const KeyboardAbort&) {
+    return Answer::kAbort;
   }
+}
+
+// A CRC receiver asks for a first block that did not reach it with "C" again, as ours does.
+bool Xmodem::asks_for_first_block(int seven) const {
+  return seven == xmodem::kCrcStart && crc_mode == 1 && !acknowledged_any_;
+}
+
+bool Xmodem::is_answer(uint8_t b) const {
+  const int seven = b & xmodem::kAnswerMask;
+  return seven == xmodem::kAck || seven == xmodem::kNak || seven == xmodem::kCan || asks_for_first_block(seven);
 }
 
 }  // namespace zarin

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/system.h"
+#include "platform/data_file_name.h"
 #include "platform/dos_console.h"
 #include "platform/open_file.h"
 #include "setup/local_screen.h"
@@ -38,7 +39,7 @@ uint16_t HelpViewer::previous_page_start() const {
 
 std::string_view HelpViewer::load_help() {
   FileSystem& files = sys_.pc.files;
-  DosResult<int> opened = files.open(sys_.frame.data_directory + std::string(kHelpFileName), OpenMode::kRead);
+  DosResult<int> opened = files.open(data_file_path(files, sys_.frame.data_directory, kHelpFileName), OpenMode::kRead);
   if (not_there(opened.error)) {
     // The data directory has none of its own: the copy the program was installed with.
     const std::string shipped = sys_.pc.machine.shipped_file(std::string(kHelpFileName));
@@ -87,7 +88,7 @@ void HelpViewer::run_help() {
   show_page();
   for (;;) {
     const MenuKey key = keys.read_menu_key();
-    if (key.is_char(menu_key::kEsc)) return;
+    if (key.is_char(menu_key::kEsc) || key.is_char(kCtrlC)) return;
     if (key.is_extended(kPageDownKey)) {
       help_page_start = next_page_start();
     } else if (key.is_extended(kPageUpKey)) {

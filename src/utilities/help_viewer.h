@@ -1,5 +1,5 @@
 // The help key: the pages of help.dat shown one at a time over the terminal screen, PgDn and
-// PgUp turning them round, ESC giving the screen back as it was. The file is read on the first
+// PgUp turning them round, ESC (or Ctrl-C) giving the screen back as it was. The file is read on the first
 // use and kept for the rest of the run.
 //
 // help.dat: pages of DOS console text, each ended by "$", and a Ctrl-Z right after the last

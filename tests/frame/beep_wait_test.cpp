@@ -56,6 +56,48 @@ TEST(Beep, SoundsForItsDurations) {
   EXPECT_EQ((high.stop_us - high.start_us) / 10000, 8u);
 }
 
+// The bells a host sends while a beep sounds are part of that beep: a run of them, or one on
+// every line of a burst, rings once and holds up the text behind it for that one beep only.
+// A bell that comes after the beep rings again.
+TEST(Beep, BellsThatComeWhileOneSoundsArePartOfIt) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "\a\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int row;
+  } cases[] = {
+      {"a run of bells", std::string(300, '\a') + "after", 0},
+      {"a bell on each line", lines + "after", 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimSystem s;
+    s.sys.serial.serial_install();
+    s.host(c.bytes);
+    const uint64_t start = s.sim.clock.now_us;
+    s.drain();
+    EXPECT_EQ(s.row(c.row), "after");
+    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
+    EXPECT_LE((s.sim.clock.now_us - start) / 10000, kBeepHundredths + 2u) << "one beep's time";
+
+    s.host("\a");
+    s.drain();
+    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 2) << "a later bell";
+  }
+}
+
+// While a receiving wait runs, the bells among what it interprets ring once too, and the
+// wait keeps its own time.
+TEST(TimedWait, ARunOfBellsDuringAReceivingWaitRingsOnce) {
+  SimSystem s;
+  s.sys.serial.serial_install();
+  s.sim.machine.at(100'000, [&] { s.host("A" + std::string(300, '\a') + "B"); });
+  EXPECT_EQ(waited_hundredths(s, 100, Received::kInterpret), 102u);
+  EXPECT_EQ(s.row(0), "AB");
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
+}
+
 TEST(ShowMessage, WritesUpToTheDollarThroughTheScreen) {
   SimSystem s;
   s.sys.waits.show_message("$nothing");

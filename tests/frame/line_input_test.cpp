@@ -1,5 +1,5 @@
 // The prompts' line input: echo through the screen writer, Backspace, the limit, the keys it
-// ignores, Ctrl-C.
+// ignores, Ctrl-C that cancels.
 #include <gtest/gtest.h>
 
 #include "sim_system.h"
@@ -23,6 +23,7 @@ TEST(LineInput, EditsEchoesAndEndsOnEnter) {
       {"control character", "a\x01" "b\r", 65, "ab", "ab", 1},
       {"extended key ignored", std::string("a\0\x48" "b\r", 5), 65, "ab", "ab", 0},
       {"empty", "\r", 65, "", "", 0},
+      {"Ctrl-C cancels what was typed", "ab\x03", 65, "", "ab", 0},
   };
   for (const auto& c : cases) {
     SimSystem s;
@@ -34,7 +35,31 @@ TEST(LineInput, EditsEchoesAndEndsOnEnter) {
   }
 }
 
-TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheEraseAndCtrlCEnds) {
+// A name as long as Linux allows goes on below, with auto wrap on or off, and Backspace goes
+// back over the row end; the printer gets the characters only.
+TEST(LineInput, ALongLineGoesOnBelowAndBackspaceGoesBackOverTheRowEnd) {
+  for (const uint8_t wrap : {0, 1}) {
+    SCOPED_TRACE(wrap == 1 ? "auto wrap" : "no auto wrap");
+    SimSystem s;
+    s.sys.settings().auto_wrap = wrap;
+    s.sim.printers.configured = 1;
+    s.sys.frame.printer_count = 1;
+    s.sys.term().auto_print = 1;
+    const std::string row0(80, 'a'), row1 = "bc";
+    s.sim.keyboard.type(row0 + row1 + "\b\b\bAd\r");
+    EXPECT_EQ(s.sys.line_input.read_line(kFileNameLineLength), std::string(79, 'a') + "Ad");
+    EXPECT_EQ(s.row(0), std::string(79, 'a') + "A");
+    EXPECT_EQ(s.row(1), "d");
+    EXPECT_EQ(s.sim.printers.output[0], row0 + row1 + "Ad\r");
+
+    const std::string longest(255, 'n');
+    s.sim.keyboard.type(longest + "x\r");
+    EXPECT_EQ(s.sys.line_input.read_line(kFileNameLineLength), longest) << "255 characters, and no more";
+    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
+  }
+}
+
+TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheErase) {
   SimSystem s;
   s.sim.printers.configured = 1;
   s.sys.frame.printer_count = 1;
@@ -44,7 +69,8 @@ TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheEraseAndCtrlCEnds) {
   EXPECT_EQ(s.sim.printers.output[0], "axb\r");
 
   s.sim.keyboard.type("q\x03");
-  EXPECT_THROW(s.sys.line_input.read_line(65), TerminationRequest);
+  EXPECT_EQ(s.sys.line_input.read_line(65), "");
+  EXPECT_EQ(s.sim.printers.output[0], "axb\rq\r");
 }
 
 }  // namespace

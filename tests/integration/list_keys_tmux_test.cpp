@@ -157,5 +157,26 @@ TEST_F(ListKeysInTmux, AMacroEditedOnItsScreenGoesOutOnAltF1) {
   EXPECT_TRUE(TmuxSession::wait_until([&] { return p.shows("OK"); })) << "the modem's answer";
 }
 
+TEST_F(ListKeysInTmux, AnUmlautTypedIntoAMacroIsStoredAndSentAsTheKeySendsIt) {
+  TmuxSession& p = *session_;
+  p.keys("M-k");
+  ASSERT_TRUE(row_starts(0, "ZARIN Macro Keys"));
+  p.count_bells(dir_ / "bells");
+  p.keys(shell_quote("grüß~"));
+  p.keys("C-x");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return session_->screen()[12].find("grüß~") != std::string::npos; }))
+      << p.screen_text();
+  p.keys("F4");
+  ASSERT_TRUE(row_starts(24, "New Macro Key File written to disk."));
+  EXPECT_EQ(read_file(dir_ / "macro.dat").substr(20, 6), "gr\x81\xE1~\x18") << "the PC codes";
+  EXPECT_EQ(p.bells(), 0);
+  p.keys("Escape");
+  ASSERT_TRUE(row_starts(24, "ON LINE"));
+  p.keys("M-F1");
+  EXPECT_TRUE(received_is("gr\x81\xE1\r")) << received();
+  p.keys(shell_quote("ü"));
+  EXPECT_TRUE(received_is("gr\x81\xE1\r\x81")) << "what the same key sends to the host";
+}
+
 }  // namespace
 }  // namespace zarin::test

@@ -54,6 +54,19 @@ class TransferInTmux : public ::testing::Test {
     ASSERT_TRUE(TmuxSession::wait_until([&] { return status_shows(p, "RCV"); })) << "no capture";
   }
   void write_host(const std::string& name, const std::string& script) { std::ofstream(dir_ / name) << script; }
+  // A launcher for command(): the program may write files of at most `bytes` (RLIMIT_FSIZE).
+  // Python ignores SIGXFSZ and SIGPIPE for itself; the program starts with them as a shell
+  // would leave them.
+  std::string file_size_limit(int bytes) {
+    write_host("limit.py", R"(import os, resource, signal, sys
+limit = int(sys.argv[1])
+resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+os.execv(sys.argv[2], sys.argv[2:])
+)");
+    return "python3 " + (dir_ / "limit.py").string() + " " + std::to_string(bytes) + " ";
+  }
 
   std::string binary_;
   std::filesystem::path dir_;

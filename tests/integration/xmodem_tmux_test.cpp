@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "transfer_tmux.h"
 
@@ -79,13 +80,7 @@ TEST_P(XmodemCasesInTmux, TheFileArrivesPaddedAndTheFarEndEndsWithSuccess) {
   EXPECT_EQ(read_file(dir_ / "far.status"), "0\n");
   ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 120))
       << p.screen_text();
-  if (c.to_zarin || p.shows("EOT Transmitted - ACKed - Verified")) {
-    EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
-  } else {
-    // rx flushes its terminal as it ends, and the acknowledgement of the EOT can go with it:
-    // it has the whole file, and the transmitter, never told so, gives up as it must.
-    EXPECT_TRUE(p.shows("XMODEM Canceled - Standby for Termination")) << p.screen_text();
-  }
+  EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
   EXPECT_TRUE(read_file(dir_ / "got.bin") == padded(data)) << read_file(dir_ / "got.bin").size() << " bytes";
 }
 
@@ -97,6 +92,60 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Lrzsz, XmodemCasesInTmux, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// rx typed into the shell answers the EOT as it ends, and its shell's prompt can come before
+// the answer (or alone: rx flushes its terminal as it ends, and the answer can go with it). Its
+// start character comes at once, before the file name is typed. Five sendings in a row each
+// start at once and end with "EOT Transmitted", without an error, with the file arrived whole.
+TEST_F(XmodemInTmux, SendingsToRxTypedIntoTheShellEndWithTheEot) {
+  const std::string data = random_file(100, 21);
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << data;
+  TmuxSession p(shell());
+  start(p, "shell$");
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::string got = "got" + std::to_string(run) + ".bin", status = "far" + std::to_string(run) + ".status";
+    type(p, "clear; rx -X " + got + "; echo $? >" + status);
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("ready to receive " + got); })) << p.screen_text();
+    answer(p, "C-F4", "Enter Name of the PC File to Transmit", "sends.bin=x");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return !read_file(dir_ / status).empty(); }, 30)) << p.screen_text();
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 30))
+        << p.screen_text();
+    EXPECT_EQ(read_file(dir_ / status), "0\n");
+    EXPECT_TRUE(p.shows("Holding for NAK or CRC Code   -   Checksum mode")) << p.screen_text();
+    EXPECT_FALSE(p.shows("Holding for NAK or CRC Code  ** TIMEOUT **")) << p.screen_text();
+    EXPECT_TRUE(p.shows("EOT Transmitted")) << p.screen_text();
+    EXPECT_FALSE(p.shows("Error")) << p.screen_text();
+    EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
+    EXPECT_TRUE(read_file(dir_ / got) == padded(data)) << read_file(dir_ / got).size() << " bytes";
+  }
+}
+
+class XmodemKeysInTmux : public TransferInTmux {};
+
+// Ctrl-X while the transmitter waits for the answer to a block is seen at once, and a second
+// one cuts the cancel's drains short. The keys go no further: after the block the host gets
+// the CAN of each key, the cancel's CAN and its blank, and nothing more.
+TEST_F(XmodemKeysInTmux, CtrlXWhileWaitingForAnAnswerIsSeenAtOnceAndReachesNoHost) {
+  RecordingHost host(dir_);
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << "data";
+  TmuxSession p(command(host.command()));
+  start(p);
+  p.keys("C-F4");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Enter Name of the PC File to Transmit"); }));
+  p.keys("sends.bin=x Enter");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Holding for NAK or CRC Code"); })) << p.screen_text();
+  ASSERT_TRUE(host.send("\x15"));
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return host.received().size() == 132; })) << p.screen_text();
+  p.keys("C-x");
+  // Without the look at the keyboard the key waits for ten answer time-outs.
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Aborted from Keyboard"); }, 5)) << p.screen_text();
+  p.keys("C-x");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 5))
+      << p.screen_text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what would follow the cancel
+  EXPECT_EQ(host.received().substr(132), "\x18\x18\x18 ");
+}
 
 TEST_F(XmodemInTmux, SigtermInTheMiddleOfAReceiveKeepsTheBlocksReceived) {
   const std::string data = random_file(3'000'000, 7);

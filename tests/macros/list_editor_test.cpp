@@ -169,6 +169,18 @@ TEST(ListEditor, TypingOvertypesAndStoresEveryCharacter) {
   EXPECT_EQ(text_of(d.dialer(), 0).substr(0, 12), "ATDT555-1234");
 }
 
+// A character outside ASCII is stored as the byte the same key sends to the host, and shown as
+// its PC glyph; one the PC has no code for beeps, as it does on the line.
+TEST(ListEditor, ACharacterTypedOutsideAsciiIsStoredAsItsPcCode) {
+  Lists s;
+  for (const char32_t ch : {U'\u00FC', U'\u263A', U'\u20AC', U'\u00E9', U'\u2592'}) s.sim.keyboard.type_character(ch);
+  s.macro_editor("");
+  EXPECT_EQ(text_of(s.macros(), 0).substr(0, 3), "\x81\x82\xB1");
+  EXPECT_EQ(setup_cell(s, 12, 20).ch, 0x81);
+  EXPECT_EQ(setup_cell(s, 12, 22).ch, 0xB1);
+  EXPECT_EQ(beeps(s), 2) << "the smiley is only a control code's picture, the euro sign no PC character";
+}
+
 TEST(ListEditor, EscapeAndCtrlF9KeepTheEditsWithoutStoringThem) {
   for (const std::string& leave : {std::string("\x1B"), ext(kCtrlF9)}) {
     Lists s;
@@ -194,9 +206,11 @@ TEST(ListEditor, F3ReadsTheFileBackAndRedrawsWithTheCursorWhereItWas) {
 }
 
 TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
-  // The disk takes one list: the first store is written, the second finds the disk full.
+  // The disk takes one list: the first store is written, the second finds the disk full and
+  // the file refusing a rewrite in place.
   Lists s;
   s.sim.files.room = kListFileSize;
+  s.sim.files.fail(FileCall::kWrite, "dialer.dat", DosError::kAccessDenied);
   s.dialer_editor(ext(kDownKey) + "Ann" + ext(kF4) + ext(kF4) + ext(kF5));
   EXPECT_EQ(s.row(24, kSetupPage), overlaid({dialer_text::kStored, dialer_text::kNotStored, dialer_text::kOnHook}));
   EXPECT_EQ(file_bytes(s.sim.path("dialer.dat")).substr(72, 3), "Ann");
@@ -204,16 +218,20 @@ TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
 
   Lists m;
   m.sim.files.room = kListFileSize;
+  m.sim.files.fail(FileCall::kWrite, "macro.dat", DosError::kAccessDenied);
   m.macro_editor(ext(kF4) + ext(kF4));
   EXPECT_EQ(m.row(24, kSetupPage), overlaid({macro_text::kStored, macro_text::kNotStored}));
   EXPECT_EQ(m.row(24, kSetupPage), "MACRO.DAT could not be written.isk.");
 }
 
-TEST(ListEditor, CtrlCEndsTheProgram) {
+// Ctrl-C is not typed into the list: it leaves, the edits kept in memory as after ESC.
+TEST(ListEditor, CtrlCLeavesAsEscDoes) {
   Lists s;
-  s.sim.keyboard.type("\x03");
-  EXPECT_THROW(s.sys.macros.macro_entry(0, 0), TerminationRequest);
+  EXPECT_EQ(s.macro_editor("ab\x03", false), kEditorLeft);
   EXPECT_EQ(s.sim.video.displayed_page(), 0) << "the terminal screen is back";
+  EXPECT_EQ(text_of(s.macros(), 0).substr(0, 3), "ab ");
+  EXPECT_EQ(s.dialer_editor("cd\x03", false), kEditorLeft);
+  EXPECT_EQ(line_bytes(s.dialer(), 0).substr(0, 3), "cd-");
 }
 
 TEST(ListEditor, OnAMonochromeAdapterTheEditorDrawsOverTheTerminalScreenAndPutsItBack) {

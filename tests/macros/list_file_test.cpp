@@ -1,6 +1,11 @@
 // MACRO.DAT and DIALER.DAT: the files the first start creates, loading and its failures, the
 // order start-up loads them in, reading back, and stores that leave the old file on failure.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
 
 #include "list_fixture.h"
 #include "dialer/dialer.h"
@@ -160,7 +165,11 @@ TEST(ListFiles, AStoreThatFailsPartWayLeavesTheOldFileAsItWas) {
     const char* name;
     std::function<void(SimFiles&)> fault;
   } cases[] = {
-      {"disk full", [](SimFiles& f) { f.room = 300; }},
+      {"disk full, and the file refuses a rewrite in place",
+       [](SimFiles& f) {
+         f.room = 300;
+         f.fail(FileCall::kWrite, "macro.dat", DosError::kAccessDenied);
+       }},
       {"no permission", [](SimFiles& f) { f.read_only = true; }},
       {"rename refused", [](SimFiles& f) { f.refuse_rename = true; }},
   };
@@ -177,6 +186,63 @@ TEST(ListFiles, AStoreThatFailsPartWayLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(exists(s.sim.path("macro.dat.new")));
     EXPECT_EQ(text_of(s.macros(), 0).substr(0, 7), "changed") << "the list in memory stays";
     EXPECT_EQ(s.sim.video.displayed_page(), 1) << "the editor page again";
+  }
+}
+
+// What the user gave the stored file stays: its mode, the link that leads to it, a directory
+// that takes no new names; and a name planted where the old store put its new file is left
+// alone.
+TEST(ListFiles, AStoreKeepsWhatTheUserGaveTheFile) {
+  const std::string old = default_macro_file() + "tail";
+  const struct {
+    const char* name;
+    std::function<void(Lists&)> prepare;
+    std::string stored_at;  // the file that holds the new list
+  } cases[] = {
+      {"mode 0600", [](Lists& s) { chmod(s.sim.path("macro.dat").c_str(), 0600); }, "macro.dat"},
+      {"a link to the file",
+       [&](Lists& s) {
+         mkdir(s.sim.path("dots").c_str(), 0755);
+         std::rename(s.sim.path("macro.dat").c_str(), s.sim.path("dots/macro.dat").c_str());
+         symlink("dots/macro.dat", s.sim.path("macro.dat").c_str());
+       },
+       "dots/macro.dat"},
+      {"a link planted at macro.dat.new",
+       [](Lists& s) {
+         put_file(s.sim.path("victim"), "keep");
+         symlink(s.sim.path("victim").c_str(), s.sim.path("macro.dat.new").c_str());
+       },
+       "macro.dat"},
+      {"a directory that takes no new name", [](Lists& s) { s.sim.files.fixed_entries = true; }, "macro.dat"},
+      {"a full disk", [](Lists& s) { s.sim.files.room = 0; }, "macro.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lists s;
+    put_file(s.sim.path("macro.dat"), old);
+    c.prepare(s);
+    struct stat before;
+    ASSERT_EQ(stat(s.sim.path("macro.dat").c_str(), &before), 0);
+    ASSERT_EQ(s.macros().load_list_file(), kLoadOk);
+    set_text(s.macros(), 0, "changed");
+    EXPECT_EQ(s.macros().store_list_file(), kStoreOk);
+    EXPECT_EQ(file_bytes(s.sim.path(c.stored_at)), image_of(s.macros()) + "tail");
+    struct stat after;
+    ASSERT_EQ(stat(s.sim.path("macro.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    struct stat link;
+    ASSERT_EQ(lstat(s.sim.path("macro.dat").c_str(), &link), 0);
+    EXPECT_EQ(S_ISLNK(link.st_mode), c.stored_at != "macro.dat") << "a link stays a link";
+    if (exists(s.sim.path("victim"))) {
+      EXPECT_EQ(file_bytes(s.sim.path("victim")), "keep");
+    }
+    std::set<std::string> names, expected{"macro.dat"};
+    for (const auto& e : std::filesystem::directory_iterator(s.sim.dir)) names.insert(e.path().filename());
+    if (exists(s.sim.path("dots"))) expected.insert("dots");
+    if (exists(s.sim.path("victim"))) expected.insert({"victim", "macro.dat.new"});
+    EXPECT_EQ(names, expected) << "nothing left beside the file";
   }
 }
 

@@ -109,7 +109,8 @@ TEST_F(MachineOnPty, TerminationSignalEndsEveryWait) {
   EXPECT_TRUE(machine.termination_requested());
   EXPECT_TRUE(ended_early(kWakeOnKey | kWakeOnReceive));
   EXPECT_TRUE(ended_early(0));
-  EXPECT_EQ(keyboard.read_key(), 0x03) << "a key reader left waiting is told to end";
+  EXPECT_EQ(keyboard.read_key(), 0) << "a key reader left waiting gets Ctrl-Break, which no reader acts on";
+  EXPECT_EQ(keyboard.read_key(), 0);
 }
 
 TEST_F(MachineOnPty, ClosedTerminalEndsTheProgram) {

@@ -177,14 +177,16 @@ TEST(SetupA, RecallReplacesTheRecordAndRedraws) {
   EXPECT_EQ(s.row_text(14, kSetupPage).substr(54, 15), " 65 (ASCII : A)");
 }
 
-TEST(SetupA, RecallOfAMissingFilePromptsUntilAnExtendedKey) {
-  SimSystem s;
-  s.sys.settings().turnaround_char = 'Q';
-  // Space tries again (and fails again), F1 gives up; the edit stays, and setup goes on.
-  run_setup_keys(s, "R " + ext(0x3B) + "L");
-  EXPECT_EQ(beeps(s), 2);
-  EXPECT_EQ(s.sys.settings().turnaround_char, 'R');
-  EXPECT_EQ(setup_row(s, 22), default_tab_row());
+TEST(SetupA, RecallOfAMissingFilePromptsUntilAnExtendedKeyOrCtrlC) {
+  for (const std::string& give_up : {ext(0x3B), std::string("\x03")}) {
+    SimSystem s;
+    s.sys.settings().turnaround_char = 'Q';
+    // Space tries again (and fails again), F1 gives up; the edit stays, and setup goes on.
+    run_setup_keys(s, "R " + give_up + "L");
+    EXPECT_EQ(beeps(s), 2);
+    EXPECT_EQ(s.sys.settings().turnaround_char, 'R');
+    EXPECT_EQ(setup_row(s, 22), default_tab_row());
+  }
 }
 
 TEST(SetupA, ZeroRecallsAndLeaves) {
@@ -227,10 +229,16 @@ TEST(SetupA, DefaultsResetSwitchesTabsAndTurnaround) {
   EXPECT_EQ(tabs.sys.settings().auto_repeat, 0);
 }
 
-TEST(SetupA, CtrlCEndsTheProgram) {
-  SimSystem s;
-  s.sim.keyboard.type("\x03");
-  EXPECT_THROW(s.sys.setup.setup_entry(0), TerminationRequest);
+TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
+  for (const std::string keys : {"3\x03", "53\x03"}) {
+    SCOPED_TRACE(keys);
+    SimSystem s;
+    s.sim.keyboard.type(keys);
+    s.sys.setup.setup_entry(0);
+    EXPECT_TRUE(s.sim.keyboard.keys.empty());
+    EXPECT_EQ(s.sim.video.displayed_page(), 0) << "the terminal screen is back";
+    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), keys.size() == 2 ? 0 : 1) << "3 clears the tabs on A, beeps on B";
+  }
 }
 
 TEST(SetupA, CtrlF1Leaves) {
@@ -327,7 +335,7 @@ TEST(LocalScreen, ReadMenuKeyGivesCharactersAndExtendedCodes) {
   EXPECT_TRUE(a.is_char('x'));
   const MenuKey b = screen.read_menu_key();
   EXPECT_TRUE(b.is_extended(0x03));
-  EXPECT_THROW(screen.read_menu_key(), TerminationRequest);
+  EXPECT_TRUE(screen.read_menu_key().is_char(kCtrlC)) << "each screen takes Ctrl-C as its way out";
 }
 
 }  // namespace

@@ -207,6 +207,8 @@ TEST(SetupB, AnswerbackEntry) {
           {"control characters count", "A!\x01\x02!", '!', "\x01\x02", 0},
           {"extended keys beep and do not count", "A/" + ext(0x3B) + "H" + ext(0x4D) + "/", '/', "H", 2},
           {"twenty without the delimiter", "A/" + std::string(20, 'z'), '/', std::string(20, 'z'), 0},
+          {"Ctrl-C gives up the entry", "A/HI/A!XY\x03", '/', "HI", 0},
+          {"Ctrl-C for the delimiter", "A/HI/A\x03", '/', "HI", 0},
       };
   for (const auto& c : cases) {
     SimSystem s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -193,6 +194,55 @@ TEST(UserMemory, StoreIntoAnUnwritablePlaceFailsAndKeepsTheRecord) {
   s.sys.settings().auto_wrap = 1;
   EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreFailed);
   EXPECT_EQ(s.sys.settings().auto_wrap, 1);
+}
+
+// The stored file keeps its mode and owner; a link planted at the name the store once used for
+// its new file is not followed; a directory that takes no new name, or a full disk, gets the
+// record written in place; and where nothing can be written the old file stays whole.
+TEST(UserMemory, StoreKeepsTheFilesModeAndOwnerAndFollowsNoPlantedLink) {
+  constexpr uid_t kOtherUser = 65534;  // nobody
+  const struct {
+    const char* name;
+    std::function<void(SimSystem&)> prepare;
+    uint8_t result;
+  } cases[] = {
+      {"mode 0600", [](SimSystem& s) { chmod(s.sim.path("params.dat").c_str(), 0600); }, kStoreOk},
+      {"another owner (when the tests may give one)",
+       [](SimSystem& s) { EXPECT_EQ(chown(s.sim.path("params.dat").c_str(), kOtherUser, kOtherUser) == 0, geteuid() == 0); },
+       kStoreOk},
+      {"a link planted at params.dat.new",
+       [](SimSystem& s) { symlink(s.sim.path("victim").c_str(), s.sim.path("params.dat.new").c_str()); }, kStoreOk},
+      {"a directory that takes no new name", [](SimSystem& s) { s.sim.files.fixed_entries = true; }, kStoreOk},
+      {"a full disk", [](SimSystem& s) { s.sim.files.room = 0; }, kStoreOk},
+      {"nothing may be written", [](SimSystem& s) { s.sim.files.read_only = true; }, kStoreFailed},
+      {"a full disk and a file that refuses the write",
+       [](SimSystem& s) {
+         s.sim.files.room = 0;
+         s.sim.files.fail(FileCall::kWrite, "params.dat", DosError::kAccessDenied);
+       },
+       kStoreFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimSystem s;
+    const std::string old = defaults_image();
+    write_file(s.sim.path("params.dat"), old);
+    write_file(s.sim.path("victim"), "keep");
+    ASSERT_EQ(load(s).result, kLoadOk);
+    c.prepare(s);
+    struct stat before;
+    ASSERT_EQ(stat(s.sim.path("params.dat").c_str(), &before), 0);
+    s.sys.settings().margin_bell = 1;
+    EXPECT_EQ(s.sys.setup.store_user_memory(), c.result);
+    const std::string file = read_file(s.sim.path("params.dat"));
+    EXPECT_EQ(file, c.result == kStoreOk ? std::string(reinterpret_cast<const char*>(s.sys.settings().bytes()), kSettingsSize) : old);
+    struct stat after;
+    ASSERT_EQ(stat(s.sim.path("params.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(read_file(s.sim.path("victim")), "keep");
+  }
 }
 
 TEST(UserMemory, GeneralDefaultResetsSwitchesAndTerminalStateOnly) {

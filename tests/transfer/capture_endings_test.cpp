@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "transfer_fixture.h"
 
@@ -62,34 +64,57 @@ TEST(CaptureEndings, EveryByteReceivedIsInTheFileAfterARestartAndAtTheEnd) {
   }
 }
 
-TEST(CaptureEndings, WholeRecordsReachTheFileWhileTheCaptureRuns) {
-  for (const bool trickle : {false, true}) {
-    SCOPED_TRACE(trickle ? "a host that never pauses for long" : "a host that pauses");
+// Whatever has been received is in the file a tenth of a second later, the last record's
+// first bytes included, whether the host pauses or never stops for long.
+TEST(CaptureEndings, EveryByteReceivedIsInTheFileATenthOfASecondLater) {
+  const struct {
+    const char* name;
+    uint64_t every_us;  // 0: a burst and silence
+    std::size_t bytes;  // each time
+  } hosts[] = {
+      {"a burst, then silence", 0, 300},
+      {"a byte every 20 ms", 20'000, 1},
+      {"a byte every 2 ms", 2'000, 1},
+      {"a line every 30 ms", 30'000, 40},
+  };
+  constexpr uint64_t kFrom = kEnter + kSecond, kTo = kEnter + 3 * kSecond, kTenth = kSecond / 10;
+  for (const auto& h : hosts) {
+    SCOPED_TRACE(h.name);
     SimSystem s;
     s.sim.keyboard.type("x");
     s.sim.machine.at(kEnter, [&] {
       s.sim.keyboard.press_extended(kCtrlF3);
       s.sim.keyboard.type("cap.txt\r");
     });
-    s.sim.machine.at(kEnter + kSecond, [&] { s.host("\n" + payload(300)); });
-    if (trickle) {
-      for (uint64_t t = kEnter + kSecond + 20'000; t < kEnter + 4 * kSecond; t += 20'000)
-        s.sim.machine.at(t, [&] { s.host("."); });
+    std::vector<std::pair<uint64_t, std::string>> sent;  // virtual time, bytes
+    const auto send = [&](uint64_t at, const std::string& bytes) {
+      s.sim.machine.at(at, [&s, &sent, at, bytes] {
+        sent.emplace_back(at, bytes);
+        s.host(bytes);
+      });
+    };
+    send(kFrom, "\n" + payload(h.bytes));
+    for (uint64_t t = kFrom + h.every_us; h.every_us != 0 && t < kTo; t += h.every_us) send(t, payload(h.bytes, 'A'));
+    const auto received_by = [&](uint64_t t) {
+      std::string text;
+      for (const auto& [at, bytes] : sent)
+        if (at <= t) text += bytes;
+      return text.substr(text.find('\n') + 1);
+    };
+    int samples = 0, behind = 0;
+    for (uint64_t t = kFrom + 7'000; t < kTo; t += 37'000) {
+      s.sim.machine.at(t, [&, t] {
+        ++samples;
+        const std::string file = Transfers::read(s.sim.path("cap.txt"));
+        const std::string due = received_by(t - kTenth), all = received_by(t);
+        if (file.size() < due.size() || all.compare(0, file.size(), file) != 0) ++behind;
+      });
     }
-    std::string half_a_second_on, at_four_seconds;
-    s.sim.machine.at(kEnter + 3 * kSecond / 2, [&] { half_a_second_on = Transfers::read(s.sim.path("cap.txt")); });
-    s.sim.machine.at(kEnter + 4 * kSecond, [&] {
-      at_four_seconds = Transfers::read(s.sim.path("cap.txt"));
-      s.sim.machine.terminate = true;
-    });
+    s.sim.machine.at(kTo + kSecond, [&] { s.sim.machine.terminate = true; });
     EXPECT_EQ(s.sys.run(), 0);
-    if (trickle) {
-      EXPECT_EQ(half_a_second_on, "") << "nothing written while the host keeps sending";
-      EXPECT_EQ(at_four_seconds.size() % 128, 0u);
-      EXPECT_GE(at_four_seconds.size(), 256u) << "held at most about a second";
-    } else {
-      EXPECT_EQ(half_a_second_on, payload(256)) << "written once the host paused";
-    }
+    EXPECT_GT(samples, 50);
+    EXPECT_EQ(behind, 0) << "samples that lacked bytes received a tenth of a second before";
+    EXPECT_EQ(Transfers::read(s.sim.path("cap.txt")), records(received_by(kTo)));
   }
 }
 

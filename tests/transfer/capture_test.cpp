@@ -88,7 +88,7 @@ TEST(Capture, SubEndsTheCaptureUnlessReceiveIsTransparent) {
   }
 }
 
-TEST(Capture, AFullDiskEndsTheCaptureKeepingWhatWasWritten) {
+TEST(Capture, AFullDiskEndsTheCaptureKeepingTheWholeRecordsWritten) {
   for (const bool from_host : {false, true}) {
     SCOPED_TRACE(from_host ? "host-started" : "Ctrl-F3");
     Transfers s;
@@ -112,13 +112,30 @@ TEST(Capture, AFullDiskEndsTheCaptureKeepingWhatWasWritten) {
     EXPECT_TRUE(s.shows("Disk full. Receive terminated"));
     EXPECT_EQ(s.sys.capture.capture_active, 0);
     EXPECT_EQ(s.capture_mark(), "   ");
-    EXPECT_EQ(s.file("cap.txt"), first + second.substr(0, 44)) << "what fitted stays";
+    EXPECT_EQ(s.file("cap.txt"), first) << "the whole records written stay, no part of one";
     EXPECT_EQ(s.sent(), from_host ? std::string(1, kEmChar) : "");
     s.host("\r\ngoing on");
     s.drain();
     EXPECT_EQ(s.row(s.cursor().row), "going on");
-    EXPECT_EQ(s.file("cap.txt"), first + second.substr(0, 44));
+    EXPECT_EQ(s.file("cap.txt"), first);
   }
+}
+
+TEST(Capture, AFullDiskAfterPartOfARecordWasWrittenCutsTheFileBackToTheRecordBefore) {
+  Transfers s;
+  s.sim.files.room = 220;  // the second write gets 20 bytes onto the record begun by the first
+  s.command(kCtrlF3, "cap.txt\r");
+  const std::string first = payload(200, 'A');
+  s.host("\n" + first);
+  s.drain();
+  s.idle();
+  ASSERT_EQ(s.file("cap.txt"), first) << "what was received is written, part of a record included";
+  s.host(payload(256, 'a'));
+  s.drain();
+  s.idle();
+  EXPECT_TRUE(s.shows("Disk full. Receive terminated"));
+  EXPECT_EQ(s.file("cap.txt"), first.substr(0, 128))
+      << "the file ends with its last whole record, though part of the next was written before";
 }
 
 TEST(Capture, AFullDiskAtTheCloseIsReported) {
@@ -129,7 +146,7 @@ TEST(Capture, AFullDiskAtTheCloseIsReported) {
   s.drain();
   s.key(kCtrlF3);
   EXPECT_TRUE(s.shows("Disk full. Receive terminated"));
-  EXPECT_EQ(s.file("cap.txt"), records("abc").substr(0, 100));
+  EXPECT_EQ(s.file("cap.txt"), "") << "no part of a record";
   EXPECT_EQ(s.sys.capture.capture_active, 0);
 }
 
@@ -151,7 +168,7 @@ TEST(Capture, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
     SCOPED_TRACE(c.name);
     Transfers s;
     s.write_file("old.txt", "old contents");
-    const std::string typed = "OLD.TXT\r" + c.answer;  // an existing name is found whatever its case
+    const std::string typed = "old.txt\r" + c.answer;
     if (c.from_host) {
       s.sim.keyboard.type(typed);
       s.host("\x1b[?21h");
@@ -167,12 +184,11 @@ TEST(Capture, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
       EXPECT_EQ(s.file("old.txt"), "old contents");
       continue;
     }
-    EXPECT_FALSE(s.exists("old.txt"));
-    EXPECT_EQ(s.file("OLD.TXT"), "") << "named as typed, empty until the first record";
+    EXPECT_EQ(s.file("old.txt"), "") << "empty until the first record";
     s.host("\nnew");
     s.drain();
     s.key(kCtrlF3);
-    EXPECT_EQ(s.file("OLD.TXT"), records("new"));
+    EXPECT_EQ(s.file("old.txt"), records("new"));
   }
 }
 
@@ -185,6 +201,7 @@ TEST(Capture, TheHostIsToldWhenItsReceiveEndsWithoutASub) {
     std::string sent;
   } cases[] = {
       {"empty name", "\r", "", false, "\x19"},
+      {"Ctrl-C at the prompt", "cap.txt\x03", "", false, "\x19"},
       {"file cannot be created", "no/such/dir/f.txt\r", "", false, "\x19"},
       {"ended by Ctrl-F3", "cap.txt\r", "\nabc", true, "\x19"},
       {"ended by SUB: no answer", "cap.txt\r", "\nabc\x1a", false, ""},
@@ -252,7 +269,7 @@ TEST(Capture, TheLineIsPausedAroundEveryWriteOnAPcJr) {
   s.sim.machine.at(500'000, [&] { s.host("late"); });
   s.idle();
   EXPECT_EQ(s.sent(), "\x13\x11");
-  EXPECT_EQ(s.file("cap.txt"), payload(128));
+  EXPECT_EQ(s.file("cap.txt"), payload(130) + "late") << "everything held, and what came during the pause";
   s.key(kCtrlF3);
   EXPECT_EQ(s.sent(), "\x13\x11\x13\x11");
   EXPECT_EQ(s.file("cap.txt"), records(payload(130) + "late"));

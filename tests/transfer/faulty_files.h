@@ -47,6 +47,10 @@ class FaultyFiles : public FileSystem {
   }
   DosResult<uint32_t> seek(int handle, int64_t offset, SeekFrom from) override { return real_.seek(handle, offset, from); }
   DosError remove(const std::string& path) override { return real_.remove(path); }
+  DosError truncate(int handle, uint32_t size) override { return real_.truncate(handle, size); }
+  NameKind name_kind(const std::string& path) override { return real_.name_kind(path); }
+  std::string true_name(const std::string& path) override { return real_.true_name(path); }
+  DosResult<NewFile> create_beside(const std::string& path) override { return real_.create_beside(path); }
   DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) override {
     return real_.find(dir, pattern);
   }

@@ -53,7 +53,7 @@ struct Transfers : SimSystem {
   std::string label() const { return row_text(kStatusRow).substr(0, 13); }
   std::string capture_mark() const { return row_text(kStatusRow).substr(45, 3); }
   // What the main loop does when it has nothing else to do.
-  void idle() { sys.capture.write_waiting_records(); }
+  void idle() { sys.capture.write_held_bytes(); }
 };
 
 // text, then Ctrl-Z up to the end of its last 128-byte record (a whole record of them when

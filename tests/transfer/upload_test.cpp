@@ -28,7 +28,10 @@ TEST(Upload, SendsExactlyTheFilesBytesWithLineEndsAsCr) {
     std::string sent;
   } cases[] = {
       {"CR LF lines", "one\r\ntwo\r\n", "", "one\rtwo\r"},
-      {"LF alone", "one\ntwo\n", "", "onetwo"},
+      {"LF alone, as Linux text ends its lines", "one\ntwo\n", "", "one\rtwo\r"},
+      {"CR alone", "one\rtwo\r", "", "one\rtwo\r"},
+      {"every line end its CR", "a\r\n\nb\n\r\r\nc\n\n", "", "a\r\rb\r\r\rc\r\r"},
+      {"CR LF across a record", payload(127) + "\r\nx\n", "", payload(127) + "\rx\r"},
       {"130 bytes: no padding", payload(130), "", payload(130)},
       {"exactly one record", payload(128), "", payload(128)},
       {"the first Ctrl-Z ends it", "ab\x1a" "cd\x1a", "", "ab"},
@@ -86,26 +89,71 @@ TEST(Upload, TheHostsUploadEndsWithCtrlZAndARefusalWithEm) {
   }
 }
 
-TEST(Upload, ATextUploadWaitsForTheTurnaroundAfterEachCr) {
-  Uploads s;
-  s.sys.settings().turnaround_char = '$';
-  s.write_file("up.txt", "l1\r\nl2\r\n");
-  s.sim.machine.at(kSecond, [&] {
-    EXPECT_EQ(s.sent(), "l1\r") << "held for the host's $";
-    s.host("ok");
-  });
-  s.sim.machine.at(2 * kSecond, [&] {
-    EXPECT_EQ(s.sent(), "l1\r") << "other bytes do not release it";
-    s.host("$");
-  });
-  s.sim.machine.at(3 * kSecond, [&] {
+// The host asks for a transfer as the upload's first byte reaches it.
+TEST(Upload, TheHostsRequestForATransferDuringAnUploadIsRefused) {
+  const struct {
+    const char* name;
+    std::string request;
+  } cases[] = {{"transmit", "\x1b[?22h"}, {"receive", "\x1b[?21h"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Uploads s;
+    s.write_file("up.txt", "abcdef");
+    bool asked = false;
+    s.sim.serial.ports[0].answer = [&](uint8_t) {
+      if (asked) return std::string();
+      asked = true;
+      return c.request;
+    };
+    s.upload("up.txt");
+    EXPECT_EQ(s.sent(), "a\x19" "bcdef") << "refused with EM, and the upload goes on";
+    EXPECT_FALSE(s.shows("Enter Name of the PC File to Receive"));
+    int prompts = 0;
+    for (int r = 0; r < kStatusRow; ++r) prompts += s.row(r) == "Enter Name of the PC File to Transmit";
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(s.sys.capture.capture_active, 0);
+    EXPECT_FALSE(s.shows("Transmission Canceled"));
+  }
+}
+
+TEST(Upload, ATextUploadWaitsForTheTurnaroundAfterEachLineEnd) {
+  for (const std::string file : {"l1\r\nl2\r\n", "l1\nl2\n"}) {
+    SCOPED_TRACE(file[2] == '\r' ? "CR LF" : "LF");
+    Uploads s;
+    s.sys.settings().turnaround_char = '$';
+    s.write_file("up.txt", file);
+    s.sim.machine.at(kSecond, [&] {
+      EXPECT_EQ(s.sent(), "l1\r") << "held for the host's $";
+      s.host("ok");
+    });
+    s.sim.machine.at(2 * kSecond, [&] {
+      EXPECT_EQ(s.sent(), "l1\r") << "other bytes do not release it";
+      s.host("$");
+    });
+    s.sim.machine.at(3 * kSecond, [&] {
+      EXPECT_EQ(s.sent(), "l1\rl2\r");
+      s.host("\r\n$");
+    });
+    s.upload("up.txt=t", "");
     EXPECT_EQ(s.sent(), "l1\rl2\r");
-    s.host("\r\n$");
-  });
-  s.upload("up.txt=t", "");
-  EXPECT_EQ(s.sent(), "l1\rl2\r");
-  EXPECT_TRUE(s.shows("ok$")) << "the host's answers are shown while it waits";
-  EXPECT_FALSE(s.shows("Should a CTRL-Z")) << "a text upload asks no question";
+    EXPECT_TRUE(s.shows("ok$")) << "the host's answers are shown while it waits";
+    EXPECT_FALSE(s.shows("Should a CTRL-Z")) << "a text upload asks no question";
+  }
+}
+
+TEST(Upload, TheTurnaroundIsSeenInTheMiddleOfTheHostsText) {
+  for (const std::string answer : {"$ ", "ok $ more text"}) {
+    SCOPED_TRACE(answer);
+    Uploads s;
+    s.sys.settings().turnaround_char = '$';
+    s.write_file("up.txt", "l1\nl2\n");
+    s.sim.machine.at(kSecond, [&] { s.host("\r\n" + answer); });
+    s.sim.machine.at(2 * kSecond, [&] { s.host("\r\n" + answer); });
+    const uint64_t start = s.now();
+    s.upload("up.txt=t", "");
+    EXPECT_EQ(s.sent(), "l1\rl2\r");
+    EXPECT_LT(s.now() - start, 3 * kSecond) << "each line went on at the host's answer";
+  }
 }
 
 TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
@@ -173,7 +221,7 @@ TEST(Upload, InFileCommandsOnlyInATextUpload) {
   EXPECT_LT(s.now() - start, 2 * kSecond);
 }
 
-TEST(Upload, CtrlYCtrlF4AndTheHostsSubCancel) {
+TEST(Upload, CtrlYCtrlF4CtrlCAndTheHostsSubCancel) {
   const struct {
     const char* name;
     std::string typed_ahead;  // behind the name
@@ -181,6 +229,7 @@ TEST(Upload, CtrlYCtrlF4AndTheHostsSubCancel) {
   } cases[] = {
       {"Ctrl-Y", "\x19", ""},
       {"Ctrl-F4", std::string("\0\x61", 2), ""},
+      {"Ctrl-C", "\x03", ""},
       {"the host's SUB", "", "\x1a"},
   };
   for (const auto& c : cases) {
@@ -224,6 +273,39 @@ TEST(Upload, TheHostsXoffHoldsTheUpload) {
   s.command(kCtrlF4, "up.txt\r");
   EXPECT_EQ(s.sent(), "abcdef");
   EXPECT_FALSE(s.shows("Transmission Canceled"));
+}
+
+TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
+  Uploads s;
+  s.sys.settings().auto_xon_xoff = 1;
+  s.write_file("up.txt", "abcdef");
+  s.host("\x13");
+  s.drain();
+  ASSERT_EQ(s.sys.serial.host_xoff(), 1);
+  s.sim.machine.at(2 * kSecond, [&] {
+    EXPECT_EQ(s.sent(), "") << "nothing sent while the host holds it";
+    s.host("\x11");
+  });
+  s.sim.machine.at(4 * kSecond, [&] { s.sim.keyboard.type("n\r"); });
+  s.command(kCtrlF4, "up.txt\r");
+  EXPECT_EQ(s.sent(), "abcdef");
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 0) << "no byte refused";
+  EXPECT_FALSE(s.shows("Transmission Canceled"));
+}
+
+TEST(Upload, TheClosingCtrlZWaitsOutAHoldThatCameAfterTheFile) {
+  Uploads s;
+  s.sys.settings().auto_xon_xoff = 1;
+  s.write_file("up.txt", "abc");
+  // The file goes at once; the host holds the line while the question waits.
+  s.sim.machine.at(kSecond / 100, [&] { s.host("\x13"); });
+  s.sim.machine.at(9 * kSecond, [&] {
+    EXPECT_EQ(s.sent(), "abc") << "held";
+    s.host("\x11");
+  });
+  s.upload("up.txt", "y\r");
+  EXPECT_EQ(s.sent(), "abc\x1a");
+  EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 0) << "no byte refused";
 }
 
 TEST(Upload, ACancelDropsTheHostsHold) {

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "frame/control_flow.h"
 #include "platform/open_file.h"
+#include "transfer/xmodem_protocol.h"
 #include "sim_system.h"
 
 namespace zarin::test {
@@ -26,6 +29,17 @@ inline std::string random_bytes(std::size_t n, unsigned seed) {
   for (char& c : s) c = static_cast<char>(gen() & 0xFF);
   return s;
 }
+
+// What a test types in the middle of a transfer: nothing, the cancel or the program's end.
+struct TypedKey {
+  const char* name;
+  std::function<void(SimKeyboard&)> press;  // null: nothing
+};
+inline const TypedKey kKeysDuringATransfer[] = {
+    {"no key", nullptr},
+    {"Ctrl-X", [](SimKeyboard& k) { k.type("\x18"); }},
+    {"Ctrl-F8", [](SimKeyboard& k) { k.press_extended(xmodem::kCtrlF8); }},
+};
 
 struct XmodemSim : SimSystem {
   XmodemSim() { sys.frame.install_handlers(); }
@@ -63,6 +77,15 @@ struct XmodemSim : SimSystem {
     ASSERT_TRUE(f.ok());
     sys.status.set_label_local();
     sys.xmodem.xmodem_transmit(OpenFile(files, f.value));
+  }
+  // Runs a transfer; true when it ended the program.
+  static bool ends_program(const std::function<void()>& transfer) {
+    try {
+      transfer();
+    } catch (const TerminationRequest&) {
+      return true;
+    }
+    return false;
   }
   std::string status_label() const { return row(kStatusRow).substr(0, 13); }
   std::string capture_mark() const { return row_text(kStatusRow).substr(45, 3); }

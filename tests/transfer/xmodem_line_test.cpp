@@ -81,9 +81,10 @@ TEST(XmodemLine, AnEightBitLineIsLeftAsItIs) {
   }
 }
 
-// SIGTERM, or Ctrl-C typed during the transfer, ends the program; on the way out the file is
-// closed, the line set back and transparent receive switched off.
-TEST(XmodemLine, TheEndOfTheProgramDuringATransferPutsEverythingBack) {
+// SIGTERM during the transfer ends the program, and Ctrl-C typed then cancels the transfer as
+// Ctrl-X does; either way the file is closed, the line set back and transparent receive
+// switched off.
+TEST(XmodemLine, TheEndOfTheProgramOrCtrlCDuringATransferPutsEverythingBack) {
   for (const Direction d : {Direction::kReceive, Direction::kTransmit}) {
     for (const bool signal : {true, false}) {
       SCOPED_TRACE(std::string(d == Direction::kReceive ? "receive, " : "transmit, ") + (signal ? "SIGTERM" : "Ctrl-C"));
@@ -103,12 +104,13 @@ TEST(XmodemLine, TheEndOfTheProgramDuringATransferPutsEverythingBack) {
       } catch (const TerminationRequest&) {
         ended = true;
       }
-      EXPECT_TRUE(ended);
+      EXPECT_EQ(ended, signal);
+      EXPECT_EQ(s.shows("Aborted from Keyboard"), !signal) << s.screen();
       EXPECT_EQ(files.closes, 1);
       EXPECT_EQ(s.sys.settings().line_setting, kSevenEven1200);
       EXPECT_EQ(s.sim.serial.ports[0].line_setting, kSevenEven1200);
       EXPECT_EQ(s.sys.settings().transparent_receive, 0);
-      EXPECT_FALSE(s.shows("XMODEM Terminated"));
+      EXPECT_EQ(s.shows("XMODEM Terminated"), !signal) << "the transfer's own end";
     }
   }
 }

@@ -88,6 +88,25 @@ class SimFarEnd {
   SimPort& port_;
 };
 
+// A far end that never stops: `bytes` every 10 ms (virtual) until the clock passes until_us.
+class EndlessSender {
+ public:
+  EndlessSender(SimFarEnd& far, SimSystem& s, std::string bytes, uint64_t until_us)
+      : far_(far), s_(s), bytes_(std::move(bytes)), until_us_(until_us) {
+    s_.sim.machine.at(kPeerLatencyUs, [this] { next(); });
+  }
+
+ private:
+  void next() {
+    far_.send_later(bytes_, 0);
+    if (s_.sim.clock.now_us < until_us_) s_.sim.machine.at(kPeerLatencyUs, [this] { next(); });
+  }
+  SimFarEnd& far_;
+  SimSystem& s_;
+  std::string bytes_;
+  uint64_t until_us_;
+};
+
 // Sends `file` once the system asks with "C" or NAK, the next block on ACK, the same one again
 // on NAK (or "C"), then EOT until it is acknowledged.
 class SimSender : public SimFarEnd {

@@ -194,9 +194,52 @@ TEST(XmodemReceive, CtrlXEndsTheTransferAndTellsTheSender) {
     return packet;
   };
   s.receive(kCrcOption);
-  EXPECT_EQ(s.file(kReceived), data.substr(0, 3 * 128));
-  EXPECT_TRUE(s.shows("Aborted from Keyboard" + kCancelTail)) << s.screen();
+  // The key is seen as it is typed, before the third block has come.
+  EXPECT_EQ(s.file(kReceived), data.substr(0, 2 * 128));
+  EXPECT_TRUE(s.shows("Holding for SOH\nAborted from Keyboard\nUnable to Copy Block - Aborting\n" + kCancelTail)) << s.screen();
   EXPECT_EQ(sender.cans_heard, 2);  // the key's and the cancel sequence's
+  EXPECT_TRUE(s.sim.keyboard.keys.empty());
+}
+
+// A far end that never stops sending holds no wait for ever: each reject's drain and each of
+// the cancel's drains end within their time in all, and a key typed meanwhile is seen within
+// a second.
+TEST(XmodemReceive, AFarEndThatNeverStopsSendingHoldsNoWait) {
+  struct Stream {
+    const char* name;
+    std::string bytes;
+  };
+  const Stream kStreams[] = {{"a stray byte", "x"}, {"a NAK storm", "\x15"}, {"an endless C", "C"}};
+  constexpr uint64_t kKeyAfterUs = 3'500'000;  // in the middle of a reject's drain
+  for (const Stream& stream : kStreams) {
+    for (const TypedKey& key : kKeysDuringATransfer) {
+      SCOPED_TRACE(std::string(stream.name) + ", " + key.name);
+      XmodemSim s;
+      SimSender sender(s, "never sent");
+      sender.silent = true;
+      const uint64_t started = s.sim.clock.now_us;
+      EndlessSender far(sender, s, stream.bytes, started + 1000 * kUsPerSecond);
+      if (key.press) s.sim.machine.at(kKeyAfterUs, [&] { key.press(s.sim.keyboard); });
+      const bool program_ended = s.ends_program([&] { s.receive(kCrcOption); });
+      const uint64_t ended = s.sim.clock.now_us;
+      const uint64_t key_at = started + kKeyAfterUs;
+      EXPECT_TRUE(s.sim.keyboard.keys.empty());
+      if (!key.press) {
+        EXPECT_TRUE(s.shows("Error count exceeded\nUnable to Copy Block - Aborting\n" + kCancelTail)) << s.screen();
+        // Ten rejects of two to three seconds, and two drains of six to seven.
+        EXPECT_LE(ended - started, 45 * kUsPerSecond);
+      } else if (!program_ended) {
+        EXPECT_TRUE(s.shows("Aborted from Keyboard\nUnable to Copy Block - Aborting\n" + kCancelTail)) << s.screen();
+        const std::vector<uint64_t> cans = sender.times_of(xmodem::kCan);
+        ASSERT_FALSE(cans.empty());
+        EXPECT_GE(cans.front(), key_at);
+        EXPECT_LE(cans.front(), key_at + kUsPerSecond);
+      } else {
+        EXPECT_STREQ(key.name, "Ctrl-F8");
+        EXPECT_LE(ended, key_at + kUsPerSecond);
+      }
+    }
+  }
 }
 
 // The start character goes again after each wait for a block and the silence before the
@@ -237,7 +280,7 @@ TEST(XmodemReceive, AFullDiskEndsTheTransferKeepingTheBlocksWritten) {
   const std::string data = random_bytes(5 * 128, 17);
   SimSender sender(s, data);
   s.receive(kCrcOption, &files);
-  EXPECT_EQ(s.file(kReceived), data.substr(0, 2 * 128 + 5));
+  EXPECT_EQ(s.file(kReceived), data.substr(0, 2 * 128)) << "whole blocks, no part of the third";
   EXPECT_TRUE(s.shows("Disk full. Receive terminated\n" + kCancelTail)) << s.screen();
   EXPECT_EQ(files.closes, 1);
   EXPECT_EQ(s.capture_mark(), "   ");

@@ -155,8 +155,8 @@ TEST(XmodemTransmit, CtrlXEndsTheTransferAndTellsTheReceiver) {
     const char* shown;
   };
   const Case kCases[] = {
-      {"while waiting for the start", true, "Holding for NAK or CRC Code  ** TIMEOUT **\nAborted from Keyboard\nAborted by Receiver while waiting for NAK"},
-      {"between blocks", false, "Transmitted Block :      2   - ACKed - Verified\nAborted from Keyboard"},
+      {"while waiting for the start", true, "Holding for NAK or CRC Code\nAborted from Keyboard\nAborted by Receiver while waiting for NAK"},
+      {"while waiting for an answer", false, "Transmitted Block :      2\nAborted from Keyboard"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +174,100 @@ TEST(XmodemTransmit, CtrlXEndsTheTransferAndTellsTheReceiver) {
   }
 }
 
+// Ctrl-X while the transmitter waits for an answer is seen at once, and the key goes no
+// further: after it the receiver gets the key's CAN, the cancel's CAN and its blank, nothing more.
+TEST(XmodemTransmit, CtrlXWhileWaitingForAnAnswerIsSeenAtOnce) {
+  XmodemSim s;
+  SimReceiver receiver(s, true);
+  uint64_t key_at = 0;
+  receiver.answer = [&](std::size_t, bool) {
+    key_at = s.sim.clock.now_us + 2 * kUsPerSecond;
+    s.sim.machine.at(2 * kUsPerSecond, [&] { s.sim.keyboard.type("\x18"); });
+    return std::string();  // no answer
+  };
+  s.transmit("data");
+  ASSERT_NE(key_at, 0u);
+  const std::vector<uint64_t> cans = receiver.times_of(xmodem::kCan);
+  ASSERT_FALSE(cans.empty());
+  EXPECT_GE(cans.front(), key_at);
+  EXPECT_LE(cans.front(), key_at + kUsPerSecond);
+  std::string after_key;
+  for (const auto& [at, b] : receiver.heard)
+    if (at >= key_at) after_key += static_cast<char>(b);
+  EXPECT_EQ(after_key, "\x18\x18 ");
+  EXPECT_TRUE(s.sim.keyboard.keys.empty());
+  EXPECT_TRUE(s.shows("Transmitted Block :      1\nAborted from Keyboard" + kCancelTail)) << s.screen();
+}
+
+// A receiver that never stops asking (NAK, or "C" for the first block) ends the transfer at
+// the error limit, and the cancel's drains end within their time in all; a key typed while
+// they drain is seen within a second.
+TEST(XmodemTransmit, AReceiverThatNeverStopsAskingHoldsNoWait) {
+  constexpr uint64_t kKeyAfterUs = 3 * kUsPerSecond;  // in the first drain of the cancel
+  for (const std::string& storm : {one(xmodem::kNak), one(xmodem::kCrcStart)}) {
+    for (const TypedKey& key : kKeysDuringATransfer) {
+      SCOPED_TRACE(std::string(storm == "C" ? "C" : "NAK") + ", " + key.name);
+      XmodemSim s;
+      SimReceiver receiver(s, storm == "C", std::nullopt);
+      receiver.answer = [](std::size_t, bool) { return std::string(); };
+      const uint64_t started = s.sim.clock.now_us;
+      EndlessSender far(receiver, s, storm, started + 1000 * kUsPerSecond);
+      if (key.press) s.sim.machine.at(kKeyAfterUs, [&] { key.press(s.sim.keyboard); });
+      // No blank in the block: the cancel's last byte is the only one.
+      const bool program_ended = s.ends_program([&] { s.transmit("data"); });
+      const uint64_t ended = s.sim.clock.now_us;
+      const uint64_t key_at = started + kKeyAfterUs;
+      EXPECT_TRUE(s.sim.keyboard.keys.empty());
+      const std::vector<uint64_t> blanks = receiver.times_of(xmodem::kBlank);
+      if (!key.press) {
+        EXPECT_TRUE(s.shows("Error count exceeded\nAborted by Receiver" + kCancelTail)) << s.screen();
+        ASSERT_EQ(blanks.size(), 1u);
+        EXPECT_LE(blanks.front() - started, 16 * kUsPerSecond);  // two drains of six to seven
+      } else if (!program_ended) {
+        EXPECT_TRUE(s.shows("Aborted from Keyboard\nXMODEM Canceled - Standby for Termination\n\nXMODEM Terminated"))
+            << s.screen();
+        ASSERT_EQ(blanks.size(), 1u);
+        EXPECT_GE(blanks.front(), key_at);
+        EXPECT_LE(blanks.front(), key_at + kUsPerSecond);
+      } else {
+        EXPECT_STREQ(key.name, "Ctrl-F8");
+        EXPECT_LE(ended, key_at + kUsPerSecond);
+      }
+    }
+  }
+}
+
+// The receiver's shell can speak before the receiver's answer to the EOT (the receiver ends
+// as it answers): what is no answer is read over. A receiver that ends without answering has
+// had every block acknowledged: the transfer ends without errors and without a cancel, which
+// would only reach its shell.
+TEST(XmodemTransmit, TextBeforeTheAnswerToTheEotIsReadOver) {
+  struct Case {
+    const char* name;
+    std::string after_eot;
+    const char* shown;
+  };
+  const std::string prompt = "\x1b[?2004hshell$ ";
+  const Case kCases[] = {
+      {"the prompt, then ACK", prompt + one(xmodem::kAck), "EOT Transmitted - ACKed - Verified\nXMODEM Terminated\n"},
+      {"the prompt alone", prompt, "EOT Transmitted  ** TIMEOUT **\nXMODEM Terminated\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmodemSim s;
+    SimReceiver receiver(s, false);
+    receiver.answer_eot = [&](int) { return c.after_eot; };
+    const std::string data = random_bytes(300, 13);
+    s.transmit(data);
+    EXPECT_EQ(receiver.data, padded(data));
+    EXPECT_EQ(receiver.eots, 1);
+    EXPECT_EQ(receiver.cans, 0);
+    EXPECT_TRUE(s.shows(c.shown)) << s.screen();
+    EXPECT_FALSE(s.shows("Error")) << s.screen();
+    EXPECT_EQ(s.status_label(), "ON LINE  V8.1");
+  }
+}
+
 // What the far end's shell and program print before the start character (the command's
 // echo, the prompt, the program's banner) uses up no start attempts: only time does.
 TEST(XmodemTransmit, TextBeforeTheStartCharacterIsReadOver) {
@@ -185,6 +279,47 @@ TEST(XmodemTransmit, TextBeforeTheStartCharacterIsReadOver) {
   EXPECT_EQ(receiver.data, padded(data));
   EXPECT_EQ(receiver.cans, 0);
   EXPECT_TRUE(s.shows("Holding for NAK or CRC Code   -   CRC mode")) << s.screen();
+}
+
+// A receiver typed into a shell asks at once, before its user has chosen the file: the
+// emulator shows its start character. That request, when it was the last thing received and
+// is younger than the receiver's wait for an answer, starts the transfer at once.
+TEST(XmodemTransmit, AStartCharacterShownJustBeforeStartsTheTransferAtOnce) {
+  struct Case {
+    const char* name;
+    std::string shown;         // what the emulator interpreted before the transfer
+    uint64_t seconds_since;    // from then to the transfer's start
+    bool at_once;
+  };
+  const Case kCases[] = {
+      {"\"C\" just before", "$ rx -X -c got.bin\r\nrx: ready to receive got.bin\r\nC", 5, true},
+      {"NAK just before", "rx: ready to receive got.bin\r\n\x15", 5, true},
+      {"\"C\" too long ago", "rx: ready to receive got.bin\r\nC", 11, false},
+      {"text after the \"C\"", "C\r\n$ ", 1, false},
+  };
+  constexpr uint64_t kStartsAfterUs = 3 * kUsPerSecond;  // the receiver's own next request
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmodemSim s;
+    s.host(c.shown);
+    s.drain();
+    s.sim.clock.advance_us(c.seconds_since * kUsPerSecond);
+    const bool crc = c.shown.back() == 'C';
+    SimReceiver receiver(s, crc, kStartsAfterUs);
+    const uint64_t started = s.sim.clock.now_us;
+    const std::string data = random_bytes(300, 14);
+    s.transmit(data);
+    EXPECT_EQ(receiver.data, padded(data));
+    const std::vector<uint64_t> sohs = receiver.times_of(xmodem::kSoh);
+    ASSERT_FALSE(sohs.empty());
+    if (c.at_once) {
+      EXPECT_LT(sohs.front() - started, kUsPerSecond);
+      EXPECT_TRUE(s.shows(std::string("Holding for NAK or CRC Code") + (crc ? "   -   CRC mode" : "   -   Checksum mode")))
+          << s.screen();
+    } else {
+      EXPECT_GE(sohs.front() - started, kStartsAfterUs);
+    }
+  }
 }
 
 // A far end that chatters without asking is given up on all the same, after the attempts' time

@@ -125,14 +125,15 @@ TEST(HelpViewer, AFileLongerThanTheBlockShowsOnlyThePagesWithinIt) {
   EXPECT_EQ(seen[3], "Page two");
 }
 
-TEST(HelpViewer, OtherKeysBeepAndCtrlCEndsTheProgram) {
+TEST(HelpViewer, OtherKeysBeepAndCtrlCLeavesAsEscDoes) {
   Running s;
   s.help_file(kThreePages);
   s.browse({"x", ext(kUp), kEsc});
   EXPECT_EQ(beeps(s), 2);
   Running t;
   t.help_file(kThreePages);
-  EXPECT_THROW(t.browse({"\x03"}), TerminationRequest);
+  t.browse({"\x03"});
+  EXPECT_EQ(beeps(t), 0);
 }
 
 TEST(HelpViewer, LeavingGivesTheTerminalScreenBackExactly) {

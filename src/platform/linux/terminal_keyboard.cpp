@@ -23,7 +23,8 @@ int64_t coarse_ms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 constexpr unsigned kKeyWaitHundredths = 100;
-constexpr uint8_t kCtrlC = 0x03;
+// Ctrl-Break as the PC's keyboard gives it: a 0, and 00h as its extended code.
+constexpr uint8_t kCtrlBreak = 0x00;
 constexpr int kFlushReads = 16;
 }  // namespace
 
@@ -76,7 +77,7 @@ uint8_t TerminalKeyboard::read_key() {
   while (queue_.empty()) {
     poll_now();
     if (!queue_.empty()) break;
-    if (machine_ == nullptr || machine_->termination_requested()) return kCtrlC;
+    if (machine_ == nullptr || machine_->termination_requested()) return kCtrlBreak;
     machine_->wait(kWakeOnKey, kKeyWaitHundredths);
   }
   const uint8_t k = take_key(queue_);

@@ -26,8 +26,9 @@ class TerminalKeyboard : public Keyboard {
   // The machine whose wait read_key sleeps in when nothing is typed yet.
   void set_machine(Machine& machine) { machine_ = &machine; }
 
-  // Waits for a key when none is queued; when the program is asked to end meanwhile it gives
-  // Ctrl-C, which every key reader of the system takes as the end.
+  // Waits for a key when none is queued. When the program is asked to end meanwhile it gives
+  // Ctrl-Break (0, then extended code 00h), a key no reader acts on: the reader's next wait
+  // in the frame ends the program.
   uint8_t read_key() override;
   void flush_type_ahead() override;
 

@@ -1,5 +1,8 @@
 #include "platform/sim/sim_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -58,8 +61,18 @@ DosResult<int> SimFiles::open(const std::string& path, OpenMode mode) {
 DosResult<int> SimFiles::create(const std::string& path) {
   if (const Fault* f = failing(FileCall::kCreate, path)) return {-1, f->error};
   if (read_only) return {-1, DosError::kAccessDenied};
+  if (fixed_entries && posix_.name_kind(path) == NameKind::kNone) return {-1, DosError::kAccessDenied};
   const DosResult<int> r = posix_.create(path);
   if (r.ok()) open_paths_[r.value] = path;
+  return r;
+}
+
+// Counted and failed as a create of `path`.
+DosResult<NewFile> SimFiles::create_beside(const std::string& path) {
+  if (const Fault* f = failing(FileCall::kCreate, path)) return {{}, f->error};
+  if (read_only || fixed_entries) return {{}, DosError::kAccessDenied};
+  const DosResult<NewFile> r = posix_.create_beside(path);
+  if (r.ok()) open_paths_[r.value.handle] = r.value.path;
   return r;
 }
 
@@ -79,8 +92,13 @@ DosResult<uint32_t> SimFiles::read(int handle, uint8_t* buf, uint32_t n) {
 DosResult<uint32_t> SimFiles::write(int handle, const uint8_t* buf, uint32_t n) {
   return transfer(FileCall::kWrite, handle, buf, n, [&](const uint8_t* b, uint32_t k) {
     if (!room) return posix_.write(handle, b, k);
-    const DosResult<uint32_t> r = posix_.write(handle, b, static_cast<uint32_t>(std::min<uint64_t>(k, *room)));
-    *room -= r.value;
+    struct stat st;
+    const off_t at = lseek(handle, 0, SEEK_CUR);
+    const uint64_t old_bytes =
+        fstat(handle, &st) == 0 && at >= 0 && st.st_size > at ? static_cast<uint64_t>(st.st_size - at) : 0;
+    const uint64_t fits = std::min<uint64_t>(k, old_bytes + *room);
+    const DosResult<uint32_t> r = posix_.write(handle, b, static_cast<uint32_t>(fits));
+    *room -= r.value > old_bytes ? r.value - old_bytes : 0;
     return r;
   });
 }
@@ -92,12 +110,12 @@ DosError SimFiles::close(int handle) {
 
 DosError SimFiles::remove(const std::string& path) {
   if (const Fault* f = failing(FileCall::kRemove, path)) return f->error;
-  if (read_only) return DosError::kAccessDenied;
+  if (read_only || fixed_entries) return DosError::kAccessDenied;
   return posix_.remove(path);
 }
 
 DosError SimFiles::rename(const std::string& from, const std::string& to) {
-  if (read_only || refuse_rename) return DosError::kAccessDenied;
+  if (read_only || fixed_entries || refuse_rename) return DosError::kAccessDenied;
   return posix_.rename(from, to);
 }
 

@@ -27,11 +27,15 @@ class SimFiles : public FileSystem {
   int failures_left() const;
   int calls(FileCall call) const { return calls_[static_cast<int>(call)]; }
 
-  // Bytes the disk still takes; a write beyond them comes back short, as on a full disk.
+  // Bytes the disk still takes; a write that would grow files beyond them comes back short,
+  // as on a full disk (bytes written over a file's old ones take no more room).
   std::optional<uint64_t> room;
   // Nothing may be created, opened for writing, renamed or removed (access denied).
   bool read_only = false;
-  bool refuse_rename = false;
+  // A directory that may not be written: no entry may be made, renamed or removed there, but
+  // its files may be written.
+  bool fixed_entries = false;
+  bool refuse_rename = false;  // a rename fails, everything else works
   // free_space gives free_bytes / free_error instead of the real disk's; mount_point names mount.
   bool answer_free_space = false;
   uint64_t free_bytes = 0;
@@ -47,6 +51,10 @@ class SimFiles : public FileSystem {
     return posix_.seek(handle, offset, from);
   }
   DosError remove(const std::string& path) override;
+  DosError truncate(int handle, uint32_t size) override { return posix_.truncate(handle, size); }
+  NameKind name_kind(const std::string& path) override { return posix_.name_kind(path); }
+  std::string true_name(const std::string& path) override { return posix_.true_name(path); }
+  DosResult<NewFile> create_beside(const std::string& path) override;
   DosError commit(int handle) override { return posix_.commit(handle); }
   DosError rename(const std::string& from, const std::string& to) override;
   DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) override;
