@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -148,13 +149,17 @@ class TmuxSession {
   // The program has ended (the pane stays to be read).
   bool ended() { return tmux("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
 
-  // Polls until the condition holds; false after a generous time.
+  // Polls until the condition holds; false after a generous time. The first looks come
+  // quickly, for what is on the screen almost at once; then one each 50 ms.
   static bool wait_until(const std::function<bool()>& condition, int seconds = 10) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::chrono::milliseconds pause(2);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    return condition();
+    return true;
   }
 
  private:

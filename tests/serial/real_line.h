@@ -18,21 +18,15 @@
 #include "platform/linux/serial_lines.h"
 #include "platform/linux/wake.h"
 #include "platform/sim/sim_platform.h"
+#include "sim_machine_front.h"
 
 namespace zarin::test {
 
 // The sim machine, but its wait sleeps on the lines' wake signal until the deadline.
-class RealTimeMachine : public Machine {
+class RealTimeMachine : public SimMachineFront {
  public:
   RealTimeMachine(SimMachine& sim, SimKeyboard& keyboard, WakeSignal& wake)
-      : sim_(sim), keyboard_(keyboard), wake_(wake) {}
-  uint8_t dos_major_version() override { return sim_.dos_major_version(); }
-  uint8_t machine_model() override { return sim_.machine_model(); }
-  uint16_t equipment_list() override { return sim_.equipment_list(); }
-  std::vector<std::string> environment() override { return sim_.environment(); }
-  uint8_t run_command_processor(const std::string& path) override { return sim_.run_command_processor(path); }
-  std::string shipped_file(const std::string& name) override { return sim_.shipped_file(name); }
-  void tick() override {}
+      : SimMachineFront(sim), keyboard_(keyboard), wake_(wake) {}
   bool termination_requested() override { return terminate.load(); }
   void wait(unsigned wake_on, unsigned hundredths) override {
     if (on_wait) on_wait();
@@ -54,7 +48,6 @@ class RealTimeMachine : public Machine {
   std::function<void()> on_wait;       // runs on the system's thread as each wait begins
 
  private:
-  SimMachine& sim_;
   SimKeyboard& keyboard_;
   WakeSignal& wake_;
 };

@@ -15,31 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "line_noise.h"
+
 namespace {
-
-struct Noise {
-  std::mt19937_64 gen;
-  std::uniform_real_distribution<double> chance{0.0, 1.0};
-  double flip = 0;
-  double drop = 0;
-
-  // What of `in` gets through, spoiled.
-  std::string pass(const char* in, std::size_t n) {
-    std::string out;
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (chance(gen) < drop) continue;
-      char c = in[i];
-      if (chance(gen) < flip) c = static_cast<char>(c ^ (1 << (gen() % 8)));
-      out.push_back(c);
-    }
-    return out;
-  }
-};
 
 bool write_all(int fd, const std::string& s) {
   std::size_t done = 0;
@@ -102,8 +83,8 @@ int main(int argc, char** argv) {
   close(messages);
 
   // One generator per direction: what one side sends does not change the other's noise.
-  Noise to_program{std::mt19937_64(seed * 2 + 1), {}, flip, drop};
-  Noise to_line{std::mt19937_64(seed * 2 + 2), {}, flip, drop};
+  zarin::test::LineNoise to_program(seed * 2 + 1, flip, drop);
+  zarin::test::LineNoise to_line(seed * 2 + 2, flip, drop);
   std::vector<char> buf(4096);
   bool line_open = true;
   for (;;) {

@@ -2,7 +2,7 @@
 // the system's exec: line and sx or rx), seeded: a transfer either ends as successful with the
 // file padded to whole blocks, or ends with the cancel texts; in CRC mode never successful with
 // another file. ZARIN_NOISE_TRANSFERS sets how many transfers each case runs at once (2 by
-// default); the counts are printed.
+// default); the counts are printed. The rows of 1 % are run by the benchmark.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,15 +145,19 @@ TEST_P(XmodemNoise, ATransferEndsWithTheRightFileOrAsAborted) {
               100 * c.spoiled, file_size(c), counts[0], counts[1], counts[2], unanswered, delivered_anyway);
 }
 
-std::vector<Case> all_cases() {
+std::vector<Case> cases_at(double spoiled) {
   std::vector<Case> cases;
   for (const PeerRole peer : {PeerRole::kSender, PeerRole::kReceiver})
-    for (const bool crc : {true, false})
-      for (const double spoiled : {0.001, 0.01}) cases.push_back({peer, crc, spoiled});
+    for (const bool crc : {true, false}) cases.push_back({peer, crc, spoiled});
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Noise, XmodemNoise, testing::ValuesIn(all_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Noise, XmodemNoise, testing::ValuesIn(cases_at(0.001)), case_name);
+// On the noisier line a block takes several tries, most of them ended by a time-out of ten
+// seconds at one end or the other: a minute or two a transfer. These are the benchmark's
+// (bench/xmodem_noise.sh, label "bench"); the noise test on the sim line runs the system's own
+// two ends through the same line on the virtual clock.
+INSTANTIATE_TEST_SUITE_P(NoiseBench, XmodemNoise, testing::ValuesIn(cases_at(0.01)), case_name);
 
 }  // namespace
 }  // namespace zarin::test

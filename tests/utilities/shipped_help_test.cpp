@@ -39,8 +39,12 @@ TEST(ShippedHelp, KeepsToTheFileFormat) {
     SCOPED_TRACE("page " + std::to_string(n + 1));
     const std::string& page = pages[n];
     for (std::size_t i = 0; i < page.size(); ++i) {
-      if (page[i] == '\n') EXPECT_TRUE(i > 0 && page[i - 1] == '\r') << "lines end in CR LF";
-      if (page[i] == '\r') EXPECT_TRUE(i + 1 < page.size() && page[i + 1] == '\n');
+      if (page[i] == '\n') {
+        EXPECT_TRUE(i > 0 && page[i - 1] == '\r') << "lines end in CR LF";
+      }
+      if (page[i] == '\r') {
+        EXPECT_TRUE(i + 1 < page.size() && page[i + 1] == '\n');
+      }
     }
     // On the screen as the viewer writes it: nothing scrolls off and the status row stays free.
     TextVideo video;
