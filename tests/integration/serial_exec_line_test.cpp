@@ -59,9 +59,9 @@ TEST(SerialExecLine, TheLineEndsWithTheProgramAndAnInstallRunsItAgain) {
   EXPECT_EQ(line.wait_notice(), "COM1: program ended" + std::string(kReopenHint));
   EXPECT_EQ(line.serial().modem_status() & 0xF0, 0);
   line.serial().serial_send_byte('x');  // dropped
+  line.serial().rx_flush();  // before the install: the program may speak at once
   line.serial().serial_release();
   line.serial().serial_install();
-  line.serial().rx_flush();
   EXPECT_EQ(line.take_until("bye\r\n"), "bye\r\n");
 }
 
