@@ -21,6 +21,12 @@ inline constexpr uint8_t kLineSpeedShift = 5;
 inline constexpr uint8_t kLineParityMask = 0x18;
 inline constexpr uint8_t kLineTwoStopBits = 0x04;
 inline constexpr uint8_t kLineWordMask = 0x03;
+inline constexpr uint8_t kLineSpeedBits = 0x07;  // after the shift
+// The speed code of a line setting (bits 7-5) and the speed it stands for.
+inline constexpr unsigned line_speed_code(uint8_t line_setting) {
+  return line_setting >> kLineSpeedShift & kLineSpeedBits;
+}
+inline constexpr unsigned kLineBitsPerSecond[8] = {110, 150, 300, 600, 1200, 2400, 4800, 9600};
 
 #pragma pack(push, 1)
 struct SettingsRecord {

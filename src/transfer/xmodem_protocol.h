@@ -42,11 +42,9 @@ inline constexpr int kAnswerSeconds = 10;        // transmitter, the answer to a
 inline constexpr uint32_t kStartStillWaitingTicks = 182;
 
 // A drain lasts, in all, its own wait and the time a whole block takes on the line at the
-// line's speed (bits 7-5 of line_setting; ten bits a byte at 8 data bits, no parity, one stop
-// bit): the rest of a block is let pass even at 110 bit/s, and a far end that never stops
-// sending cannot hold the transfer.
-inline constexpr unsigned kBitsPerSecond[8] = {110, 150, 300, 600, 1200, 2400, 4800, 9600};
-inline constexpr unsigned kSpeedShift = 5;
+// line's speed (ten bits a byte at 8 data bits, no parity, one stop bit): the rest of a block
+// is let pass even at 110 bit/s, and a far end that never stops sending cannot hold the
+// transfer.
 inline constexpr unsigned kBitsOnLinePerByte = 10;
 
 // Limits.

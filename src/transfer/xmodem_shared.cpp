@@ -70,7 +70,7 @@ void Xmodem::xmodem_send_run(const uint8_t* data, std::size_t n) {
 void Xmodem::xmodem_send(uint8_t b) { xmodem_send_run(&b, 1); }
 
 int Xmodem::drain_seconds(int seconds) {
-  const unsigned bps = xmodem::kBitsPerSecond[sys_.settings().line_setting >> xmodem::kSpeedShift & 7u];
+  const unsigned bps = kLineBitsPerSecond[line_speed_code(sys_.settings().line_setting)];
   return seconds + static_cast<int>(xmodem::kMostBlockOnLine * xmodem::kBitsOnLinePerByte / bps);
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 // Bits 7-5 of the line-setting byte.
 constexpr speed_t kSettingSpeeds[8] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
-constexpr unsigned kSettingBitsPerSecond[8] = {110, 150, 300, 600, 1200, 2400, 4800, 9600};
 // Bits 1-0: 5, 6, 7 or 8 data bits.
 constexpr tcflag_t kWordLengths[4] = {CS5, CS6, CS7, CS8};
 
@@ -43,7 +42,6 @@ constexpr SpeedName kSpeeds[] = {
 constexpr uint8_t kParityOdd = 0x08;   // line-setting bits 4-3 = 01
 constexpr uint8_t kParityEven = 0x18;  // = 11; 00 and 10 are none
 constexpr uint8_t kMark = 0xFF;        // PARMRK: FF FF is a data FF, FF 00 x an error on x
-constexpr uint8_t kLineSpeedBits = 0x07;
 // The transmitter counts as ready while the kernel holds less than about 50 ms of output.
 constexpr unsigned kOutputAheadDivisor = 200;
 constexpr int kLeastOutputAhead = 16;
@@ -195,9 +193,9 @@ int DeviceLink::apply(uint8_t line_setting) {
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
 
-  const unsigned code = line_setting >> kLineSpeedShift & kLineSpeedBits;
+  const unsigned code = line_speed_code(line_setting);
   speed_t speed = kSettingSpeeds[code];
-  unsigned bits_per_second = kSettingBitsPerSecond[code];
+  unsigned bits_per_second = kLineBitsPerSecond[code];
   if (forced_speed_ != 0) {
     bits_per_second = forced_speed_;
     speed = std::find_if(std::begin(kSpeeds), std::end(kSpeeds),
