@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/raised_flag.h"
 #include "frame/system.h"
 
 namespace zarin {
@@ -37,11 +38,7 @@ void BeepWait::received_bell() {
     return;
   }
   {
-    struct Sounding {
-      bool& on;
-      ~Sounding() { on = false; }
-    } sounding{bell_sounding_};
-    bell_sounding_ = true;
+    const RaisedFlag sounding(bell_sounding_);
     beep();
   }
   bells_behind_ = ring.count_waiting(kBel);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frame/raised_flag.h"
 #include "frame/system.h"
 #include "transfer/disk_pause.h"
 
@@ -114,11 +115,7 @@ void Capture::write_held_bytes() {
 
 void Capture::pause_line() {
   grow();  // room for what arrives while the line is paused
-  pausing_ = true;
-  struct Done {
-    bool& pausing;
-    ~Done() { pausing = false; }
-  } done{pausing_};
+  const RaisedFlag pausing(pausing_);
   pause_for_disk(sys_);
 }
 
@@ -170,11 +167,7 @@ void Capture::close_file_asking_for_diskette() {
 
 void Capture::close_capture() {
   if (closing_) return;  // a SUB or a host request while the line is paused for this close
-  closing_ = true;
-  struct Done {
-    bool& closing;
-    ~Done() { closing = false; }
-  } done{closing_};
+  const RaisedFlag closing(closing_);
   LocalLabel local(sys_.status);
   const bool paused = pauses_for_disk(sys_) && capture_active == 1 && !pausing_;
   if (paused) pause_line();

@@ -35,18 +35,6 @@ inline constexpr std::string_view kCanceled = "Transmission Canceled";
 inline constexpr std::string_view kSendCtrlZ = "Should a CTRL-Z be transmitted? (y or n)  : ";
 }  // namespace transfer_text
 
-// A flag that is up for as long as this lives, on every way out.
-class RaisedFlag {
- public:
-  explicit RaisedFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RaisedFlag() { flag_ = false; }
-  RaisedFlag(const RaisedFlag&) = delete;
-  RaisedFlag& operator=(const RaisedFlag&) = delete;
-
- private:
-  bool& flag_;
-};
-
 // A typed name with its option: "NAME=x" is the name NAME with the option x. A line whose
 // character before the last is not "=" (one ending in "=" among them) is a name alone.
 struct TypedName {

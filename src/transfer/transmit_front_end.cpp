@@ -1,5 +1,6 @@
 // Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM;
 // at the end the closing Ctrl-Z.
+#include "frame/raised_flag.h"
 #include "frame/system.h"
 #include "transfer/transfer_prompts.h"
 #include "transfer/upload.h"
