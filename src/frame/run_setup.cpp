@@ -21,7 +21,7 @@ void LocalCommands::run_setup(uint8_t) {
 
   Serial& serial = sys_.serial;
   serial.publish_handler_settings();
-  // Against the port in use, not the one before: the line follows the record whatever moved it.
+  // Compared with the port in use, not with the record before.
   if ((s.port() == Port::kCom2 ? 1 : 0) != serial.active_port) {
     serial.serial_release();
     serial.serial_select_port();

@@ -57,7 +57,7 @@ class Settings {
   // False when the byte already was the one `on` stands for, so there is nothing to redraw.
   bool set_screen_reverse(bool on);
 
-  // The parser, the key tables and the status line run in ANSI mode only for a switch of 1.
+  // The parser and the key tables run in ANSI mode only for a switch of 1.
   TerminalMode mode() const { return r_.ansi_mode == 1 ? TerminalMode::kAnsi : TerminalMode::kVt52; }
   // The identity report and the cursor keys answer as VT52 only for a switch of 0: the two
   // readings part on a damaged byte alone.
@@ -69,18 +69,20 @@ class Settings {
   // The mode code again from the switch, as the key tables are chosen anew.
   void sync_mode_code();
 
+  // Alt-J and Alt-L set and clear stops as the host does.
   bool tab_stop_at(int col) const { return r_.tab_stops[col] == kTabStop; }
   void set_tab_stop(int col) { r_.tab_stops[col] = kTabStop; }
   void clear_tab_stop(int col) { r_.tab_stops[col] = kNoTabStop; }
   void clear_all_tab_stops() { r_.tab_stops.fill(kNoTabStop); }
 
-  // ---- Changed by a session key (and the general default). Alt-E toggles local echo above.
+  // ---- Changed by a session key (and the general default): Alt-N, Alt-M, and Alt-E for the
+  // local echo above. An XMODEM receive sets transparent receive for its length.
   bool show_escapes() const { return r_.show_escapes == 1; }
   bool transparent_receive() const { return r_.transparent_receive == 1; }
   void set_transparent_receive(bool on) { r_.transparent_receive = on ? 1 : 0; }
   // Any byte but 0 keeps a capture open through a SUB.
   bool sub_ends_capture() const { return r_.transparent_receive == 0; }
-  // The toggles turn only a 0 on: any other byte turns off.
+  // These two turn only a 0 on: any other byte turns off.
   void toggle_local_echo() { r_.local_echo = r_.local_echo == 0 ? 1 : 0; }
   void toggle_transparent_receive() { r_.transparent_receive = r_.transparent_receive == 0 ? 1 : 0; }
   // While escapes are shown auto wrap is forced on; switching back restores what it was.
@@ -118,10 +120,12 @@ class Settings {
 
   // ---- What a reset puts back.
   // A restart (Ctrl-F10, or the host's reset to initial state) loads PARAMS.DAT again, so
-  // whatever the host or a session key changed goes back to what was stored. The general
-  // default of SETUP A puts back the switches (from the default switches), the line, the
-  // answerback's start, the turnaround, the mode code, shown escapes and transparent receive,
-  // and leaves the rest; the tab default puts back the tab stops.
+  // whatever the host or a session key changed goes back to what was stored (a file gone
+  // meanwhile is created anew from the settings as they stand). The general default of
+  // SETUP A puts back the switches (from the default switches), the line, the answerback's
+  // start, the turnaround, the mode code, shown escapes and transparent receive, and leaves
+  // the rest; the tab default puts back the tab stops. The end of the program turns screen
+  // reverse off, so that the screen it leaves is in normal colours.
   void restore_general_default();
   void restore_tab_default() { r_.tab_stops = tab_default_table(); }
 
