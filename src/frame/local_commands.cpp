@@ -18,8 +18,6 @@ constexpr uint8_t kTypedDelete = 0x7F;
 constexpr uint8_t kFirstMacroKey = 0x68;  // Alt-F1 sends macro 1 ...
 constexpr uint8_t kLastMacroKey = 0x71;   // ... Alt-F10 macro 10
 
-uint8_t toggled(uint8_t flag) { return flag == 0 ? 1 : 0; }
-
 }  // namespace
 
 const std::array<LocalCommands::Action, kKeyCodes> LocalCommands::local_command_table = [] {
@@ -95,24 +93,14 @@ void LocalCommands::send_device_attributes(uint8_t) { sys_.emulator.send_identit
 void LocalCommands::send_answerback(uint8_t) { sys_.emulator.send_answerback(); }
 
 void LocalCommands::toggle_local_echo(uint8_t) {
-  sys_.settings().local_echo = toggled(sys_.settings().local_echo);
+  sys_.settings().toggle_local_echo();
 }
 
-// While escapes are shown auto wrap is forced on; switching back restores what it was.
-void LocalCommands::toggle_show_escapes(uint8_t) {
-  SettingsRecord& s = sys_.settings();
-  if (s.show_escapes == 1) {
-    s.show_escapes = 0;
-    s.auto_wrap = s.saved_auto_wrap;
-  } else {
-    s.saved_auto_wrap = s.auto_wrap;
-    s.auto_wrap = 1;
-    s.show_escapes = 1;
-  }
-}
+void LocalCommands::toggle_show_escapes(uint8_t) { sys_.settings().toggle_show_escapes(); }
 
 void LocalCommands::toggle_transparent_receive(uint8_t) {
-  sys_.serial.set_transparent_receive(toggled(sys_.settings().transparent_receive));
+  sys_.settings().toggle_transparent_receive();
+  sys_.serial.publish_handler_settings();
 }
 
 // Acts as a received XON, which does nothing while automatic XON/XOFF is off.

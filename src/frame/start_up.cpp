@@ -114,7 +114,7 @@ void Frame::restart_steps() {
     throw EarlyExitRequest{};
   }
   if (sys_.setup.setup_entry(1) == kLoadFailed) throw EarlyExitRequest{};
-  if (sys_.settings().record_version != kRecordVersion) {
+  if (!sys_.settings().current_version()) {
     dos_write_text(sys_.pc.video, "\n\r");
     dos_write_text(sys_.pc.video, frame_text::kOldVersion1);
     write_dos_line(frame_text::kOldVersion2);
@@ -152,7 +152,7 @@ void Frame::run_from(const ReentryRequest& entry) {
 }
 
 void Frame::select_mode_key_table() {
-  sys_.settings().mode_code = sys_.settings().ansi_mode == 1 ? 0 : 2;
+  sys_.settings().sync_mode_code();
   sys_.emulator.set_mode_key_tables(sys_.emulator.mode_normal_table());
 }
 
@@ -170,7 +170,7 @@ void Frame::install_handlers(bool keep_received) {
     sys_.emulator.drop_partial_character();
   }
   sys_.status.status_line_redraw();
-  t.set_attributes_for_screen(sys_.settings().screen_reverse);
+  t.set_attributes_for_screen(sys_.settings().screen_reverse());
 }
 
 void Frame::early_exit() {
@@ -196,7 +196,7 @@ void Frame::termination_steps() {
     sys_.pc.video.video_set_page(0);
   }
   sys_.capture.close_at_end();
-  sys_.settings().screen_reverse = 0;
+  sys_.settings().set_screen_reverse(false);
   sys_.emulator.reset_terminal_state();  // the whole emulation area is cleared, from row 0
   sys_.screen.clear_screen_area();
   sys_.screen.clear_status_row();

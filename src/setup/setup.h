@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup/settings_record.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -45,7 +45,7 @@ class Setup {
   void select_general_default();
   void select_tab_default();
 
-  SettingsRecord settings;
+  Settings settings;
   uint8_t setup_page = 1;  // the page the SETUP screens draw on; 0 on a monochrome adapter
 
  private:

@@ -59,7 +59,7 @@ void SetupScreens::draw_setup_a() {
 }
 
 void SetupScreens::draw_tab_row() {
-  const auto& tabs = sys_.settings().tab_stops;
+  const auto& tabs = sys_.settings().record().tab_stops;
   screen_.clear_row(kSetupTabRow);
   for (int col = 0; col < kColumns; ++col) {
     if (tabs[col] == 0) continue;
@@ -70,7 +70,7 @@ void SetupScreens::draw_tab_row() {
 }
 
 void SetupScreens::show_turnaround() {
-  const uint8_t c = sys_.settings().turnaround_char;
+  const uint8_t c = sys_.settings().turnaround_char();
   std::array<char, kTurnaroundTemplate.size()> text{};
   kTurnaroundTemplate.copy(text.data(), text.size());
   format_decimal3(c, std::span<char, 3>(text.data(), 3));
@@ -108,7 +108,7 @@ SetupScreens::Next SetupScreens::setup_a_loop() {
 SetupScreens::Next SetupScreens::go_to_setup_b() { return Next::kSetupB; }
 
 SetupScreens::Next SetupScreens::toggle_tab_stop() {
-  uint8_t& stop = sys_.settings().tab_stops[screen_.cursor().col];
+  uint8_t& stop = sys_.settings().record().tab_stops[screen_.cursor().col];
   const bool was_set = stop == kTabStop;
   stop = was_set ? 0 : kTabStop;
   screen_.write_glyph(was_set ? ' ' : 'T', kScreenTextReverse);
@@ -116,7 +116,7 @@ SetupScreens::Next SetupScreens::toggle_tab_stop() {
 }
 
 SetupScreens::Next SetupScreens::clear_all_tabs() {
-  sys_.settings().tab_stops.fill(0);
+  sys_.settings().clear_all_tab_stops();
   draw_tab_row();
   return Next::kStay;
 }
@@ -156,13 +156,13 @@ SetupScreens::Next SetupScreens::tab_default() {
 }
 
 SetupScreens::Next SetupScreens::increment_turnaround() {
-  ++sys_.settings().turnaround_char;
+  ++sys_.settings().record().turnaround_char;
   show_turnaround();
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::decrement_turnaround() {
-  --sys_.settings().turnaround_char;
+  --sys_.settings().record().turnaround_char;
   show_turnaround();
   return Next::kStay;
 }
@@ -170,9 +170,9 @@ SetupScreens::Next SetupScreens::decrement_turnaround() {
 SetupScreens::Next SetupScreens::tab_to_next_stop() {
   const CursorPos at = screen_.cursor();
   if (at.col >= kLastColumn) return Next::kStay;
-  const auto& tabs = sys_.settings().tab_stops;
+  const Settings& s = sys_.settings();
   int col = at.col + 1;
-  while (col < kLastColumn && tabs[col] != kTabStop) ++col;
+  while (col < kLastColumn && !s.tab_stop_at(col)) ++col;
   screen_.set_cursor(at.row, col);
   return Next::kStay;
 }

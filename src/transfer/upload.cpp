@@ -35,10 +35,10 @@ bool Upload::send_file(Run& run, const OpenFile& file) {
 }
 
 void Upload::send_file_byte(Run& run, uint8_t b) {
-  SettingsRecord& s = sys_.settings();
+  Settings& s = sys_.settings();
   if (run.text_upload == 1) {
     if (run.set_turnaround_next == 1) {
-      s.turnaround_char = b;  // in memory: a later store in SETUP A keeps it
+      s.set_turnaround_char(b);  // in memory: a later store in SETUP A keeps it
       run.set_turnaround_next = 0;
       return;
     }
@@ -55,7 +55,7 @@ void Upload::send_file_byte(Run& run, uint8_t b) {
   run.after_cr = b == kCr;
   if (lf_of_cr_lf) return;
   if (b == kLf) b = kCr;
-  if (b == kCr && s.turnaround_char != 0) run.awaiting_turnaround = 1;
+  if (b == kCr && s.turnaround_char() != 0) run.awaiting_turnaround = 1;
   sys_.serial.serial_send_byte(b);
 }
 
@@ -72,7 +72,7 @@ bool Upload::service(Run& run) {
     if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
       const uint8_t last = sys_.term().last_received;
       if (last == kSub) return false;
-      if (last == sys_.settings().turnaround_char) run.awaiting_turnaround = 0;
+      if (last == sys_.settings().turnaround_char()) run.awaiting_turnaround = 0;
       continue;
     }
     const bool held = (run.text_upload == 1 && run.awaiting_turnaround == 1) || sys_.serial.host_xoff() == 1;

@@ -34,34 +34,34 @@ struct Running : SimSystem {
 TEST(LocalCommands, TogglesChangeTheRecordInMemoryOnly) {
   Running s;
   s.key(kAltE);
-  EXPECT_EQ(s.sys.settings().local_echo, 1);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 1);
   s.key(kAltE);
-  EXPECT_EQ(s.sys.settings().local_echo, 0);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 0);
   s.key(kAltM);
-  EXPECT_EQ(s.sys.settings().transparent_receive, 1);
+  EXPECT_EQ(s.sys.settings().record().transparent_receive, 1);
   s.key(kAltM);
-  EXPECT_EQ(s.sys.settings().transparent_receive, 0);
+  EXPECT_EQ(s.sys.settings().record().transparent_receive, 0);
   EXPECT_EQ(beeps(s), 0);
 }
 
 TEST(LocalCommands, ShowEscapesForcesAutoWrapAndTwiceRestoresIt) {
   for (uint8_t wrap : {0, 1}) {
     Running s;
-    s.sys.settings().auto_wrap = wrap;
+    s.sys.settings().record().auto_wrap = wrap;
     s.key(kAltN);
-    EXPECT_EQ(s.sys.settings().show_escapes, 1);
-    EXPECT_EQ(s.sys.settings().auto_wrap, 1);
-    s.sys.settings().auto_wrap = 1;
+    EXPECT_EQ(s.sys.settings().record().show_escapes, 1);
+    EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
+    s.sys.settings().record().auto_wrap = 1;
     s.key(kAltN);
-    EXPECT_EQ(s.sys.settings().show_escapes, 0);
-    EXPECT_EQ(s.sys.settings().auto_wrap, wrap);
+    EXPECT_EQ(s.sys.settings().record().show_escapes, 0);
+    EXPECT_EQ(s.sys.settings().record().auto_wrap, wrap);
   }
 }
 
 TEST(LocalCommands, FixedByteKeysSendEvenWithTheKeyboardLocked) {
   Running s;
   s.sys.term().keyboard_locked = 1;
-  s.sys.settings().backspace_sends_bs = 0;
+  s.sys.settings().record().backspace_sends_bs = 0;
   s.key(kCtrl2);
   s.key(kShiftTab);
   s.key(kAltEquals);
@@ -73,11 +73,11 @@ TEST(LocalCommands, LocalCommandsWorkWithTheKeyboardLocked) {
   Running s;
   s.sys.term().keyboard_locked = 1;
   s.key(kAltE);
-  EXPECT_EQ(s.sys.settings().local_echo, 1);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 1);
   s.sim.keyboard.press_extended(kCtrlF1);
   s.sim.keyboard.type("L\x1B");
   s.sys.keys.poll_keyboard();
-  EXPECT_EQ(s.sys.settings().turnaround_char, '%');
+  EXPECT_EQ(s.sys.settings().record().turnaround_char, '%');
   s.sim.keyboard.type("x");  // a typed character is refused
   s.sys.keys.poll_keyboard();
   EXPECT_EQ(s.sent(), "");
@@ -87,13 +87,13 @@ TEST(LocalCommands, LocalCommandsWorkWithTheKeyboardLocked) {
 TEST(LocalCommands, AnsiOnlyCommandsBeepInVt52Mode) {
   for (uint8_t code : {kAltQ, kAltW, kAltY, kAltU, kAltJ, kAltL}) {
     Running s;
-    s.sys.settings().ansi_mode = 0;
+    s.sys.settings().record().ansi_mode = 0;
     s.sys.frame.select_mode_key_table();
-    const auto tabs = s.sys.settings().tab_stops;
+    const auto tabs = s.sys.settings().record().tab_stops;
     s.key(code);
     EXPECT_EQ(beeps(s), 1) << int(code);
     EXPECT_EQ(s.sent(), "") << int(code);
-    EXPECT_EQ(s.sys.settings().tab_stops, tabs) << int(code);
+    EXPECT_EQ(s.sys.settings().record().tab_stops, tabs) << int(code);
   }
 }
 
@@ -103,7 +103,7 @@ TEST(LocalCommands, PrinterAndAnswerbackKeysBeepInKeypadMode) {
       Running s;
       s.sim.printers.configured = 1;
       s.sys.frame.printer_count = 1;
-      s.sys.settings().answerback_text[0] = 'Z';
+      s.sys.settings().record().answerback_text[0] = 'Z';
       s.sys.term().key_table = table;
       s.key(code);
       EXPECT_EQ(beeps(s), 1) << int(code);
@@ -115,9 +115,9 @@ TEST(LocalCommands, PrinterAndAnswerbackKeysBeepInKeypadMode) {
 
 TEST(LocalCommands, AnswerbackKeySendsTheMessage) {
   Running s;
-  s.sys.settings().answerback_delimiter = '/';
+  s.sys.settings().record().answerback_delimiter = '/';
   const std::string text = "HI/xyz";
-  std::copy(text.begin(), text.end(), s.sys.settings().answerback_text.begin());
+  std::copy(text.begin(), text.end(), s.sys.settings().record().answerback_text.begin());
   s.key(kAltB);
   EXPECT_EQ(s.sent(), "HI");
 }
@@ -130,7 +130,7 @@ TEST(LocalCommands, CursorKeysOfTheKeypadTablesSendTheirString) {
   };
   for (const auto& c : cases) {
     Running s;
-    s.sys.settings().ansi_mode = c.ansi;
+    s.sys.settings().record().ansi_mode = c.ansi;
     s.sys.term().cursor_key_mode = c.application;
     s.sys.term().key_table = c.table;
     s.key(kUp);
@@ -165,7 +165,7 @@ TEST(LocalCommands, ReportKeysSendWhatTheHostWouldGet) {
            },
            "\x1B[?11n"},
           {"VT102 identity", kAltU, [](Running&) {}, "\x1B[?6c"},
-          {"VT100 identity", kAltU, [](Running& s) { s.sys.settings().vt100_identity = 1; }, "\x1B[?1;0c"},
+          {"VT100 identity", kAltU, [](Running& s) { s.sys.settings().record().vt100_identity = 1; }, "\x1B[?1;0c"},
       };
   for (const auto& c : cases) {
     Running s;
@@ -199,7 +199,7 @@ TEST(LocalCommands, PrinterKeys) {
   EXPECT_EQ(s.sim.printers.output[0], "G" + std::string(79, ' ') + "\n\r");
   EXPECT_EQ(s.cursor(), (CursorPos{2, 1}));
   s.sim.printers.output[0].clear();
-  s.sys.settings().print_form_feed = 0;
+  s.sys.settings().record().print_form_feed = 0;
   s.key(kCtrlF5);
   EXPECT_EQ(s.sim.printers.output[0].size(), 24u * 82u);
 }
@@ -221,7 +221,7 @@ TEST(LocalCommands, BreakKeyHoldsTheLineInTheSpacingState) {
   EXPECT_EQ(s.port(0).break_changes, (std::vector<bool>{true, false}));
   EXPECT_EQ(s.sent(), "");
   Running eot;
-  eot.sys.settings().break_with_eot = 1;
+  eot.sys.settings().record().break_with_eot = 1;
   eot.key(kCtrlF7);
   EXPECT_EQ(eot.sent(), "\x04");
 }
@@ -230,23 +230,23 @@ TEST(LocalCommands, TabKeysSetAtTheCursorAndClearAll) {
   Running s;
   s.sim.video.video_set_cursor(4, 13);
   s.key(kAltJ);
-  EXPECT_EQ(s.sys.settings().tab_stops[13], kTabStop);
+  EXPECT_EQ(s.sys.settings().record().tab_stops[13], kTabStop);
   s.key(kAltL);
-  for (uint8_t b : s.sys.settings().tab_stops) EXPECT_EQ(b, 0);
+  for (uint8_t b : s.sys.settings().record().tab_stops) EXPECT_EQ(b, 0);
 }
 
 TEST(LocalCommands, AltXEndsTheHostHoldOnlyWithAutoXonXoff) {
   Running s;
-  test::set_host_xoff(s.sys.serial, s.sys.settings(), 1);
+  test::set_host_xoff(s.sys.serial, s.sys.settings().record(), 1);
   s.sys.status.show_xoff_mark(true);
   s.key(kAltX);
   EXPECT_EQ(s.sys.serial.host_xoff(), 0);
   EXPECT_EQ(s.sim.video.cell(24, 41).ch, ' ');
 
   Running off;
-  off.sys.settings().auto_xon_xoff = 0;
+  off.sys.settings().record().auto_xon_xoff = 0;
   off.sys.serial.publish_handler_settings();
-  test::set_host_xoff(off.sys.serial, off.sys.settings(), 1);
+  test::set_host_xoff(off.sys.serial, off.sys.settings().record(), 1);
   off.key(kAltX);
   EXPECT_EQ(off.sys.serial.host_xoff(), 1);
 }
@@ -308,7 +308,7 @@ TEST(RunSetup, ReinitialisesThePortOnlyWhenTheLineChanged) {
     s.sim.keyboard.type(c.keys + "\x1B");
     s.sys.local_commands.run_setup();
     EXPECT_EQ(s.port(0).initialisations - before, c.reinitialised ? 1 : 0) << c.name;
-    EXPECT_EQ(s.port(0).line_setting, s.sys.settings().line_setting) << c.name;
+    EXPECT_EQ(s.port(0).line_setting, s.sys.settings().record().line_setting) << c.name;
     EXPECT_EQ(s.port(0).handler, &s.sys.serial) << c.name;
     EXPECT_EQ(s.sys.serial.active_port, c.port_after) << c.name;
   }
@@ -324,7 +324,7 @@ TEST(RunSetup, ASpeedChangeKeepsTheScreenAndCursor) {
   s.sim.keyboard.type("57\x1B");
   s.sys.local_commands.run_setup();
   s.sim.video.save_page(0, after.data());
-  EXPECT_EQ(s.sys.settings().line_setting, 0xA3);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0xA3);
   EXPECT_EQ(s.port(0).line_setting, 0xA3);
   EXPECT_EQ(after, before);
   EXPECT_EQ(s.cursor(), cursor);
@@ -363,14 +363,14 @@ TEST(RunSetup, AFlowLevelChangeSendsXonAndDropsWaitingBytes) {
   s.host("waiting");
   s.sim.keyboard.type("5" + std::string(39, ' ') + "6\x1B");
   s.sys.local_commands.run_setup();
-  EXPECT_EQ(s.sys.settings().high_xoff_level, 0);
+  EXPECT_EQ(s.sys.settings().record().high_xoff_level, 0);
   EXPECT_EQ(s.sys.serial.rx.xoff_level(), 196);
   EXPECT_EQ(s.sys.serial.rx.xon_level(), 25);
   EXPECT_EQ(s.sent(), "\x11");
   EXPECT_TRUE(s.sys.serial.rx_empty());
 
   Running quiet;  // without automatic XON/XOFF the XON is kept off the line
-  quiet.sys.settings().auto_xon_xoff = 0;
+  quiet.sys.settings().record().auto_xon_xoff = 0;
   quiet.sys.serial.publish_handler_settings();
   quiet.sim.keyboard.type("5" + std::string(39, ' ') + "6\x1B");
   quiet.sys.local_commands.run_setup();
@@ -389,7 +389,7 @@ TEST(RunSetup, SwitchingAutomaticXonXoffOffReleasesBothSides) {
   ASSERT_EQ(s.sent(), "\x13\x11\x13");
   s.sim.keyboard.type("5" + std::string(13, ' ') + "6\x1B");
   s.sys.local_commands.run_setup();
-  EXPECT_EQ(s.sys.settings().auto_xon_xoff, 0);
+  EXPECT_EQ(s.sys.settings().record().auto_xon_xoff, 0);
   EXPECT_EQ(s.sent(), "\x13\x11\x13\x11");
   EXPECT_FALSE(s.sys.serial.rx.xoff_sent());
   EXPECT_EQ(s.sys.serial.host_xoff(), 0);
@@ -441,7 +441,7 @@ TEST(RunSetup, Vt52ModeSwitchesTheKeyTablesAndEndsTheKeypadMode) {
   s.sys.local_commands.run_setup();
   EXPECT_EQ(s.sys.term().key_table, KeyTableId::kVt52Normal);
   EXPECT_EQ(s.sys.term().mode_key_table, KeyTableId::kVt52Normal);
-  EXPECT_EQ(s.sys.settings().mode_code, 2);
+  EXPECT_EQ(s.sys.settings().record().mode_code, 2);
   EXPECT_EQ(s.sim.video.cell(24, 40).ch, ' ');
   s.key(kUp);
   EXPECT_EQ(s.sent(), "\x1B" "A");

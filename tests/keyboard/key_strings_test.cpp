@@ -164,7 +164,7 @@ TEST(KeyStrings, CursorKeysOfTheKeypadTablesFollowTheModes) {
   };
   for (const CursorCase& c : cases) {
     SimSystem s;
-    s.sys.settings().ansi_mode = c.ansi;
+    s.sys.settings().record().ansi_mode = c.ansi;
     s.sys.term().cursor_key_mode = c.cursor_key_mode;
     s.sys.keys.send_cursor_key(key_code::kUp);
     s.sys.keys.send_cursor_key(key_code::kLeft);

@@ -30,7 +30,7 @@ TEST(TypedKeys, BackspaceSendsDelUnlessTheSettingSaysBs) {
   struct Case { uint8_t backspace_sends_bs; const char* sent; } cases[] = {{0, "\x7f"}, {1, "\b"}};
   for (const Case& c : cases) {
     SimSystem s;
-    s.sys.settings().backspace_sends_bs = c.backspace_sends_bs;
+    s.sys.settings().record().backspace_sends_bs = c.backspace_sends_bs;
     s.sim.keyboard.type("\b");
     press_all(s);
     // The fixed-byte keys send the same whatever the setting.
@@ -57,8 +57,8 @@ TEST(TypedKeys, NewLineModeAddsLfAndLocalEchoShowsCrLf) {
   };
   for (const EchoCase& c : cases) {
     SimSystem s;
-    s.sys.settings().new_line_mode = c.new_line_mode;
-    s.sys.settings().local_echo = c.local_echo;
+    s.sys.settings().record().new_line_mode = c.new_line_mode;
+    s.sys.settings().record().local_echo = c.local_echo;
     s.sim.video.video_set_cursor(3, 0);
     s.sim.keyboard.type("ab\rc");
     press_all(s);
@@ -71,8 +71,8 @@ TEST(TypedKeys, NewLineModeAddsLfAndLocalEchoShowsCrLf) {
 
 TEST(TypedKeys, KeyStringsGetNeitherLfNorEcho) {
   SimSystem s;
-  s.sys.settings().new_line_mode = 1;
-  s.sys.settings().local_echo = 1;
+  s.sys.settings().record().new_line_mode = 1;
+  s.sys.settings().record().local_echo = 1;
   s.sys.term().key_table = KeyTableId::kAnsiKeypad;
   s.sim.keyboard.press_extended(0x77);  // Ctrl-Home: keypad 5, then a line feed byte
   s.sim.keyboard.press_extended(0x5B);  // Shift-F8: Enter
@@ -85,7 +85,7 @@ TEST(TypedKeys, KeyStringsGetNeitherLfNorEcho) {
 TEST(TypedKeys, LockedKeyboardRefusesCharactersAndKeyStrings) {
   SimSystem s;
   s.sys.term().keyboard_locked = 1;
-  s.sys.settings().local_echo = 1;
+  s.sys.settings().record().local_echo = 1;
   s.sim.keyboard.type("x");
   s.sim.keyboard.press_extended(0x3B);  // F1
   press_all(s);
@@ -112,7 +112,7 @@ TEST(TypedKeys, ADeadLineRefusesWhatWouldGoToItWithABeep) {
   SimSystem s;
   SimPort& com1 = s.sim.serial.ports[0];
   com1.dead = true;
-  s.sys.settings().local_echo = 1;
+  s.sys.settings().record().local_echo = 1;
   s.sim.keyboard.type("x");
   s.sim.keyboard.press_extended(0x3B);  // F1
   s.sim.keyboard.press_extended(0x0F);  // Shift-Tab: a fixed byte
@@ -178,7 +178,7 @@ TEST(TypedCharacters, APcByteGoesToAUtf8HostInUtf8) {
 TEST(TypedCharacters, EchoShowsTheGlyphOrTheSubstitute) {
   for (bool utf8 : {false, true}) {
     SimSystem s;
-    s.sys.settings().local_echo = 1;
+    s.sys.settings().record().local_echo = 1;
     s.sys.emulator.set_host_utf8(utf8);
     for (char32_t ch : {U'\u00E9', U'\u2190', U'\u20AC', U'\u2500'}) s.sim.keyboard.type_character(ch);
     press_all(s);

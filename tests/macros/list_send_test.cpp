@@ -180,7 +180,7 @@ TEST(MacroKeys, TheEditorsSendTheCursorLineAndGoStraightBackToTheEmulator) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Lists s;
-    s.sys.settings().block_cursor = 1;  // not applied yet: leaving the editor applies it
+    s.sys.settings().record().block_cursor = 1;  // not applied yet: leaving the editor applies it
     s.sys.screen.clear_status_row();
     int shown_page = -1;
     s.line().answer = [&](uint8_t) {

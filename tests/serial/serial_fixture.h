@@ -9,7 +9,7 @@ namespace zarin::test {
 
 struct InstalledLine {
   explicit InstalledLine(uint8_t high_xoff_level = 1) {
-    sys().settings().high_xoff_level = high_xoff_level;
+    sys().settings().record().high_xoff_level = high_xoff_level;
     serial().serial_select_port();
     serial().apply_flow_levels();
     serial().serial_install();

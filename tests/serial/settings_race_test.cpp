@@ -15,7 +15,7 @@ constexpr uint8_t kAltM = 0x32;
 TEST(SettingsRace, ReceiverSeesOnlyWhatTheMainThreadPublished) {
   RealLine line("exec:yes 0123456789 | head -c 3000000");
   Serial& serial = line.serial();
-  SettingsRecord& s = line.sys().settings();
+  SettingsRecord& s = line.sys().settings().record();
   std::string got;
   long rounds = 0;
   const bool ended = line.wait_until(

@@ -97,8 +97,8 @@ TEST(UserMemory, ALongerFileLoadsAndStoreRewritesOnlyItsFirstBytes) {
   const std::string tail(35, 'T');
   write_file(s.sim.path("params.dat"), image + tail);
   EXPECT_EQ(load(s).result, kLoadOk);
-  EXPECT_EQ(s.sys.settings().auto_wrap, 1);
-  s.sys.settings().margin_bell = 1;
+  EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
+  s.sys.settings().record().margin_bell = 1;
   EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreOk);
   const std::string file = read_file(s.sim.path("params.dat"));
   ASSERT_EQ(file.size(), 200u);
@@ -112,7 +112,7 @@ TEST(UserMemory, AnExistingFileIsFoundWhateverItsCase) {
   image[0x0B] = 1;  // local echo
   write_file(s.sim.path("PARAMS.DAT"), image);
   EXPECT_EQ(load(s).result, kLoadOk);
-  EXPECT_EQ(s.sys.settings().local_echo, 1);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 1);
   EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreOk);
   struct stat st;
   EXPECT_NE(stat(s.sim.path("params.dat").c_str(), &st), 0) << "no second file beside PARAMS.DAT";
@@ -125,28 +125,28 @@ TEST(UserMemory, LoadAppliesStopBitsAndTheUkSet) {
   image[0x08] = 1;  // UK set
   write_file(s.sim.path("params.dat"), image);
   EXPECT_EQ(load(s).result, kLoadOk);
-  EXPECT_EQ(s.sys.settings().line_setting, 0x87);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0x87);
   EXPECT_EQ(s.sys.term().g0_set, kUkSet);
   EXPECT_EQ(s.sys.term().g1_set, kUkSet);
 
   // A later recall of a file without them does not switch the sets back.
   write_file(s.sim.path("params.dat"), defaults_image());
   s.sys.setup.recall_user_memory();
-  EXPECT_EQ(s.sys.settings().uk_character_set, 0);
+  EXPECT_EQ(s.sys.settings().record().uk_character_set, 0);
   EXPECT_EQ(s.sys.term().g0_set, kUkSet);
 }
 
 TEST(UserMemory, RecallOfAMissingFilePromptsUntilGivenUp) {
   SimSystem s;
   s.sys.frame.data_directory = s.sim.dir + "/";
-  s.sys.settings().margin_bell = 1;
+  s.sys.settings().record().margin_bell = 1;
   s.sim.keyboard.type(" ");            // try again: still missing
   s.sim.keyboard.press_extended(0x3B);  // F1 gives up
   s.sys.setup.recall_user_memory();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
   EXPECT_EQ(s.row(22, 1), setup_text::kRecallPrompt);
   EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 2);
-  EXPECT_EQ(s.sys.settings().margin_bell, 1);
+  EXPECT_EQ(s.sys.settings().record().margin_bell, 1);
   EXPECT_EQ(s.sim.video.displayed_page(), 1);
 }
 
@@ -165,16 +165,16 @@ TEST(UserMemory, RecallOfAShortOrUnreadableFileKeepsTheRecord) {
     SimSystem s;
     s.sys.frame.data_directory = s.sim.dir + "/";
     f.make(s.sim.path("params.dat"));
-    s.sys.settings().margin_bell = 1;
-    const SettingsRecord before = s.sys.settings();
+    s.sys.settings().record().margin_bell = 1;
+    const SettingsRecord before = s.sys.settings().record();
     s.sim.keyboard.press_extended(0x3B);  // F1 gives up
     s.sys.setup.recall_user_memory();
     EXPECT_EQ(s.row(22, 1), setup_text::kRecallPrompt) << f.name;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.sys.settings().bytes()), kSettingsSize),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.sys.settings().record().bytes()), kSettingsSize),
               std::string(reinterpret_cast<const char*>(before.bytes()), kSettingsSize))
         << f.name;
-    EXPECT_EQ(s.sys.settings().ansi_mode, 1) << f.name;
-    EXPECT_EQ(s.sys.settings().auto_xon_xoff, 1) << f.name;
+    EXPECT_EQ(s.sys.settings().record().ansi_mode, 1) << f.name;
+    EXPECT_EQ(s.sys.settings().record().auto_xon_xoff, 1) << f.name;
   }
 }
 
@@ -185,15 +185,15 @@ TEST(UserMemory, RecallTakesAnOldVersionWithoutComplaint) {
   image[160] = static_cast<char>(0x80);
   write_file(s.sim.path("params.dat"), image);
   s.sys.setup.recall_user_memory();
-  EXPECT_EQ(s.sys.settings().record_version, 0x80);
+  EXPECT_EQ(s.sys.settings().record().record_version, 0x80);
 }
 
 TEST(UserMemory, StoreIntoAnUnwritablePlaceFailsAndKeepsTheRecord) {
   SimSystem s;
   s.sys.frame.data_directory = s.sim.dir + "/missing/";
-  s.sys.settings().auto_wrap = 1;
+  s.sys.settings().record().auto_wrap = 1;
   EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreFailed);
-  EXPECT_EQ(s.sys.settings().auto_wrap, 1);
+  EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
 }
 
 // The stored file keeps its mode and owner; a link planted at the name the store once used for
@@ -232,10 +232,10 @@ TEST(UserMemory, StoreKeepsTheFilesModeAndOwnerAndFollowsNoPlantedLink) {
     c.prepare(s);
     struct stat before;
     ASSERT_EQ(stat(s.sim.path("params.dat").c_str(), &before), 0);
-    s.sys.settings().margin_bell = 1;
+    s.sys.settings().record().margin_bell = 1;
     EXPECT_EQ(s.sys.setup.store_user_memory(), c.result);
     const std::string file = read_file(s.sim.path("params.dat"));
-    EXPECT_EQ(file, c.result == kStoreOk ? std::string(reinterpret_cast<const char*>(s.sys.settings().bytes()), kSettingsSize) : old);
+    EXPECT_EQ(file, c.result == kStoreOk ? std::string(reinterpret_cast<const char*>(s.sys.settings().record().bytes()), kSettingsSize) : old);
     struct stat after;
     ASSERT_EQ(stat(s.sim.path("params.dat").c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);
@@ -247,7 +247,7 @@ TEST(UserMemory, StoreKeepsTheFilesModeAndOwnerAndFollowsNoPlantedLink) {
 
 TEST(UserMemory, GeneralDefaultResetsSwitchesAndTerminalStateOnly) {
   SimSystem s;
-  SettingsRecord& r = s.sys.settings();
+  SettingsRecord& r = s.sys.settings().record();
   r.auto_wrap = 1;
   r.margin_bell = 1;
   r.answerback_delimiter = '!';

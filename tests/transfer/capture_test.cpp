@@ -261,7 +261,7 @@ TEST(Capture, AHomeRelativeNameIsCreatedInTheHomeDirectory) {
 TEST(Capture, TheLineIsPausedAroundEveryWriteOnAPcJr) {
   Transfers s;
   s.sys.frame.machine_model = kModelPcJr;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.command(kCtrlF3, "cap.txt\r");
   s.host("\n" + payload(130));
   s.drain();
@@ -316,7 +316,7 @@ TEST(Capture, AFloodTakenInRunsReachesTheFileByteForByte) {
     if (c.general_paths_only) s.sys.use_general_paths_only();
     if (c.pc_jr) {
       s.sys.frame.machine_model = kModelPcJr;
-      s.sys.settings().auto_xon_xoff = 1;
+      s.sys.settings().record().auto_xon_xoff = 1;
     }
     s.command(kCtrlF3, "cap.txt\r");
     s.host("\n");

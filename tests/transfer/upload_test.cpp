@@ -120,7 +120,7 @@ TEST(Upload, ATextUploadWaitsForTheTurnaroundAfterEachLineEnd) {
   for (const std::string file : {"l1\r\nl2\r\n", "l1\nl2\n"}) {
     SCOPED_TRACE(file[2] == '\r' ? "CR LF" : "LF");
     Uploads s;
-    s.sys.settings().turnaround_char = '$';
+    s.sys.settings().record().turnaround_char = '$';
     s.write_file("up.txt", file);
     s.sim.machine.at(kSecond, [&] {
       EXPECT_EQ(s.sent(), "l1\r") << "held for the host's $";
@@ -145,7 +145,7 @@ TEST(Upload, TheTurnaroundIsSeenInTheMiddleOfTheHostsText) {
   for (const std::string answer : {"$ ", "ok $ more text"}) {
     SCOPED_TRACE(answer);
     Uploads s;
-    s.sys.settings().turnaround_char = '$';
+    s.sys.settings().record().turnaround_char = '$';
     s.write_file("up.txt", "l1\nl2\n");
     s.sim.machine.at(kSecond, [&] { s.host("\r\n" + answer); });
     s.sim.machine.at(2 * kSecond, [&] { s.host("\r\n" + answer); });
@@ -160,7 +160,7 @@ TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
   for (const auto& [turnaround, name] : {std::pair<uint8_t, std::string>{0, "up.txt=t"}, {'$', "up.txt"}}) {
     SCOPED_TRACE(name + (turnaround ? " with $" : " with 0"));
     Uploads s;
-    s.sys.settings().turnaround_char = turnaround;
+    s.sys.settings().record().turnaround_char = turnaround;
     s.write_file("up.txt", "l1\r\nl2\r\n");
     const uint64_t start = s.now();
     s.upload(name, turnaround ? "n\r" : "");
@@ -172,7 +172,7 @@ TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
 
 TEST(Upload, TheScreenAndTheClockKeepGoingWhileAnUploadSends) {
   Uploads s;
-  s.sys.settings().show_clock = 1;
+  s.sys.settings().record().show_clock = 1;
   const std::string text = payload(60 * 1024);
   s.write_file("up.txt", text);
   std::set<std::string> clocks;
@@ -216,7 +216,7 @@ TEST(Upload, InFileCommandsOnlyInATextUpload) {
   const uint64_t start = s.now();
   s.upload("up.txt=T", "");
   EXPECT_EQ(s.sent(), "abc");
-  EXPECT_EQ(s.sys.settings().turnaround_char, '>');
+  EXPECT_EQ(s.sys.settings().record().turnaround_char, '>');
   EXPECT_GE(s.now() - start, kSecond) << "02h pauses a second";
   EXPECT_LT(s.now() - start, 2 * kSecond);
 }
@@ -261,7 +261,7 @@ TEST(Upload, OtherKeysAreThrownAway) {
 
 TEST(Upload, TheHostsXoffHoldsTheUpload) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abcdef");
   s.host("\x13");
   s.sim.machine.at(2 * kSecond, [&] {
@@ -277,7 +277,7 @@ TEST(Upload, TheHostsXoffHoldsTheUpload) {
 
 TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abcdef");
   s.host("\x13");
   s.drain();
@@ -295,7 +295,7 @@ TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
 
 TEST(Upload, TheClosingCtrlZWaitsOutAHoldThatCameAfterTheFile) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abc");
   // The file goes at once; the host holds the line while the question waits.
   s.sim.machine.at(kSecond / 100, [&] { s.host("\x13"); });
@@ -310,7 +310,7 @@ TEST(Upload, TheClosingCtrlZWaitsOutAHoldThatCameAfterTheFile) {
 
 TEST(Upload, ACancelDropsTheHostsHold) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abcdef");
   s.host("\x13");
   s.sim.machine.at(2 * kSecond, [&] { s.sim.keyboard.type("\x19"); });
@@ -351,7 +351,7 @@ TEST(Upload, AHomeRelativeNameIsReadFromTheHomeDirectory) {
 TEST(Upload, TheLineIsPausedAroundEveryReadOnAPcJr) {
   Uploads s;
   s.sys.frame.machine_model = kModelPcJr;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", payload(130));
   s.upload("up.txt=t", "");
   EXPECT_EQ(s.sent(), "\x13\x11" + payload(128) + "\x13\x11" + payload(130).substr(128) + "\x13\x11");
@@ -364,7 +364,7 @@ TEST(Upload, AnUploadCapturedKeepsTheHostsEcho) {
   s.host("\n");
   s.drain();
   s.sim.machine.at(kSecond / 2, [&] { s.host("echo"); });
-  s.sys.settings().turnaround_char = 'o';
+  s.sys.settings().record().turnaround_char = 'o';
   s.upload("up.txt=t", "");
   s.key(kCtrlF3);
   EXPECT_EQ(s.file("cap.txt"), records("echo"));
