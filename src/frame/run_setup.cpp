@@ -5,7 +5,7 @@
 
 namespace zarin {
 
-void LocalCommands::run_setup(uint8_t) {
+void LocalCommands::run_setup(PcKey) {
   SettingsRecord& s = sys_.settings();
   TerminalState& t = sys_.term();
   const uint8_t old_line_setting = s.line_setting;
@@ -14,7 +14,7 @@ void LocalCommands::run_setup(uint8_t) {
   const uint8_t old_high_xoff_level = s.high_xoff_level;
   const uint8_t old_auto_xon_xoff = s.auto_xon_xoff;
 
-  sys_.setup.setup_entry(0);
+  sys_.setup.run_setup_screens();
   const CursorPos cursor = sys_.pc.video.video_get_cursor();
 
   if (s.screen_reverse != old_screen_reverse) {
