@@ -7,6 +7,7 @@
 namespace zarin {
 
 enum class PcKey : uint8_t {
+  kCtrlBreak = 0x00,
   kCtrl2 = 0x03,  // the NUL key
   kShiftTab = 0x0F,
   kAltQ = 0x10, kAltW, kAltE, kAltR, kAltT, kAltY, kAltU, kAltI, kAltO, kAltP,

@@ -442,7 +442,7 @@ TEST(LocalCommands, TheOutcomesCoverEveryKeyATableMarksLocal) {
 
 TEST(LocalCommands, CodesNoTableMarksLocalBeepInTheCommandTable) {
   Running s;
-  s.sys.local_commands.run_local_command(pc_key(0x00));
+  s.sys.local_commands.run_local_command(PcKey::kCtrlBreak);
   s.sys.local_commands.run_local_command(PcKey::kCtrlPgUp);
   s.sys.local_commands.run_local_command(pc_key(0x85));  // beyond the table
   EXPECT_EQ(beeps(s), 3);

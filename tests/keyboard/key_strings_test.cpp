@@ -138,9 +138,9 @@ TEST(KeyStrings, LocalEntriesReachTheLocalCommandTable) {
 }
 
 TEST(KeyStrings, CodesWithoutAnEntryBeep) {
-  // 00h is Ctrl-Break as DOS delivers it, 78h-82h the Alt-digit keys, 85h+ keys of later
-  // keyboards.
-  for (PcKey key : {pc_key(0x00), PcKey::kAlt1, PcKey::kAlt5, PcKey::kAltMinus, pc_key(0x85), pc_key(0x8D),
+  // Ctrl-Break as DOS delivers it, the Alt-digit keys, codes from 85h on (keys of later
+  // keyboards), and a typed character's code without its character.
+  for (PcKey key : {PcKey::kCtrlBreak, PcKey::kAlt1, PcKey::kAlt5, PcKey::kAltMinus, pc_key(0x85), pc_key(0x8D),
                     PcKey::kTypedCharacter}) {
     SimSystem s;
     s.sim.keyboard.press_extended(key);
