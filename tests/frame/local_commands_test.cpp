@@ -365,7 +365,10 @@ std::vector<KeyOutcome> key_outcomes() {
        .key = kCtrlF1,
        .ran = [](Bound& s) { return s.sys.settings().turnaround_char == '%'; },
        .typed = "L\x1B"},
-      {.name = "Ctrl-F2", .key = kCtrlF2, .ran = [](Bound& s) { return s.shows("Enter new default directory"); }, .typed = "\r"},
+      {.name = "Ctrl-F2",
+       .key = kCtrlF2,
+       .ran = [](Bound& s) { return s.shows("Enter new default directory"); },
+       .typed = "\r"},
       {.name = "Ctrl-F3",
        .key = kCtrlF3,
        .ran = [](Bound& s) { return s.shows(std::string(transfer_text::kEnterReceiveName)); },
@@ -435,7 +438,8 @@ TEST(LocalCommands, TheOutcomesCoverEveryKeyATableMarksLocal) {
     for (KeyTableId t : {KeyTableId::kAnsiNormal, KeyTableId::kAnsiKeypad, KeyTableId::kVt52Normal,
                          KeyTableId::kVt52Keypad})
       local |= key_string_table(t)[code].kind == KeyKind::kLocal;
-    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const KeyOutcome& r) { return code_of(r.key) == code; });
+    const bool listed =
+        std::any_of(rows.begin(), rows.end(), [&](const KeyOutcome& r) { return code_of(r.key) == code; });
     EXPECT_TRUE(!local || listed) << "code " << code;
   }
 }

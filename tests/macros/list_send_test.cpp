@@ -168,12 +168,12 @@ TEST(MacroKeys, TheEditorsSendTheCursorLineAndGoStraightBackToTheEmulator) {
   } cases[] = {
       {"Alt-K, ESC", PcKey::kAltK, "\x1B", "", true},
       {"Alt-K, Ctrl-F9", PcKey::kAltK, ext(PcKey::kCtrlF9), "", true},
-      {"Alt-K, a macro typed and sent", PcKey::kAltK, ext(PcKey::kDown) + "hi~" + std::string(1, kCtrlX) + ext(PcKey::kF1),
-       "hi\r", false},
+      {"Alt-K, a macro typed and sent", PcKey::kAltK,
+       ext(PcKey::kDown) + "hi~" + std::string(1, kCtrlX) + ext(PcKey::kF1), "hi\r", false},
       {"Ctrl-F9, ESC", PcKey::kCtrlF9, "\x1B", "", true},
       {"Ctrl-F9, F1 dials the default entry", PcKey::kCtrlF9, ext(PcKey::kF1), "ATDT\r", false},
-      {"Ctrl-F9, a number typed and dialled", PcKey::kCtrlF9, ext(PcKey::kDown) + "\t555-1234" + ext(PcKey::kF1), "ATDT5551234\r",
-       false},
+      {"Ctrl-F9, a number typed and dialled", PcKey::kCtrlF9, ext(PcKey::kDown) + "\t555-1234" + ext(PcKey::kF1),
+       "ATDT5551234\r", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
