@@ -88,9 +88,8 @@ ListEditor::Next ListEditor::key_loop() {
   };
   for (;;) {
     const MenuKey key = screen_.read_menu_key();
-    const auto bound = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Binding& b) {
-      return b.key == key;
-    });
+    const auto bound =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Binding& b) { return b.key == key; });
     Action action = key.extended() ? &ListEditor::beep : &ListEditor::type;
     if (bound != std::end(kKeys)) action = bound->action;
     const Next next = (this->*action)(key);
