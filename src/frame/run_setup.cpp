@@ -5,12 +5,12 @@
 
 namespace zarin {
 
-void LocalCommands::run_setup(uint8_t) {
+void LocalCommands::run_setup(PcKey) {
   Settings& s = sys_.settings();
   TerminalState& t = sys_.term();
   const SettingsRecord before = s.record();
 
-  sys_.setup.setup_entry(0);
+  sys_.setup.run_setup_screens();
   const CursorPos cursor = sys_.pc.video.video_get_cursor();
   const SettingsDiff changed = diff(before, s.record());
 

@@ -113,7 +113,7 @@ void Frame::restart_steps() {
     write_dos_line(frame_text::kNeeds80Columns);
     throw EarlyExitRequest{};
   }
-  if (sys_.setup.setup_entry(1) == kLoadFailed) throw EarlyExitRequest{};
+  if (sys_.setup.load_user_memory() == LoadResult::kFailed) throw EarlyExitRequest{};
   if (!sys_.settings().current_version()) {
     dos_write_text(sys_.pc.video, "\n\r");
     dos_write_text(sys_.pc.video, frame_text::kOldVersion1);
@@ -122,8 +122,8 @@ void Frame::restart_steps() {
   }
   sys_.serial.serial_select_port();
   apply_flow_levels();
-  if (sys_.dialer.dialer_entry(1) == kLoadFailed) throw EarlyExitRequest{};
-  if (sys_.macros.macro_entry(1, 0) == kLoadFailed) throw EarlyExitRequest{};
+  if (sys_.dialer.load() == LoadResult::kFailed) throw EarlyExitRequest{};
+  if (sys_.macros.load() == LoadResult::kFailed) throw EarlyExitRequest{};
 }
 
 void Frame::reinstall_steps(bool keep_received) {

@@ -28,18 +28,18 @@ void KeyInput::handle_key() {
     send_typed_byte(b);
     return;
   }
-  const uint8_t code = sys_.frame.read_key_waiting();
-  if (code == kTypedCharacterCode) {
+  const PcKey key = pc_key(sys_.frame.read_key_waiting());
+  if (key == PcKey::kTypedCharacter) {
     type_character(keyboard_.typed_character());
     return;
   }
-  if (code >= kKeyCodes) {  // keys of later keyboards have no entry
+  if (!has_key_entry(key)) {  // keys of later keyboards
     sys_.waits.beep();
     return;
   }
-  const KeyEntry& entry = key_string_table(sys_.term().key_table)[code];
+  const KeyEntry& entry = key_string_table(sys_.term().key_table)[code_of(key)];
   switch (entry.kind) {
-    case KeyKind::kLocal: sys_.local_commands.run_local_command(code); break;
+    case KeyKind::kLocal: sys_.local_commands.run_local_command(key); break;
     case KeyKind::kBeep: sys_.waits.beep(); break;
     case KeyKind::kString: send_key_string(entry.bytes); break;
   }
@@ -105,8 +105,8 @@ void KeyInput::send_key_string(std::string_view bytes) {
   for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
 }
 
-void KeyInput::send_cursor_key(uint8_t code) {
-  const std::string_view bytes = cursor_key_string(code, sys_.settings().answering_mode() == TerminalMode::kAnsi,
+void KeyInput::send_cursor_key(PcKey key) {
+  const std::string_view bytes = cursor_key_string(key, sys_.settings().answering_mode() == TerminalMode::kAnsi,
                                                    sys_.term().cursor_key_mode == 1);
   if (bytes.empty()) {
     sys_.waits.beep();

@@ -83,24 +83,24 @@ void SetupScreens::show_turnaround() {
 
 SetupScreens::Next SetupScreens::setup_a_loop() {
   static constexpr Binding kKeys[] = {
-      {'5', 0, &SetupScreens::go_to_setup_b},
-      {'2', 0, &SetupScreens::toggle_tab_stop},
-      {'3', 0, &SetupScreens::clear_all_tabs},
-      {'0', 0, &SetupScreens::recall_and_leave},
-      {'S', 0, &SetupScreens::store},
-      {'R', 0, &SetupScreens::recall},
-      {'D', 0, &SetupScreens::general_default},
-      {'T', 0, &SetupScreens::tab_default},
-      {'L', 0, &SetupScreens::increment_turnaround},
-      {'K', 0, &SetupScreens::decrement_turnaround},
-      {menu_key::kCr, 0, &SetupScreens::cursor_to_start},
-      {menu_key::kTab, 0, &SetupScreens::tab_to_next_stop},
-      {menu_key::kSpace, 0, &SetupScreens::cursor_right},
-      {0, menu_key::kRight, &SetupScreens::cursor_right},
-      {0, menu_key::kLeft, &SetupScreens::cursor_left},
-      {menu_key::kEsc, 0, &SetupScreens::leave},
-      {kCtrlC, 0, &SetupScreens::leave},
-      {0, menu_key::kCtrlF1, &SetupScreens::leave},
+      {'5', &SetupScreens::go_to_setup_b},
+      {'2', &SetupScreens::toggle_tab_stop},
+      {'3', &SetupScreens::clear_all_tabs},
+      {'0', &SetupScreens::recall_and_leave},
+      {'S', &SetupScreens::store},
+      {'R', &SetupScreens::recall},
+      {'D', &SetupScreens::general_default},
+      {'T', &SetupScreens::tab_default},
+      {'L', &SetupScreens::increment_turnaround},
+      {'K', &SetupScreens::decrement_turnaround},
+      {menu_key::kCr, &SetupScreens::cursor_to_start},
+      {menu_key::kTab, &SetupScreens::tab_to_next_stop},
+      {menu_key::kSpace, &SetupScreens::cursor_right},
+      {PcKey::kRight, &SetupScreens::cursor_right},
+      {PcKey::kLeft, &SetupScreens::cursor_left},
+      {menu_key::kEsc, &SetupScreens::leave},
+      {kCtrlC, &SetupScreens::leave},
+      {PcKey::kCtrlF1, &SetupScreens::leave},
   };
   return key_loop(kKeys);
 }
@@ -127,9 +127,9 @@ SetupScreens::Next SetupScreens::recall_and_leave() {
 }
 
 SetupScreens::Next SetupScreens::store() {
-  const uint8_t result = sys_.setup.store_user_memory();
+  const StoreResult result = sys_.setup.store_user_memory();
   screen_.clear_row(kSetupCursorRow);
-  put_text(kSetupCursorRow, 0, result == kStoreOk ? setup_text::kCreated : setup_text::kNotWritten,
+  put_text(kSetupCursorRow, 0, result == StoreResult::kOk ? setup_text::kCreated : setup_text::kNotWritten,
            kScreenTextNormal);
   sys_.waits.timed_wait(kMessageHundredths);
   draw_tab_row();

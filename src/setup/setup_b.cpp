@@ -141,20 +141,20 @@ void SetupScreens::show_identity() {
 
 SetupScreens::Next SetupScreens::setup_b_loop() {
   static constexpr Binding kKeys[] = {
-      {'5', 0, &SetupScreens::go_to_setup_a},
-      {'6', 0, &SetupScreens::toggle_switch},
-      {'7', 0, &SetupScreens::select_speed},
-      {'P', 0, &SetupScreens::select_data_parity},
-      {'A', 0, &SetupScreens::enter_answerback},
-      {menu_key::kCr, 0, &SetupScreens::cursor_to_start},
-      {menu_key::kTab, 0, &SetupScreens::tab_to_next_group},
-      {menu_key::kSpace, 0, &SetupScreens::cursor_right},
-      {0, menu_key::kRight, &SetupScreens::cursor_right},
-      {0, menu_key::kLeft, &SetupScreens::cursor_left},
-      {menu_key::kEsc, 0, &SetupScreens::leave},
-      {kCtrlC, 0, &SetupScreens::leave},
-      {0, menu_key::kCtrlF1, &SetupScreens::leave},
-      {'?', 0, &SetupScreens::show_about_line},
+      {'5', &SetupScreens::go_to_setup_a},
+      {'6', &SetupScreens::toggle_switch},
+      {'7', &SetupScreens::select_speed},
+      {'P', &SetupScreens::select_data_parity},
+      {'A', &SetupScreens::enter_answerback},
+      {menu_key::kCr, &SetupScreens::cursor_to_start},
+      {menu_key::kTab, &SetupScreens::tab_to_next_group},
+      {menu_key::kSpace, &SetupScreens::cursor_right},
+      {PcKey::kRight, &SetupScreens::cursor_right},
+      {PcKey::kLeft, &SetupScreens::cursor_left},
+      {menu_key::kEsc, &SetupScreens::leave},
+      {kCtrlC, &SetupScreens::leave},
+      {PcKey::kCtrlF1, &SetupScreens::leave},
+      {'?', &SetupScreens::show_about_line},
   };
   return key_loop(kKeys);
 }

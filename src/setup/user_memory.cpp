@@ -13,13 +13,7 @@ std::string Setup::params_path() const {
   return data_file_path(sys_.pc.files, sys_.frame.data_directory, kParamsFileName);
 }
 
-uint8_t Setup::setup_entry(uint8_t mode) {
-  switch (mode) {
-    case 0: SetupScreens(sys_).run(); return 0;
-    case 1: return load_user_memory();
-    default: sys_.waits.beep(); return 0;
-  }
-}
+void Setup::run_setup_screens() { SetupScreens(sys_).run(); }
 
 // The file is read into a scratch record: the settings change only when the whole record
 // arrived, never by the part a short or failing read got.
@@ -45,12 +39,12 @@ void Setup::finish_load() {
   settings.sync_stop_bits();
 }
 
-uint8_t Setup::load_user_memory() {
+LoadResult Setup::load_user_memory() {
   if (sys_.frame.video_mode_code == kVideoModeMono) setup_page = 0;
-  const uint8_t result = load_data_file(sys_, {[this](bool& missing) { return read_record(missing); },
+  const LoadResult result = load_data_file(sys_, {[this](bool& missing) { return read_record(missing); },
                                                [this] { return create_file(); }, setup_text::kCreated,
                                                kLoadMessageWidth});
-  if (result == kLoadOk) finish_load();
+  if (result == LoadResult::kOk) finish_load();
   return result;
 }
 
@@ -66,12 +60,12 @@ void Setup::recall_user_memory() {
 
 // Written beside the old file and put in its place: a store that fails part-way leaves the
 // settings stored before as they were.
-uint8_t Setup::store_user_memory() {
+StoreResult Setup::store_user_memory() {
   TextVideo& v = sys_.pc.video;
   v.video_set_page(0);
   const ReplaceStep step = replace_file(sys_.pc.files, params_path(), settings.record().bytes(), kSettingsSize);
   v.video_set_page(setup_page);
-  return step == ReplaceStep::kDone ? kStoreOk : kStoreFailed;
+  return step == ReplaceStep::kDone ? StoreResult::kOk : StoreResult::kFailed;
 }
 
 void Setup::select_general_default() {

@@ -12,7 +12,6 @@ constexpr uint8_t kSetTurnaround = 0x01;  // in a text upload: the next byte is 
 constexpr uint8_t kPauseCommand = 0x02;   // in a text upload: a second's pause
 constexpr uint16_t kPauseHundredths = 100;
 constexpr uint8_t kCtrlY = 0x19;
-constexpr uint8_t kCtrlF4 = 0x61;
 }  // namespace
 
 bool Upload::send_file(Run& run, const OpenFile& file) {
@@ -66,7 +65,7 @@ bool Upload::service(Run& run) {
     if (kb.key_available()) {
       const uint8_t k = kb.read_key();
       if (k == kCtrlY || k == kCtrlC) return false;
-      if (k == 0 && kb.read_key() == kCtrlF4) return false;
+      if (k == 0 && pc_key(kb.read_key()) == PcKey::kCtrlF4) return false;
     }
     // Byte by byte: the turnaround may stand anywhere in a run of text.
     if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {

@@ -106,7 +106,7 @@ bool Xmodem::xmodem_check_keyboard() {
   const uint8_t k = kb.read_key();
   if (k == 0) {
     // An extended key is read whole; Ctrl-F8 ends the program as it does everywhere.
-    if (kb.read_key() == xmodem::kCtrlF8) sys_.frame.terminate_program();
+    if (pc_key(kb.read_key()) == PcKey::kCtrlF8) sys_.frame.terminate_program();
     return false;
   }
   if (k != xmodem::kCtrlX && k != kCtrlC) return false;  // Ctrl-C cancels as Ctrl-X does

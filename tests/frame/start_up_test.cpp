@@ -78,13 +78,13 @@ TEST(StartUp, ALongDataDirectoryHoldsTheDataFiles) {
 // A key without a character is 0 and its code; the banner takes both, and nothing of the key
 // reaches the host afterwards.
 TEST(StartUp, AKeyWithoutACharacterAtTheBannerIsDiscardedWhole) {
-  for (uint8_t code : {0x48 /* Up */, 0x3B /* F1 */, 0x5E /* Ctrl-F1 */, 0x67 /* Ctrl-F10 */}) {
+  for (PcKey key : {PcKey::kUp, PcKey::kF1, PcKey::kCtrlF1, PcKey::kCtrlF10}) {
     SimSystem s;
-    s.sim.keyboard.press_extended(code);
+    s.sim.keyboard.press_extended(key);
     end_after(s, 4'000'000);
     EXPECT_EQ(s.sys.run(), 0);
-    EXPECT_EQ(s.sent(), "") << "code " << int(code);
-    EXPECT_EQ(s.sim.video.displayed_page(), 0) << "no setup after the banner, code " << int(code);
+    EXPECT_EQ(s.sent(), "") << "code " << int(code_of(key));
+    EXPECT_EQ(s.sim.video.displayed_page(), 0) << "no setup after the banner, code " << int(code_of(key));
   }
 }
 
@@ -244,9 +244,9 @@ TEST(Restart, EveryResetStartsTheTerminalStateAfresh) {
     std::function<void(SimSystem&)> reset;
   } resets[] = {
       {"ESC c", [](SimSystem& s) { s.host("\x1b" "c"); }},
-      {"Ctrl-F10", [](SimSystem& s) { s.sim.keyboard.press_extended(0x67); }},
-      {"Alt-R", [](SimSystem& s) { s.sim.keyboard.press_extended(0x13); }},
-      {"Alt-T", [](SimSystem& s) { s.sim.keyboard.press_extended(0x14); }},
+      {"Ctrl-F10", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kCtrlF10); }},
+      {"Alt-R", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kAltR); }},
+      {"Alt-T", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kAltT); }},
   };
   for (const auto& r : resets) {
     SimSystem s;

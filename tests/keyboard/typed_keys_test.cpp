@@ -74,8 +74,8 @@ TEST(TypedKeys, KeyStringsGetNeitherLfNorEcho) {
   s.sys.settings().record().new_line_mode = 1;
   s.sys.settings().record().local_echo = 1;
   s.sys.term().key_table = KeyTableId::kAnsiKeypad;
-  s.sim.keyboard.press_extended(0x77);  // Ctrl-Home: keypad 5, then a line feed byte
-  s.sim.keyboard.press_extended(0x5B);  // Shift-F8: Enter
+  s.sim.keyboard.press_extended(PcKey::kCtrlHome);  // keypad 5, then a line feed byte
+  s.sim.keyboard.press_extended(PcKey::kShiftF8);  // Enter
   press_all(s);
   EXPECT_EQ(s.sent(), "\x1bOu\n\x1bOM");
   EXPECT_EQ(s.cursor(), (CursorPos{0, 0}));
@@ -87,9 +87,9 @@ TEST(TypedKeys, LockedKeyboardRefusesCharactersAndKeyStrings) {
   s.sys.term().keyboard_locked = 1;
   s.sys.settings().record().local_echo = 1;
   s.sim.keyboard.type("x");
-  s.sim.keyboard.press_extended(0x3B);  // F1
+  s.sim.keyboard.press_extended(PcKey::kF1);
   press_all(s);
-  s.sys.keys.send_cursor_key(0x48);     // Up in a keypad table
+  s.sys.keys.send_cursor_key(PcKey::kUp);  // in a keypad table
   EXPECT_EQ(s.sent(), "");
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(s.row(0), "");
@@ -99,7 +99,7 @@ TEST(TypedKeys, LockedKeyboardRefusesCharactersAndKeyStrings) {
   s.sys.keys.send_typed_byte(0x08);
   s.sys.keys.send_typed_byte(0x7F);
   EXPECT_EQ(s.sent(), std::string("\0\b\x7f", 3));
-  s.sim.keyboard.press_extended(0x65);  // Ctrl-F8
+  s.sim.keyboard.press_extended(PcKey::kCtrlF8);
   EXPECT_THROW(s.sys.keys.poll_keyboard(), TerminationRequest);
 
   s.sys.term().keyboard_locked = 0;
@@ -114,16 +114,16 @@ TEST(TypedKeys, ADeadLineRefusesWhatWouldGoToItWithABeep) {
   com1.dead = true;
   s.sys.settings().record().local_echo = 1;
   s.sim.keyboard.type("x");
-  s.sim.keyboard.press_extended(0x3B);  // F1
-  s.sim.keyboard.press_extended(0x0F);  // Shift-Tab: a fixed byte
+  s.sim.keyboard.press_extended(PcKey::kF1);
+  s.sim.keyboard.press_extended(PcKey::kShiftTab);  // a fixed byte
   press_all(s);
-  s.sys.keys.send_cursor_key(0x48);     // Up in a keypad table
+  s.sys.keys.send_cursor_key(PcKey::kUp);  // in a keypad table
   EXPECT_EQ(s.sent(), "");
   EXPECT_EQ(beeps(s), 4) << "one beep per key";
   EXPECT_EQ(s.row(0), "") << "nothing is echoed";
 
   // Local commands still run: the setup, a restart, the end.
-  s.sim.keyboard.press_extended(0x65);  // Ctrl-F8
+  s.sim.keyboard.press_extended(PcKey::kCtrlF8);
   EXPECT_THROW(s.sys.keys.poll_keyboard(), TerminationRequest);
 
   com1.dead = false;  // opened again

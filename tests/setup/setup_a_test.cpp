@@ -113,14 +113,14 @@ TEST(SetupA, TabGoesToTheNextStopThenToColumn79) {
 
 TEST(SetupA, CursorKeysAndSpaceStopAtTheEdgesWithABeep) {
   SimSystem s;
-  run_setup_keys(s, ext(0x4B) + std::string(80, ' ') + ext(0x4D) + ext(0x4B));
+  run_setup_keys(s, ext(PcKey::kLeft) + std::string(80, ' ') + ext(PcKey::kRight) + ext(PcKey::kLeft));
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 78}));
 }
 
 TEST(SetupA, LowerCaseLettersAndOtherKeysBeep) {
   SimSystem s;
-  run_setup_keys(s, "srdtlk9" + ext(0x3B));
+  run_setup_keys(s, "srdtlk9" + ext(PcKey::kF1));
   EXPECT_EQ(beeps(s), 8);
   EXPECT_EQ(s.sys.settings().record().turnaround_char, '$');
   struct stat st;
@@ -178,7 +178,7 @@ TEST(SetupA, RecallReplacesTheRecordAndRedraws) {
 }
 
 TEST(SetupA, RecallOfAMissingFilePromptsUntilAnExtendedKeyOrCtrlC) {
-  for (const std::string& give_up : {ext(0x3B), std::string("\x03")}) {
+  for (const std::string& give_up : {ext(PcKey::kF1), std::string("\x03")}) {
     SimSystem s;
     s.sys.settings().record().turnaround_char = 'Q';
     // Space tries again (and fails again), F1 gives up; the edit stays, and setup goes on.
@@ -193,8 +193,8 @@ TEST(SetupA, ZeroRecallsAndLeaves) {
   SimSystem s;
   s.sys.settings().record().auto_wrap = 1;
   s.sim.keyboard.type("0");
-  s.sim.keyboard.press_extended(0x4B);  // gives up the prompt
-  s.sys.setup.setup_entry(0);
+  s.sim.keyboard.press_extended(PcKey::kLeft);  // gives up the prompt
+  s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
   EXPECT_EQ(setup_row(s, 22).substr(0, setup_text::kRecallPrompt.size()), setup_text::kRecallPrompt);
   EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
@@ -205,7 +205,7 @@ TEST(SetupA, ZeroRecallsAndLeaves) {
   stored.auto_wrap = 1;
   std::ofstream(found.sim.path("params.dat"), std::ios::binary) << record_image(stored);
   found.sim.keyboard.type("0");
-  found.sys.setup.setup_entry(0);
+  found.sys.setup.run_setup_screens();
   EXPECT_EQ(found.sys.settings().record().auto_wrap, 1);
 }
 
@@ -234,7 +234,7 @@ TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
     SCOPED_TRACE(keys);
     SimSystem s;
     s.sim.keyboard.type(keys);
-    s.sys.setup.setup_entry(0);
+    s.sys.setup.run_setup_screens();
     EXPECT_TRUE(s.sim.keyboard.keys.empty());
     EXPECT_EQ(s.sim.video.displayed_page(), 0) << "the terminal screen is back";
     EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), keys.size() == 2 ? 0 : 1) << "3 clears the tabs on A, beeps on B";
@@ -243,8 +243,8 @@ TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
 
 TEST(SetupA, CtrlF1Leaves) {
   SimSystem s;
-  s.sim.keyboard.press_extended(0x5E);
-  s.sys.setup.setup_entry(0);
+  s.sim.keyboard.press_extended(PcKey::kCtrlF1);
+  s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
 }
 
@@ -274,7 +274,7 @@ TEST(LocalScreen, ColourDrawsOnPageOneAndLeavesTheTerminalAlone) {
     page_while_open = s.sim.video.displayed_page();
     s.sim.keyboard.type("\x1B");
   });
-  s.sys.setup.setup_entry(0);
+  s.sys.setup.run_setup_screens();
   EXPECT_EQ(page_while_open, 1);
   EXPECT_EQ(s.sim.video.displayed_page(), 0);
   EXPECT_EQ(page_bytes(s, 0), terminal);
@@ -294,7 +294,7 @@ TEST(LocalScreen, MonochromeWithABlockPutsTheTerminalBack) {
     title_while_open = s.row(0);
     s.sim.keyboard.type("\x1B");
   });
-  s.sys.setup.setup_entry(0);
+  s.sys.setup.run_setup_screens();
   EXPECT_EQ(title_while_open, "ZARIN SETUP B");
   EXPECT_EQ(page_bytes(s, 0), terminal);
   EXPECT_EQ(s.cursor(), (CursorPos{7, 33}));
@@ -329,12 +329,12 @@ TEST(LocalScreen, ReadMenuKeyGivesCharactersAndExtendedCodes) {
   SimSystem s;
   LocalScreen screen(s.sys, 1);
   s.sim.keyboard.type("x");
-  s.sim.keyboard.press_extended(0x03);  // Ctrl-2 delivers code 3 after the 0: not a Ctrl-C
+  s.sim.keyboard.press_extended(PcKey::kCtrl2);  // code 3 after the 0: not a Ctrl-C
   s.sim.keyboard.type("\x03");
   const MenuKey a = screen.read_menu_key();
   EXPECT_TRUE(a.is_char('x'));
   const MenuKey b = screen.read_menu_key();
-  EXPECT_TRUE(b.is_extended(0x03));
+  EXPECT_TRUE(b.is_extended(PcKey::kCtrl2));
   EXPECT_TRUE(screen.read_menu_key().is_char(kCtrlC)) << "each screen takes Ctrl-C as its way out";
 }
 

@@ -205,7 +205,7 @@ TEST(SetupB, AnswerbackEntry) {
           {"two characters", "A/HI/", '/', "HI", 0},
           {"delimiter twice is empty", "Axx", 'x', "", 0},
           {"control characters count", "A!\x01\x02!", '!', "\x01\x02", 0},
-          {"extended keys beep and do not count", "A/" + ext(0x3B) + "H" + ext(0x4D) + "/", '/', "H", 2},
+          {"extended keys beep and do not count", "A/" + ext(PcKey::kF1) + "H" + ext(PcKey::kRight) + "/", '/', "H", 2},
           {"twenty without the delimiter", "A/" + std::string(20, 'z'), '/', std::string(20, 'z'), 0},
           {"Ctrl-C gives up the entry", "A/HI/A!XY\x03", '/', "HI", 0},
           {"Ctrl-C for the delimiter", "A/HI/A\x03", '/', "HI", 0},
@@ -240,7 +240,7 @@ TEST(SetupB, AnswerbackShowsTheEntryWhileTyping) {
     EXPECT_EQ(setup_cell(s, 22, 4), (Cell{'H', 0x70}));
     s.sim.keyboard.type("/\x1B");
   });
-  s.sys.setup.setup_entry(0);
+  s.sys.setup.run_setup_screens();
   EXPECT_EQ(row22, "A= /H");
 }
 
@@ -258,7 +258,7 @@ TEST(SetupB, TabVisitsTheGroupStartsThenStopsAtColumn49) {
 
 TEST(SetupB, CursorKeysStopAtTheEdgesWithABeep) {
   SimSystem s;
-  run_setup_b(s, ext(0x4B) + to_column(79) + ext(0x4D) + " " + ext(0x4B));
+  run_setup_b(s, ext(PcKey::kLeft) + to_column(79) + ext(PcKey::kRight) + " " + ext(PcKey::kLeft));
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 78}));
   SimSystem cr;
@@ -277,7 +277,7 @@ TEST(SetupB, QuestionMarkShowsTheFixedLineAndKeepsTheCursor) {
 
 TEST(SetupB, KeysWithoutAMeaningBeep) {
   SimSystem s;
-  run_setup_b(s, "pa8" + ext(0x48) + ext(0x3B));
+  run_setup_b(s, "pa8" + ext(PcKey::kUp) + ext(PcKey::kF1));
   EXPECT_EQ(beeps(s), 5);
   EXPECT_EQ(s.sys.settings().record().line_setting, 0x83);
 }
@@ -285,8 +285,8 @@ TEST(SetupB, KeysWithoutAMeaningBeep) {
 TEST(SetupB, FiveReturnsToSetupAAndCtrlF1Leaves) {
   SimSystem s;
   s.sim.keyboard.type("55");
-  s.sim.keyboard.press_extended(0x5E);
-  s.sys.setup.setup_entry(0);
+  s.sim.keyboard.press_extended(PcKey::kCtrlF1);
+  s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
   EXPECT_EQ(setup_row(s, 0), "ZARIN SETUP A");
   EXPECT_EQ(s.sim.video.displayed_page(), 0);

@@ -188,7 +188,7 @@ TEST(XmodemReceive, CtrlXEndsTheTransferAndTellsTheSender) {
   SimSender sender(s, data);
   sender.line = [&](std::size_t index, int, const std::string& packet) {
     if (index == 2) {
-      s.sim.keyboard.press_extended(0x3B);  // F1: ignored
+      s.sim.keyboard.press_extended(PcKey::kF1);  // ignored
       s.sim.keyboard.type("a\x18");
     }
     return packet;
