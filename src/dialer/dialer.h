@@ -9,7 +9,15 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FileSystem;
+class Keyboard;
+class Screen;
+class Serial;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
+class Waiting;
 class ListEditor;
 
 namespace dialer_text {
@@ -31,7 +39,8 @@ ListBuffer built_in_directory();
 
 class Dialer {
  public:
-  explicit Dialer(System& sys);
+  Dialer(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
+         StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting);
 
   // Mode 1 loads DIALER.DAT (kLoadOk, kLoadFailed); mode 0 runs the directory (kEditorLeft, or
   // kLineSent after dialling); anything else beeps.
@@ -44,7 +53,14 @@ class Dialer {
   ListFile list;
 
  private:
-  System& sys_;
+  TextVideo& video_;
+  Keyboard& keyboard_;
+  StartUpFacts& facts_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

@@ -2,7 +2,8 @@
 #include <algorithm>
 
 #include "emulator/emulator.h"
-#include "frame/system.h"
+#include "platform/text_video.h"
+#include "setup/settings_record.h"
 
 namespace zarin {
 
@@ -14,15 +15,15 @@ constexpr uint8_t kTbcParamMask = 0x7F;
 }  // namespace
 
 void Emulator::set_tab_stop() {
-  sys_.settings().tab_stops[sys_.pc.video.video_get_cursor().col] = kTabStop;
+  settings_.tab_stops[video_.video_get_cursor().col] = kTabStop;
 }
 
 void Emulator::clear_tab_stop_at_cursor() {
-  sys_.settings().tab_stops[sys_.pc.video.video_get_cursor().col] = kNoTabStop;
+  settings_.tab_stops[video_.video_get_cursor().col] = kNoTabStop;
 }
 
 void Emulator::clear_all_tab_stops() {
-  auto& stops = sys_.settings().tab_stops;
+  auto& stops = settings_.tab_stops;
   std::fill(stops.begin(), stops.end(), kNoTabStop);
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "emulator/emulator.h"
-#include "frame/system.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
+#include "setup/settings_record.h"
 
 namespace zarin {
 
@@ -15,14 +17,14 @@ constexpr int kLines = 24;
 }  // namespace
 
 void Emulator::enter_vt52_mode() {
-  SettingsRecord& s = sys_.settings();
+  SettingsRecord& s = settings_;
   s.ansi_mode = 0;
   s.mode_code = kModeCodeVt52;
   set_mode_key_tables(KeyTableId::kVt52Normal);
 }
 
 void Emulator::enter_ansi_mode() {
-  SettingsRecord& s = sys_.settings();
+  SettingsRecord& s = settings_;
   s.ansi_mode = 1;
   s.mode_code = kModeCodeAnsi;
   set_mode_key_tables(KeyTableId::kAnsiNormal);
@@ -35,15 +37,15 @@ void Emulator::vt52_keypad_normal() { set_key_table(KeyTableId::kVt52Normal); }
 void Emulator::enter_graphics_mode() { term.g0_set = kLineDrawingSet; }
 
 void Emulator::exit_graphics_mode() {
-  term.g0_set = sys_.settings().uk_character_set == 1 ? kUkSet : kAsciiSet;
+  term.g0_set = settings_.uk_character_set == 1 ? kUkSet : kAsciiSet;
 }
 
 // A cancelled read yields "a", which is then taken as the coordinate.
 void Emulator::direct_cursor_address() {
-  Serial& serial = sys_.serial;
+  Serial& serial = serial_;
   const int line = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kLines);
   const int column = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kColumns);
-  sys_.pc.video.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}), column - 1);
+  video_.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}), column - 1);
 }
 
 }  // namespace zarin

@@ -3,7 +3,24 @@
 #include "frame/local_commands.h"
 
 #include "frame/dos_shell.h"
-#include "frame/system.h"
+#include "dialer/dialer.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
+#include "frame/frame_set_up.h"
+#include "frame/start_up_facts.h"
+#include "keyboard/key_input.h"
+#include "macros/macros.h"
+#include "platform/machine.h"
+#include "platform/text_video.h"
+#include "printer/printer_support.h"
+#include "serial/serial.h"
+#include "setup/settings_record.h"
+#include "transfer/capture.h"
+#include "transfer/upload.h"
+#include "utilities/disk_commands.h"
+#include "utilities/help_viewer.h"
 #include "keyboard/key_tables.h"
 #include "macros/list_editor.h"
 
@@ -83,24 +100,24 @@ void LocalCommands::run_local_command(uint8_t code) {
   (this->*local_command_table[code])(code);
 }
 
-void LocalCommands::send_nul(uint8_t) { sys_.keys.send_typed_byte(kTypedNul); }
-void LocalCommands::send_backspace(uint8_t) { sys_.keys.send_typed_byte(kTypedBackspace); }
-void LocalCommands::send_delete(uint8_t) { sys_.keys.send_typed_byte(kTypedDelete); }
-void LocalCommands::send_cursor_key(uint8_t code) { sys_.keys.send_cursor_key(code); }
+void LocalCommands::send_nul(uint8_t) { keys_.send_typed_byte(kTypedNul); }
+void LocalCommands::send_backspace(uint8_t) { keys_.send_typed_byte(kTypedBackspace); }
+void LocalCommands::send_delete(uint8_t) { keys_.send_typed_byte(kTypedDelete); }
+void LocalCommands::send_cursor_key(uint8_t code) { keys_.send_cursor_key(code); }
 
-void LocalCommands::send_cursor_position_report(uint8_t) { sys_.emulator.send_cursor_position(); }
-void LocalCommands::send_status_report(uint8_t) { sys_.emulator.send_terminal_ok(); }
-void LocalCommands::send_printer_status_report(uint8_t) { sys_.emulator.send_printer_status(); }
-void LocalCommands::send_device_attributes(uint8_t) { sys_.emulator.send_identity(); }
-void LocalCommands::send_answerback(uint8_t) { sys_.emulator.send_answerback(); }
+void LocalCommands::send_cursor_position_report(uint8_t) { emulator_.send_cursor_position(); }
+void LocalCommands::send_status_report(uint8_t) { emulator_.send_terminal_ok(); }
+void LocalCommands::send_printer_status_report(uint8_t) { emulator_.send_printer_status(); }
+void LocalCommands::send_device_attributes(uint8_t) { emulator_.send_identity(); }
+void LocalCommands::send_answerback(uint8_t) { emulator_.send_answerback(); }
 
 void LocalCommands::toggle_local_echo(uint8_t) {
-  sys_.settings().local_echo = toggled(sys_.settings().local_echo);
+  settings_.local_echo = toggled(settings_.local_echo);
 }
 
 // While escapes are shown auto wrap is forced on; switching back restores what it was.
 void LocalCommands::toggle_show_escapes(uint8_t) {
-  SettingsRecord& s = sys_.settings();
+  SettingsRecord& s = settings_;
   if (s.show_escapes == 1) {
     s.show_escapes = 0;
     s.auto_wrap = s.saved_auto_wrap;
@@ -112,46 +129,48 @@ void LocalCommands::toggle_show_escapes(uint8_t) {
 }
 
 void LocalCommands::toggle_transparent_receive(uint8_t) {
-  sys_.serial.set_transparent_receive(toggled(sys_.settings().transparent_receive));
+  serial_.set_transparent_receive(toggled(settings_.transparent_receive));
 }
 
 // Acts as a received XON, which does nothing while automatic XON/XOFF is off.
-void LocalCommands::release_host_xoff(uint8_t) { sys_.emulator.host_xon(); }
+void LocalCommands::release_host_xoff(uint8_t) { emulator_.host_xon(); }
 
-void LocalCommands::set_tab_stop(uint8_t) { sys_.emulator.set_tab_stop(); }
-void LocalCommands::clear_all_tab_stops(uint8_t) { sys_.emulator.clear_all_tab_stops(); }
+void LocalCommands::set_tab_stop(uint8_t) { emulator_.set_tab_stop(); }
+void LocalCommands::clear_all_tab_stops(uint8_t) { emulator_.clear_all_tab_stops(); }
 
 // The printer's own operations: unlike media copy they print whether or not it is ready.
-void LocalCommands::printer_controller_on(uint8_t) { sys_.printer.printer_controller_on(); }
-void LocalCommands::printer_controller_off(uint8_t) { sys_.printer.printer_controller_off(); }
-void LocalCommands::print_cursor_line(uint8_t) { sys_.printer.print_cursor_line(); }
-void LocalCommands::print_screen(uint8_t) { sys_.printer.print_screen(); }
-void LocalCommands::toggle_auto_print(uint8_t) { sys_.printer.auto_print_toggle(); }
+void LocalCommands::printer_controller_on(uint8_t) { printer_.printer_controller_on(); }
+void LocalCommands::printer_controller_off(uint8_t) { printer_.printer_controller_off(); }
+void LocalCommands::print_cursor_line(uint8_t) { printer_.print_cursor_line(); }
+void LocalCommands::print_screen(uint8_t) { printer_.print_screen(); }
+void LocalCommands::toggle_auto_print(uint8_t) { printer_.auto_print_toggle(); }
 
-void LocalCommands::send_break(uint8_t) { sys_.serial.send_break(); }
-void LocalCommands::change_directory(uint8_t) { sys_.disk_commands.change_directory(); }
-void LocalCommands::receive_front_end(uint8_t) { sys_.capture.receive_front_end(false); }
-void LocalCommands::transmit_front_end(uint8_t) { sys_.upload.transmit_front_end(false); }
-void LocalCommands::reinstall_and_redraw(uint8_t) { sys_.frame.reinstall_and_redraw(); }
-void LocalCommands::redraw_help_screen(uint8_t) { sys_.frame.redraw_help_screen(); }
-void LocalCommands::restart_terminal(uint8_t) { sys_.frame.restart_terminal(); }
-void LocalCommands::terminate_program(uint8_t) { sys_.frame.terminate_program(); }
+void LocalCommands::send_break(uint8_t) { serial_.send_break(); }
+void LocalCommands::change_directory(uint8_t) { disk_commands_.change_directory(); }
+void LocalCommands::receive_front_end(uint8_t) { capture_.receive_front_end(false); }
+void LocalCommands::transmit_front_end(uint8_t) { upload_.transmit_front_end(false); }
+void LocalCommands::reinstall_and_redraw(uint8_t) { zarin::reinstall_and_redraw(); }
+void LocalCommands::redraw_help_screen(uint8_t) { zarin::redraw_help_screen(); }
+void LocalCommands::restart_terminal(uint8_t) { zarin::restart_terminal(); }
+void LocalCommands::terminate_program(uint8_t) { zarin::terminate_program(); }
 
-void LocalCommands::dos_shell(uint8_t) { zarin::dos_shell(sys_); }
-void LocalCommands::run_help(uint8_t) { sys_.help.run_help(); }
+void LocalCommands::dos_shell(uint8_t) {
+  zarin::dos_shell(video_, machine_, facts_, screen_, status_, serial_, waits_, frame_);
+}
+void LocalCommands::run_help(uint8_t) { help_.run_help(); }
 void LocalCommands::macro_editor(uint8_t) {
   // After F1 the editor goes straight back to the emulator: the line's sending drew nothing.
-  if (sys_.macros.macro_entry(0, 0) != kEditorLeft) return;
-  sys_.status.status_line_redraw();
-  sys_.screen.apply_cursor_shape();
+  if (macros_.macro_entry(0, 0) != kEditorLeft) return;
+  status_.status_line_redraw();
+  screen_.apply_cursor_shape();
 }
-void LocalCommands::send_macro(uint8_t code) { sys_.macros.macro_entry(0, code); }
+void LocalCommands::send_macro(uint8_t code) { macros_.macro_entry(0, code); }
 void LocalCommands::dialing_directory(uint8_t) {
-  if (sys_.dialer.dialer_entry(0) != kEditorLeft) return;
-  sys_.status.status_line_redraw();
-  sys_.screen.apply_cursor_shape();
+  if (dialer_.dialer_entry(0) != kEditorLeft) return;
+  status_.status_line_redraw();
+  screen_.apply_cursor_shape();
 }
 
-void LocalCommands::beep(uint8_t) { sys_.waits.beep(); }
+void LocalCommands::beep(uint8_t) { waits_.beep(); }
 
 }  // namespace zarin

@@ -1,5 +1,6 @@
-// The whole terminal: the settings record, the terminal state and one object per subsystem,
-// built in order on a platform and wired to each other.
+// The whole terminal: one object per subsystem, built in order on a platform, each given the
+// collaborators it uses. The frame comes first, as the parts that wait are given it; a part
+// given one built after it only keeps the reference until the whole is built.
 #pragma once
 
 #include "display/screen.h"
@@ -17,6 +18,7 @@
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include "transfer/capture.h"
+#include "transfer/host_transfers.h"
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "utilities/help_viewer.h"
@@ -44,8 +46,11 @@ class System {
   TerminalState& term() { return emulator.term; }
 
   Platform& pc;
+  StartUpFacts facts;
+  Frame frame;
   Setup setup;
   BeepWait waits;
+  HostTransfers transfers;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
   Screen screen;
   StatusLine status;
@@ -62,7 +67,6 @@ class System {
   HelpViewer help;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
-  Frame frame;
 };
 
 }  // namespace zarin

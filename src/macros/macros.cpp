@@ -2,7 +2,16 @@
 
 #include <string>
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
 #include "macros/list_editor.h"
 #include "macros/list_send.h"
 
@@ -49,24 +58,37 @@ ListBuffer built_in_macros() {
   return make_list_buffer(lines);
 }
 
-Macros::Macros(System& sys) : list(sys, kMacroList, built_in_macros()), sys_(sys) {}
+Macros::Macros(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
+               StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting)
+    : list(files, facts, video, waits, waiting, kMacroList, built_in_macros()),
+      video_(video),
+      keyboard_(keyboard),
+      facts_(facts),
+      screen_(screen),
+      status_(status),
+      serial_(serial),
+      waits_(waits),
+      waiting_(waiting) {}
 
 uint8_t Macros::macro_entry(uint8_t mode, uint8_t key_code) {
   if (mode == 1) return list.load_list_file();
   if (mode == 0 && key_code == 0) {
-    ListEditor editor(sys_, list, {[this](int line) { play_macro(kFirstMacroKeyCode + line); }, {}});
+    ListEditor editor(keyboard_, video_, waits_, list,
+                      {[this](int line) { play_macro(kFirstMacroKeyCode + line); }, {}},
+                      LocalScreen(video_, screen_, status_, facts_, waiting_, list.page));
     return editor.run_list_editor();
   }
   if (mode == 0 && key_code >= kFirstMacroKeyCode && key_code <= kLastMacroKeyCode) {
     play_macro(key_code);
     return 0;
   }
-  sys_.waits.beep();
+  waits_.beep();
   return 0;
 }
 
 void Macros::play_macro(uint8_t key_code) {
-  send_list_line(sys_, list.line(key_code - kFirstMacroKeyCode), SendVariant::kMacro);
+  send_list_line(serial_, keyboard_, waits_, waiting_, list.line(key_code - kFirstMacroKeyCode),
+                 SendVariant::kMacro);
 }
 
 }  // namespace zarin

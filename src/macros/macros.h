@@ -8,7 +8,15 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FileSystem;
+class Keyboard;
+class Screen;
+class Serial;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
+class Waiting;
 
 inline constexpr uint8_t kFirstMacroKeyCode = 0x68;  // Alt-F1 ...
 inline constexpr uint8_t kLastMacroKeyCode = 0x71;   // ... Alt-F10
@@ -28,7 +36,8 @@ ListBuffer built_in_macros();
 
 class Macros {
  public:
-  explicit Macros(System& sys);
+  Macros(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
+         StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting);
 
   // Mode 1 loads MACRO.DAT (kLoadOk, kLoadFailed); mode 0 runs the editor (key code 0, giving
   // kEditorLeft or kLineSent) or plays the macro of Alt-F1 to Alt-F10; anything else beeps.
@@ -39,7 +48,14 @@ class Macros {
   ListFile list;
 
  private:
-  System& sys_;
+  TextVideo& video_;
+  Keyboard& keyboard_;
+  StartUpFacts& facts_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

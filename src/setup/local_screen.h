@@ -10,7 +10,10 @@
 
 namespace zarin {
 
-class System;
+class Screen;
+struct StartUpFacts;
+class StatusLine;
+class Waiting;
 
 // Keys the local screens act on: characters, and extended key codes (after a 0 byte).
 namespace menu_key {
@@ -44,7 +47,9 @@ struct MenuKey {
 class LocalScreen {
  public:
   // page: the display page the screen is drawn on (1 on colour, 0 on a monochrome adapter).
-  LocalScreen(System& sys, int page) : sys_(sys), page_(page) {}
+  LocalScreen(TextVideo& video, Screen& screen, StatusLine& status, StartUpFacts& facts, Waiting& waiting,
+              int page)
+      : video_(video), screen_(screen), status_(status), facts_(facts), waiting_(waiting), page_(page) {}
 
   // Puts the terminal screen aside and shows the local page; the terminal screen comes back
   // when the returned scope is restored or ends.
@@ -68,7 +73,11 @@ class LocalScreen {
   uint8_t screen_text_attr = kScreenTextNormal;
 
  private:
-  System& sys_;
+  TextVideo& video_;
+  Screen& screen_;
+  StatusLine& status_;
+  StartUpFacts& facts_;
+  Waiting& waiting_;
   int page_;
 };
 

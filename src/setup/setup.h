@@ -10,7 +10,14 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Emulator;
+class FileSystem;
+class Screen;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
+class Waiting;
 
 inline constexpr std::string_view kParamsFileName = "params.dat";
 inline constexpr int kLoadMessageColumn = 40;
@@ -35,7 +42,8 @@ inline constexpr uint8_t kStoreFailed = 1;
 
 class Setup {
  public:
-  explicit Setup(System& sys);
+  Setup(TextVideo& video, FileSystem& files, StartUpFacts& facts, Emulator& emulator, Screen& screen,
+        StatusLine& status, BeepWait& waits, Waiting& waiting);
 
   // Mode 0: the interactive setup; mode 1: load_user_memory; anything else beeps.
   uint8_t setup_entry(uint8_t mode);
@@ -57,7 +65,14 @@ class Setup {
   std::string_view create_file();
   void finish_load();
 
-  System& sys_;
+  TextVideo& video_;
+  FileSystem& files_;
+  StartUpFacts& facts_;
+  Emulator& emulator_;
+  Screen& screen_;
+  StatusLine& status_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

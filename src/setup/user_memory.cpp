@@ -1,4 +1,14 @@
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "emulator/terminal_state.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "platform/machine.h"
+#include "frame/waiting.h"
+#include "platform/files.h"
+#include "platform/text_video.h"
+#include "setup/settings_record.h"
 #include "platform/data_file_name.h"
 #include "platform/replace_file.h"
 #include "setup/data_file.h"
@@ -7,17 +17,31 @@
 
 namespace zarin {
 
-Setup::Setup(System& sys) : settings(built_in_settings()), sys_(sys) {}
+Setup::Setup(TextVideo& video, FileSystem& files, StartUpFacts& facts, Emulator& emulator, Screen& screen,
+             StatusLine& status, BeepWait& waits, Waiting& waiting)
+    : settings(built_in_settings()),
+      video_(video),
+      files_(files),
+      facts_(facts),
+      emulator_(emulator),
+      screen_(screen),
+      status_(status),
+      waits_(waits),
+      waiting_(waiting) {}
 
 std::string Setup::params_path() const {
-  return data_file_path(sys_.pc.files, sys_.frame.data_directory, kParamsFileName);
+  return data_file_path(files_, facts_.data_directory, kParamsFileName);
 }
 
 uint8_t Setup::setup_entry(uint8_t mode) {
   switch (mode) {
-    case 0: SetupScreens(sys_).run(); return 0;
+    case 0:
+      SetupScreens(*this, emulator_.term, waits_,
+                   LocalScreen(video_, screen_, status_, facts_, waiting_, setup_page))
+          .run();
+      return 0;
     case 1: return load_user_memory();
-    default: sys_.waits.beep(); return 0;
+    default: waits_.beep(); return 0;
   }
 }
 
@@ -25,7 +49,7 @@ uint8_t Setup::setup_entry(uint8_t mode) {
 // arrived, never by the part a short or failing read got.
 std::string_view Setup::read_record(bool& missing) {
   SettingsRecord scratch = settings;
-  const ReadOutcome r = read_data_file(sys_.pc.files, params_path(), scratch.bytes(), kSettingsSize);
+  const ReadOutcome r = read_data_file(files_, params_path(), scratch.bytes(), kSettingsSize);
   missing = r == ReadOutcome::kMissing;
   switch (r) {
     case ReadOutcome::kRead: settings = scratch; return {};
@@ -37,27 +61,28 @@ std::string_view Setup::read_record(bool& missing) {
 }
 
 std::string_view Setup::create_file() {
-  return create_data_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize, setup_text::kDiskFull);
+  return create_data_file(files_, params_path(), settings.bytes(), kSettingsSize, setup_text::kDiskFull);
 }
 
 void Setup::finish_load() {
-  if (settings.uk_character_set == 1) sys_.term().g0_set = sys_.term().g1_set = kUkSet;
+  if (settings.uk_character_set == 1) emulator_.term.g0_set = emulator_.term.g1_set = kUkSet;
   if (settings.two_stop_bits == 1) settings.line_setting |= kLineTwoStopBits;
   else settings.line_setting &= static_cast<uint8_t>(~kLineTwoStopBits);
 }
 
 uint8_t Setup::load_user_memory() {
-  if (sys_.frame.video_mode_code == kVideoModeMono) setup_page = 0;
-  const uint8_t result = load_data_file(sys_, {[this](bool& missing) { return read_record(missing); },
-                                               [this] { return create_file(); }, setup_text::kCreated,
-                                               kLoadMessageWidth});
+  if (facts_.video_mode_code == kVideoModeMono) setup_page = 0;
+  const uint8_t result =
+      load_data_file(video_, waits_,
+                     {[this](bool& missing) { return read_record(missing); },
+                      [this] { return create_file(); }, setup_text::kCreated, kLoadMessageWidth});
   if (result == kLoadOk) finish_load();
   return result;
 }
 
 void Setup::recall_user_memory() {
   recall_data_file(
-      sys_,
+      video_, waits_, waiting_,
       [this] {
         bool missing = false;
         return read_record(missing).empty();
@@ -68,9 +93,9 @@ void Setup::recall_user_memory() {
 // Written beside the old file and put in its place: a store that fails part-way leaves the
 // settings stored before as they were.
 uint8_t Setup::store_user_memory() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   v.video_set_page(0);
-  const ReplaceStep step = replace_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize);
+  const ReplaceStep step = replace_file(files_, params_path(), settings.bytes(), kSettingsSize);
   v.video_set_page(setup_page);
   return step == ReplaceStep::kDone ? kStoreOk : kStoreFailed;
 }
@@ -85,10 +110,10 @@ void Setup::select_general_default() {
   settings.show_escapes = 0;
   settings.transparent_receive = 0;
 
-  TerminalState& t = sys_.term();
+  TerminalState& t = emulator_.term;
   t.g0_set = t.g1_set = kAsciiSet;
   t.active_set = CharsetSlot::kG0;
-  sys_.emulator.set_key_table(t.mode_key_table);
+  emulator_.set_key_table(t.mode_key_table);
   t.normal_attr = kAttrNormal;
   t.reverse_attr = kAttrReverse;
   t.scroll_top = 0;

@@ -102,7 +102,7 @@ TEST(LocalCommands, PrinterAndAnswerbackKeysBeepInKeypadMode) {
     for (uint8_t code : {kAltS, kAltD, kAltB}) {
       Running s;
       s.sim.printers.configured = 1;
-      s.sys.frame.printer_count = 1;
+      s.sys.facts.printer_count = 1;
       s.sys.settings().answerback_text[0] = 'Z';
       s.sys.term().key_table = table;
       s.key(code);
@@ -154,13 +154,13 @@ TEST(LocalCommands, ReportKeysSendWhatTheHostWouldGet) {
           {"printer ready", kAltY,
            [](Running& s) {
              s.sim.printers.configured = 1;
-             s.sys.frame.printer_count = 1;
+             s.sys.facts.printer_count = 1;
            },
            "\x1B[?10n"},
           {"printer out of paper", kAltY,
            [](Running& s) {
              s.sim.printers.configured = 1;
-             s.sys.frame.printer_count = 1;
+             s.sys.facts.printer_count = 1;
              s.sim.printers.status_byte[0] = 0x20;
            },
            "\x1B[?11n"},
@@ -180,7 +180,7 @@ TEST(LocalCommands, PrinterKeys) {
   s.key(kAltS);  // no printer: controller mode stays off
   EXPECT_EQ(s.sys.term().printer_controller, 0);
   s.sim.printers.configured = 1;
-  s.sys.frame.printer_count = 1;
+  s.sys.facts.printer_count = 1;
   s.key(kAltS);
   EXPECT_EQ(s.sys.term().printer_controller, 1);
   s.key(kAltD);
@@ -207,7 +207,7 @@ TEST(LocalCommands, PrinterKeys) {
 TEST(LocalCommands, AutoPrintKeysRefuseANotReadyPrinter) {
   Running s;
   s.sim.printers.configured = 1;
-  s.sys.frame.printer_count = 1;
+  s.sys.facts.printer_count = 1;
   s.sim.printers.status_byte[0] = 0x01;  // time-out
   s.key(kCtrlF6);
   EXPECT_EQ(s.sys.term().auto_print, 0);
