@@ -5,12 +5,12 @@
 #include "frame/beep_wait.h"
 #include "frame/start_up_facts.h"
 #include "frame/waiting.h"
+#include "macros/list_editor.h"
+#include "macros/list_send.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/text_video.h"
 #include "serial/serial.h"
-#include "macros/list_editor.h"
-#include "macros/list_send.h"
 
 namespace zarin {
 

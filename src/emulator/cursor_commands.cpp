@@ -1,9 +1,10 @@
 // Cursor moves, index and reverse index, save and restore cursor, and the scrolling margins.
 // Up, down, index and reverse index are bounded by the margin ahead of the cursor, or by the
 // screen's edge once the cursor is past that margin; positioning by the addressing range.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 
-#include "emulator/emulator.h"
 #include "display/screen.h"
 #include "platform/text_video.h"
 

@@ -1,8 +1,9 @@
 // Erasing in the display and in the line, inserting and deleting lines and characters. Blanks
 // are spaces in the screen background, except where insert and delete take the row's own.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 
-#include "emulator/emulator.h"
 #include "display/screen.h"
 #include "platform/text_video.h"
 

@@ -1,6 +1,7 @@
 // ESC [?21h and ESC [?22h: the host asks for a file transfer, which the parts that hold files
 // run.
 #include "emulator/emulator.h"
+
 #include "transfer/file_transfers.h"
 
 namespace zarin {

@@ -1,5 +1,6 @@
 // Load LEDs: the host's four lamps, kept in led_state and shown in the status line.
 #include "emulator/emulator.h"
+
 #include "display/status_line.h"
 
 namespace zarin {

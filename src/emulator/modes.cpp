@@ -1,10 +1,11 @@
 // Set and reset mode: the ANSI and the private tables, one entry per parameter value, some of
 // which drop the parameters after them. Also the keypad modes and the reset to initial state.
 #include "emulator/emulator.h"
+
 #include "display/screen.h"
-#include "frame/control_flow.h"
 #include "display/status_line.h"
 #include "emulator/terminal_state.h"
+#include "frame/control_flow.h"
 #include "platform/keyboard.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"

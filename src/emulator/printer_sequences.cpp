@@ -1,6 +1,7 @@
 // The host's printer sequences: media copy in both modes and the VT52 forms, which print
 // without asking whether the printer is ready.
 #include "emulator/emulator.h"
+
 #include "printer/printer_support.h"
 
 namespace zarin {

@@ -5,12 +5,12 @@
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "platform/clock.h"
+#include "platform/cp437_unicode.h"
 #include "platform/text_video.h"
 #include "printer/printer_support.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"
 #include "transfer/file_transfers.h"
-#include "platform/cp437_unicode.h"
 
 namespace zarin {
 

@@ -1,9 +1,10 @@
 // The terminal's answers to the host: identity, device status, cursor position and printer
 // status, each a NUL-terminated template sent byte by byte.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 #include <iterator>
 
-#include "emulator/emulator.h"
 #include "frame/start_up_facts.h"
 #include "platform/text_video.h"
 #include "printer/printer_support.h"

@@ -2,6 +2,7 @@
 // and the reverse attribute, so they survive a later reverse; underline only in the current one.
 // Faint (2), like italic and concealed, is a rendition the PC screen does not have.
 #include "emulator/emulator.h"
+
 #include "display/screen.h"
 #include "frame/start_up_facts.h"
 #include "platform/machine.h"

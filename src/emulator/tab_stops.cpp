@@ -1,7 +1,8 @@
 // Tab stops of the settings record: set at the cursor column, clear one or all.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 
-#include "emulator/emulator.h"
 #include "platform/text_video.h"
 #include "setup/settings_record.h"
 

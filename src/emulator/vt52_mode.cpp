@@ -1,8 +1,9 @@
 // VT52 mode: entering and leaving it, its keypad and graphics modes, and the direct cursor
 // address. The mode itself is the settings record's ansi_mode.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 
-#include "emulator/emulator.h"
 #include "platform/text_video.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "frame/raised_flag.h"
 #include "display/screen.h"
+#include "frame/raised_flag.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
 #include "platform/speaker.h"

@@ -1,11 +1,11 @@
 #include "frame/dos_shell.h"
 
+#include "display/saved_screen.h"
 #include "display/screen.h"
 #include "frame/beep_wait.h"
 #include "frame/frame_set_up.h"
 #include "frame/start_up_facts.h"
 #include "platform/machine.h"
-#include "display/saved_screen.h"
 #include "serial/released_line.h"
 
 namespace zarin {

@@ -2,15 +2,17 @@
 // subsystem that owns the action. Codes no key-string table marks as local beep.
 #include "frame/local_commands.h"
 
-#include "frame/dos_shell.h"
 #include "dialer/dialer.h"
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "emulator/emulator.h"
 #include "frame/beep_wait.h"
+#include "frame/dos_shell.h"
 #include "frame/frame_set_up.h"
 #include "frame/start_up_facts.h"
 #include "keyboard/key_input.h"
+#include "keyboard/key_tables.h"
+#include "macros/list_editor.h"
 #include "macros/macros.h"
 #include "platform/machine.h"
 #include "platform/text_video.h"
@@ -21,8 +23,6 @@
 #include "transfer/upload.h"
 #include "utilities/disk_commands.h"
 #include "utilities/help_viewer.h"
-#include "keyboard/key_tables.h"
-#include "macros/list_editor.h"
 
 namespace zarin {
 

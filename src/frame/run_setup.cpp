@@ -1,10 +1,10 @@
 // Ctrl-F1: the setup screens, then re-initialise exactly what the changed settings need; every
 // other setting is read where it is used and takes effect by itself.
-#include "frame/local_commands.h"
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "emulator/terminal_state.h"
 #include "frame/frame_set_up.h"
+#include "frame/local_commands.h"
 #include "platform/text_video.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"

@@ -11,6 +11,7 @@
 #include "frame/frame.h"
 #include "frame/start_up_facts.h"
 #include "macros/macros.h"
+#include "platform/dos_console.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/serial_port.h"
@@ -18,7 +19,6 @@
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include "transfer/capture.h"
-#include "platform/dos_console.h"
 
 namespace zarin {
 

@@ -7,13 +7,13 @@
 #include "frame/beep_wait.h"
 #include "frame/local_commands.h"
 #include "frame/waiting.h"
-#include "platform/keyboard.h"
-#include "platform/serial_port.h"
-#include "serial/serial.h"
-#include "setup/settings_record.h"
 #include "keyboard/key_tables.h"
 #include "platform/cp437_unicode.h"
+#include "platform/keyboard.h"
+#include "platform/serial_port.h"
 #include "platform/utf8.h"
+#include "serial/serial.h"
+#include "setup/settings_record.h"
 
 namespace zarin {
 

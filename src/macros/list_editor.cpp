@@ -4,10 +4,10 @@
 
 #include "display/screen.h"
 #include "frame/beep_wait.h"
-#include "setup/setup.h"
+#include "platform/cp437_unicode.h"
 #include "platform/keyboard.h"
 #include "platform/text_video.h"
-#include "platform/cp437_unicode.h"
+#include "setup/setup.h"
 
 namespace zarin {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "frame/beep_wait.h"
-#include "setup/setup.h"
 #include "frame/start_up_facts.h"
-#include "platform/machine.h"
 #include "frame/waiting.h"
-#include "platform/files.h"
-#include "platform/text_video.h"
 #include "platform/data_file_name.h"
+#include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/replace_file.h"
+#include "platform/text_video.h"
 #include "setup/data_file.h"
+#include "setup/setup.h"
 
 namespace zarin {
 

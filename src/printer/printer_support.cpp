@@ -1,6 +1,6 @@
-#include "display/screen.h"
 #include "printer/printer_support.h"
 
+#include "display/screen.h"
 #include "display/status_line.h"
 #include "emulator/emulator.h"
 #include "emulator/terminal_state.h"

@@ -1,10 +1,10 @@
 // The escape parser's read of the next byte inside a sequence: waited for (sleeping, with a
 // time-out of five clock-second changes), never dispatched.
-#include "platform/machine.h"
 #include "display/screen.h"
 #include "frame/beep_wait.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
+#include "platform/machine.h"
 #include "serial/serial.h"
 
 namespace zarin {

@@ -1,12 +1,12 @@
 // The polled transmit: the terminal's side of XON/XOFF, the transmitter wait that
 // re-initialises a stuck port, and the break signal.
-#include "platform/machine.h"
 #include "frame/beep_wait.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
+#include "platform/machine.h"
 #include "platform/serial_port.h"
-#include "setup/settings_record.h"
 #include "serial/serial.h"
+#include "setup/settings_record.h"
 
 namespace zarin {
 

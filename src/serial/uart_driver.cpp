@@ -9,8 +9,8 @@
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/text_video.h"
-#include "setup/settings_record.h"
 #include "serial/serial.h"
+#include "setup/settings_record.h"
 
 namespace zarin {
 

@@ -1,16 +1,16 @@
-#include "platform/keyboard.h"
-#include "display/saved_screen.h"
-#include "setup/setup.h"
-#include "display/screen.h"
 #include "setup/data_file.h"
 
+#include "display/saved_screen.h"
+#include "display/screen.h"
 #include "frame/beep_wait.h"
 #include "frame/waiting.h"
-#include "platform/files.h"
-#include "platform/text_video.h"
 #include "platform/dos_console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/open_file.h"
 #include "platform/replace_file.h"
+#include "platform/text_video.h"
+#include "setup/setup.h"
 
 namespace zarin {
 

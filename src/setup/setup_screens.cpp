@@ -1,8 +1,8 @@
 // The interactive setup's frame: the two screens alternate on the local page until the user
 // leaves; the key dispatch and the cursor keys both screens share.
-#include "display/screen.h"
 #include "setup/setup_screens.h"
 
+#include "display/screen.h"
 #include "frame/beep_wait.h"
 #include "setup/setup.h"
 

@@ -1,22 +1,22 @@
 // The capture: records, the closing Ctrl-Z, SUB, a full disk and the end of the program.
-#include "emulator/emulator.h"
 #include "transfer/capture.h"
 
 #include <algorithm>
 
-#include "frame/raised_flag.h"
 #include "display/status_line.h"
+#include "emulator/emulator.h"
 #include "frame/beep_wait.h"
 #include "frame/line_input.h"
+#include "frame/raised_flag.h"
 #include "frame/start_up_facts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"
+#include "transfer/disk_pause.h"
 #include "transfer/xmodem.h"
 #include "utilities/disk_commands.h"
-#include "transfer/disk_pause.h"
 
 namespace zarin {
 

@@ -1,8 +1,8 @@
-#include "platform/machine.h"
 #include "transfer/disk_pause.h"
 
 #include "frame/beep_wait.h"
 #include "frame/start_up_facts.h"
+#include "platform/machine.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"
 

@@ -6,10 +6,10 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
-#include "transfer/xmodem.h"
-#include "utilities/disk_commands.h"
 #include "transfer/capture.h"
 #include "transfer/transfer_prompts.h"
+#include "transfer/xmodem.h"
+#include "utilities/disk_commands.h"
 
 namespace zarin {
 

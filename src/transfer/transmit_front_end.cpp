@@ -1,16 +1,16 @@
 // Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM;
 // at the end the closing Ctrl-Z.
-#include "frame/raised_flag.h"
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
 #include "frame/line_input.h"
+#include "frame/raised_flag.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
-#include "transfer/xmodem.h"
-#include "utilities/disk_commands.h"
 #include "transfer/transfer_prompts.h"
 #include "transfer/upload.h"
+#include "transfer/xmodem.h"
+#include "utilities/disk_commands.h"
 
 namespace zarin {
 

@@ -1,5 +1,4 @@
 // The sending loop of an ASCII upload: the block loop, the byte rules and the service loop.
-#include "platform/machine.h"
 #include "transfer/upload.h"
 
 #include "emulator/emulator.h"
@@ -9,6 +8,7 @@
 #include "frame/waiting.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"
 #include "transfer/disk_pause.h"

@@ -3,12 +3,12 @@
 // the progress texts.
 #include <cstdio>
 
-#include "platform/machine.h"
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "serial/serial.h"
 #include "setup/settings_record.h"
 #include "transfer/crc16.h"

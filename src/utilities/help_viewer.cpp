@@ -8,12 +8,12 @@
 #include "frame/beep_wait.h"
 #include "frame/start_up_facts.h"
 #include "frame/waiting.h"
-#include "platform/files.h"
-#include "platform/machine.h"
-#include "platform/text_video.h"
 #include "platform/data_file_name.h"
 #include "platform/dos_console.h"
+#include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/open_file.h"
+#include "platform/text_video.h"
 #include "setup/local_screen.h"
 
 namespace zarin {
