@@ -1,6 +1,6 @@
-// What the frame finds out about the machine at start-up (the model, the video mode, the
-// printers, the data directory, the command processor, the block that keeps the DOS screen)
-// and whether the end has begun: one record, owned by the wiring, read by the parts that ask.
+// What the frame finds out at start-up (the machine model, the video mode, the printers, the
+// data directory, the command processor, the block that keeps the DOS screen) and how far it
+// got (handlers installed, the end begun): written by the frame, read by the parts that ask.
 #pragma once
 
 #include <cstdint>
