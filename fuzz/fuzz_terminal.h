@@ -29,9 +29,9 @@ struct FuzzTerminal {
     s.margin_bell = pick >> 5 & 1;
     if (pick & 0x40) {
       sim.printers.configured = 1;
-      sys.frame.printer_count = 1;
+      sys.facts.printer_count = 1;
     }
-    if (pick & 0x80) sys.frame.video_mode_code = kVideoModeMono;
+    if (pick & 0x80) sys.facts.video_mode_code = kVideoModeMono;
     sys.emulator.set_host_utf8((more & 1) != 0);
     // The prompts show the current directory and its free space: the same for every terminal.
     sim.files.change_directory("/");

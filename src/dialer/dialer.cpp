@@ -1,8 +1,16 @@
 #include "dialer/dialer.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
 #include "macros/list_editor.h"
 #include "macros/list_send.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
 
 namespace zarin {
 
@@ -44,23 +52,36 @@ ListBuffer built_in_directory() {
   return make_list_buffer(lines);
 }
 
-Dialer::Dialer(System& sys) : list(sys, kDialerList, built_in_directory()), sys_(sys) {}
+Dialer::Dialer(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
+               StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting)
+    : list(files, facts, video, waits, waiting, kDialerList, built_in_directory()),
+      video_(video),
+      keyboard_(keyboard),
+      facts_(facts),
+      screen_(screen),
+      status_(status),
+      serial_(serial),
+      waits_(waits),
+      waiting_(waiting) {}
 
 LoadResult Dialer::load() { return list.load_list_file(); }
 
 EditorResult Dialer::edit() {
-  ListEditor editor(sys_, list,
-                    {[this](int line) { dial_entry(line); }, [this](ListEditor& e) { hang_up_modem(e); }});
+  ListEditor editor(keyboard_, video_, waits_, list,
+                    {[this](int line) { dial_entry(line); }, [this](ListEditor& e) { hang_up_modem(e); }},
+                    LocalScreen(video_, screen_, status_, facts_, waiting_, list.page));
   return editor.run_list_editor();
 }
 
-void Dialer::dial_entry(int line) { send_list_line(sys_, list.line(line), SendVariant::kDial); }
+void Dialer::dial_entry(int line) {
+  send_list_line(serial_, keyboard_, waits_, waiting_, list.line(line), SendVariant::kDial);
+}
 
 void Dialer::hang_up_modem(ListEditor& editor) {
-  Serial& serial = sys_.serial;
-  sys_.waits.timed_wait(kGuardHundredths);
+  Serial& serial = serial_;
+  waits_.timed_wait(kGuardHundredths);
   for (char c : kEscapeToCommands) serial.serial_send_byte(static_cast<uint8_t>(c));
-  sys_.waits.timed_wait(kGuardHundredths);
+  waits_.timed_wait(kGuardHundredths);
   for (char c : kHangUp) serial.serial_send_byte(static_cast<uint8_t>(c));
   editor.show_message(dialer_text::kOnHook);
 }

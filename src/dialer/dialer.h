@@ -10,7 +10,15 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FileSystem;
+class Keyboard;
+class Screen;
+class Serial;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
+class Waiting;
 
 namespace dialer_text {
 inline constexpr std::string_view kCreated = "New Dialing Directory Created";
@@ -31,7 +39,8 @@ ListBuffer built_in_directory();
 
 class Dialer {
  public:
-  explicit Dialer(System& sys);
+  Dialer(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
+         StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting);
 
   // Start-up and restart: reads DIALER.DAT, or creates it when it is missing.
   LoadResult load();
@@ -45,7 +54,14 @@ class Dialer {
   ListFile list;
 
  private:
-  System& sys_;
+  TextVideo& video_;
+  Keyboard& keyboard_;
+  StartUpFacts& facts_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

@@ -1,16 +1,21 @@
 #include "display/saved_screen.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "frame/start_up_facts.h"
+#include "platform/machine.h"
 
 namespace zarin {
 
-SavedScreen::SavedScreen(System& sys, int local_page) : sys_(sys) {
-  TextVideo& v = sys_.pc.video;
-  const Frame& f = sys_.frame;
+SavedScreen::SavedScreen(TextVideo& video, Screen& screen, StatusLine& status, StartUpFacts& facts,
+                         int local_page)
+    : video_(video), screen_(screen), status_(status), facts_(facts) {
+  TextVideo& v = video_;
+  const StartUpFacts& f = facts_;
   cursor_ = v.video_get_cursor(kTerminalPage);
   over_terminal_ = local_page == kOverTerminalPage || f.video_mode_code == kVideoModeMono;
   if (over_terminal_ && f.screen_save_block.size() >= kPageBytes) {
-    v.save_page(kTerminalPage, sys_.frame.screen_save_block.data());
+    v.save_page(kTerminalPage, facts_.screen_save_block.data());
     in_block_ = true;
     return;
   }
@@ -29,9 +34,9 @@ SavedScreen::~SavedScreen() {
 void SavedScreen::restore() {
   if (restored_) return;
   restored_ = true;
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   if (in_block_) {
-    v.restore_page(kTerminalPage, sys_.frame.screen_save_block.data());
+    v.restore_page(kTerminalPage, facts_.screen_save_block.data());
     v.video_set_cursor(cursor_.row, cursor_.col, kTerminalPage);
     return;
   }
@@ -42,10 +47,10 @@ void SavedScreen::restore() {
   }
   // The local screen was drawn over the terminal's only page without a block: what stood
   // there is lost.
-  sys_.screen.video_clear_window(0, 0, kLastEmulationRow, kLastColumn);
-  sys_.screen.clear_status_row();
+  screen_.video_clear_window(0, 0, kLastEmulationRow, kLastColumn);
+  screen_.clear_status_row();
   v.video_set_cursor(0, 0, kTerminalPage);
-  sys_.status.status_line_redraw();
+  status_.status_line_redraw();
 }
 
 }  // namespace zarin

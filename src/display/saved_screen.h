@@ -8,7 +8,9 @@
 
 namespace zarin {
 
-class System;
+class Screen;
+struct StartUpFacts;
+class StatusLine;
 
 inline constexpr int kTerminalPage = 0;
 
@@ -19,7 +21,7 @@ class SavedScreen {
 
   // local_page: the page the local screen is drawn on. On a monochrome adapter, or with
   // kOverTerminalPage, the terminal page is copied into the screen-save block instead.
-  SavedScreen(System& sys, int local_page);
+  SavedScreen(TextVideo& video, Screen& screen, StatusLine& status, StartUpFacts& facts, int local_page);
   ~SavedScreen();
   SavedScreen(const SavedScreen&) = delete;
   SavedScreen& operator=(const SavedScreen&) = delete;
@@ -28,7 +30,10 @@ class SavedScreen {
   void restore();
 
  private:
-  System& sys_;
+  TextVideo& video_;
+  Screen& screen_;
+  StatusLine& status_;
+  StartUpFacts& facts_;
   bool over_terminal_ = false;
   bool in_block_ = false;
   bool restored_ = false;

@@ -3,7 +3,15 @@
 #include <algorithm>
 
 #include "display/printable_cells.h"
-#include "frame/system.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "emulator/terminal_state.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
+#include "platform/keyboard.h"
+#include "platform/text_video.h"
+#include "printer/printer_support.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -11,45 +19,49 @@ namespace {
 constexpr unsigned kHoldCheckHundredths = 2;  // how often a held screen looks at Scroll Lock
 }  // namespace
 
-Screen::Screen(System& sys)
-    : sys_(sys),
-      video_(sys.pc.video),
-      keyboard_(sys.pc.keyboard),
-      settings_(sys.setup.settings),
-      term_(sys.emulator.term),
-      emulator_(sys.emulator) {}
+Screen::Screen(TextVideo& video, const Keyboard& keyboard, Settings& settings, Emulator& emulator,
+               StatusLine& status, PrinterSupport& printer, BeepWait& waits, Waiting& waiting)
+    : video_(video),
+      keyboard_(keyboard),
+      settings_(settings),
+      term_(emulator.term),
+      emulator_(emulator),
+      status_(status),
+      printer_(printer),
+      waits_(waits),
+      waiting_(waiting) {}
 
 uint8_t Screen::background_attr() const {
-  return sys_.settings().screen_reverse() ? kAttrReverse : kAttrNormal;
+  return settings_.screen_reverse() ? kAttrReverse : kAttrNormal;
 }
 
 void Screen::apply_cursor_shape() {
-  const uint16_t s = sys_.settings().block_cursor() ? block_cursor_shape : underline_cursor_shape;
-  sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s));
+  const uint16_t s = settings_.block_cursor() ? block_cursor_shape : underline_cursor_shape;
+  video_.video_set_cursor_shape(static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s));
 }
 
 // Nothing received is interpreted meanwhile, also inside a wait that interprets: the ring
 // fills and its XOFF holds the host.
 void Screen::hold_screen() {
-  Keyboard& kb = sys_.pc.keyboard;
-  sys_.status.status_update_keyboard();
+  const Keyboard& kb = keyboard_;
+  status_.status_update_keyboard();
   while (kb.shift_state() & kScrollLock) {
-    sys_.status.status_update_clock_modem();
-    sys_.frame.wait(0, kHoldCheckHundredths);  // keys typed meanwhile wait as type-ahead
+    status_.status_update_clock_modem();
+    waiting_.wait(0, kHoldCheckHundredths);  // keys typed meanwhile wait as type-ahead
   }
-  sys_.status.status_update_keyboard();
+  status_.status_update_keyboard();
 }
 
 // What every byte given to the writer goes through first: the printer controller diversion,
 // the hold, the cursor and the auto print echo. False when the printer took the byte.
 inline bool Screen::begin_output(uint8_t b, CursorPos& cur) {
   if (term_.printer_controller == 1) {
-    sys_.printer.print_byte(b);
+    printer_.print_byte(b);
     return false;
   }
   if (keyboard_.shift_state() & kScrollLock) hold_screen();
   cur = video_.video_get_cursor();
-  if (term_.auto_print == 1) sys_.printer.printer_echo(b);
+  if (term_.auto_print == 1) printer_.printer_echo(b);
   return true;
 }
 
@@ -62,7 +74,7 @@ inline void Screen::write_character(uint8_t ch, int row, int col) {
   v.put(row, col, Cell{ch, term_.current_attr});
 
   const int n = col + 1;
-  if (n == kMarginBellColumn && settings_.margin_bell()) sys_.waits.beep();
+  if (n == kMarginBellColumn && settings_.margin_bell()) waits_.beep();
   if (n == kColumns) {
     if (settings_.auto_wrap()) line_feed(row, 0);
     return;  // without auto wrap the cursor stays in column 79
@@ -82,7 +94,7 @@ void Screen::screen_put_char(uint8_t b) {
 
 void Screen::put_received_bell() {
   CursorPos cur;
-  if (begin_output(kBel, cur)) sys_.waits.received_bell();
+  if (begin_output(kBel, cur)) waits_.received_bell();
 }
 
 void Screen::screen_put_glyph(uint8_t ch) {
@@ -116,7 +128,7 @@ void Screen::put_control(uint8_t b, int row, int col) {
     case 0x08: if (col > 0) video_.set_cursor_fast(row, col - 1); break;
     case 0x0D: video_.set_cursor_fast(row, 0); break;
     case 0x0A: line_feed(row, col); break;
-    case 0x07: sys_.waits.beep(); break;
+    case 0x07: waits_.beep(); break;
     default: break;
   }
 }
@@ -138,25 +150,25 @@ void Screen::line_feed(int r, int k) {
 }
 
 void Screen::video_clear_window(int top, int left, int bottom, int right) {
-  sys_.pc.video.video_scroll_up(top, left, bottom, right, 0, background_attr());
+  video_.video_scroll_up(top, left, bottom, right, 0, background_attr());
 }
 
-void Screen::cursor_home() { sys_.pc.video.video_set_cursor(sys_.term().origin_top, 0); }
+void Screen::cursor_home() { video_.video_set_cursor(term_.origin_top, 0); }
 
-void Screen::cursor_to_top_margin() { sys_.pc.video.video_set_cursor(sys_.term().scroll_top, 0); }
+void Screen::cursor_to_top_margin() { video_.video_set_cursor(term_.scroll_top, 0); }
 
 void Screen::clear_screen_area() {
-  const TerminalState& t = sys_.term();
+  const TerminalState& t = term_;
   video_clear_window(t.origin_top, 0, t.origin_bottom, kLastColumn);
   apply_cursor_shape();
 }
 
 void Screen::clear_status_row() {
-  sys_.pc.video.video_scroll_up(kStatusRow, 0, kStatusRow, kLastColumn, 0, kStatusAttr);
+  video_.video_scroll_up(kStatusRow, 0, kStatusRow, kLastColumn, 0, kStatusAttr);
 }
 
 void Screen::refresh_screen_background() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos saved = v.video_get_cursor();
   const uint8_t base = background_attr();
   for (int r = 0; r <= kLastEmulationRow; ++r) {
@@ -170,7 +182,7 @@ void Screen::refresh_screen_background() {
 }
 
 void Screen::swap_screen_colours() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   for (int r = 0; r <= kLastEmulationRow; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const Cell cell = v.cell(r, c);

@@ -10,11 +10,14 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
 class Emulator;
 class Keyboard;
+class PrinterSupport;
 class Settings;
+class StatusLine;
 struct TerminalState;
+class Waiting;
 
 inline constexpr int kLastEmulationRow = 23;
 inline constexpr int kStatusRow = 24;
@@ -24,7 +27,8 @@ inline constexpr uint8_t kStatusAttr = 0x07;
 
 class Screen {
  public:
-  explicit Screen(System& sys);
+  Screen(TextVideo& video, const Keyboard& keyboard, Settings& settings, Emulator& emulator,
+         StatusLine& status, PrinterSupport& printer, BeepWait& waits, Waiting& waiting);
 
   void screen_put_char(uint8_t b);
   // screen_put_char of a bell the host sent (its beep is received_bell).
@@ -73,13 +77,16 @@ class Screen {
   inline void write_character(uint8_t ch, int row, int col);
   void put_control(uint8_t b, int row, int col);
 
-  System& sys_;
   // What every character touches, reached directly: the screen writer runs once per byte.
   TextVideo& video_;
   const Keyboard& keyboard_;
   Settings& settings_;
   TerminalState& term_;
   const Emulator& emulator_;
+  StatusLine& status_;
+  PrinterSupport& printer_;
+  BeepWait& waits_;
+  Waiting& waiting_;
   uint8_t general_only_ = 0;
 };
 

@@ -1,6 +1,13 @@
 #include "display/status_line.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "emulator/terminal_state.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
+#include "transfer/file_transfers.h"
 
 namespace zarin {
 
@@ -23,7 +30,7 @@ class KeepCursor {
 }  // namespace
 
 void StatusLine::write_text(int col, std::string_view text) {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   KeepCursor keep(v);
   for (char c : text) {
     v.video_set_cursor(kStatusRow, col++);
@@ -32,14 +39,14 @@ void StatusLine::write_text(int col, std::string_view text) {
 }
 
 void StatusLine::write_mark(int col, uint8_t ch) {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   KeepCursor keep(v);
   v.video_set_cursor(kStatusRow, col);
   v.video_write_tty(ch);
 }
 
 void StatusLine::blank(int from, int to) {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   KeepCursor keep(v);
   v.video_set_cursor(kStatusRow, from);
   v.video_write_cell(' ', kStatusAttr, to - from + 1);
@@ -60,7 +67,17 @@ void StatusLine::show_leds(uint8_t led_state) {
     if (led_state & (1 << i)) write_text(status_col::kLeds + 2 * i, kLedText[i]);
 }
 
-StatusLine::StatusLine(System& sys) : sys_(sys), keyboard_(sys.pc.keyboard) {}
+StatusLine::StatusLine(TextVideo& video, Clock& clock, Settings& settings, TerminalState& term,
+                       Screen& screen, Serial& serial, const FileTransfers& transfers,
+                       const Keyboard& keyboard)
+    : video_(video),
+      clock_(clock),
+      settings_(settings),
+      term_(term),
+      screen_(screen),
+      serial_(serial),
+      transfers_(transfers),
+      keyboard_(keyboard) {}
 
 void StatusLine::redraw_lock_keys() {
   const uint8_t keys = keyboard_.shift_state() & kLockKeyBits;
@@ -72,17 +89,17 @@ void StatusLine::redraw_lock_keys() {
 }
 
 void StatusLine::status_update_clock_modem() {
-  if (!sys_.settings().show_clock()) return;
+  if (!settings_.show_clock()) return;
   status_update_clock();
   status_update_modem();
 }
 
 void StatusLine::status_update_clock() {
-  if (!sys_.settings().show_clock()) return;
-  const uint8_t tick = static_cast<uint8_t>(sys_.pc.clock.tick_count() & kClockTickBits);
+  if (!settings_.show_clock()) return;
+  const uint8_t tick = static_cast<uint8_t>(clock_.tick_count() & kClockTickBits);
   if (tick != last_clock_tick) {
     last_clock_tick = tick;
-    const DosTime t = sys_.pc.clock.time_of_day();
+    const DosTime t = clock_.time_of_day();
     char text[9];
     const uint8_t parts[3] = {t.hour, t.minute, t.second};
     for (int i = 0; i < 3; ++i) {
@@ -95,7 +112,7 @@ void StatusLine::status_update_clock() {
 }
 
 void StatusLine::status_update_modem() {
-  const uint8_t msr = sys_.serial.modem_status();
+  const uint8_t msr = serial_.modem_status();
   if (msr != last_modem_status) {
     last_modem_status = msr;
     blank(status_col::kDsr, status_col::kModemEnd);
@@ -106,19 +123,19 @@ void StatusLine::status_update_modem() {
 }
 
 void StatusLine::status_line_redraw() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   KeepCursor keep(v);
-  sys_.screen.clear_status_row();
+  screen_.clear_status_row();
   write_text(status_col::kLabel, kOnLineLabel);
   last_modem_status = last_lock_keys = 0;
   last_clock_tick = kClockNotDrawn;
   status_update_keyboard();
   status_update_clock_modem();
-  const TerminalState& t = sys_.term();
+  const TerminalState& t = term_;
   if (t.keyboard_locked != 0) write_text(status_col::kKbdLocked, kKbdLockedText);
-  if (sys_.serial.host_xoff() == 1) write_mark(status_col::kXoff, 'X');
+  if (serial_.host_xoff() == 1) write_mark(status_col::kXoff, 'X');
   if (t.keypad_application()) write_mark(status_col::kKeypad, kKeypadMark);
-  if (sys_.capture.capture_active == 1) write_text(status_col::kCapture, "RCV");
+  if (transfers_.capturing()) write_text(status_col::kCapture, "RCV");
   if (t.led_state & 0x0F) show_leds(t.led_state);
   if (t.auto_print == 1) write_mark(status_col::kAutoPrint, 'P');
 }

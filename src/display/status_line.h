@@ -9,7 +9,13 @@
 
 namespace zarin {
 
-class System;
+class Clock;
+class FileTransfers;
+class Screen;
+class Serial;
+class Settings;
+struct TerminalState;
+class TextVideo;
 
 namespace status_col {
 inline constexpr int kLabel = 0;
@@ -38,7 +44,8 @@ inline constexpr uint8_t kKeypadMark = 0xE0;
 
 class StatusLine {
  public:
-  explicit StatusLine(System& sys);
+  StatusLine(TextVideo& video, Clock& clock, Settings& settings, TerminalState& term, Screen& screen,
+             Serial& serial, const FileTransfers& transfers, const Keyboard& keyboard);
 
   void status_line_redraw();
   // Runs on every pass of the main loop: the comparison is inline, the redraw is not.
@@ -74,7 +81,13 @@ class StatusLine {
   void redraw_lock_keys();
   void status_update_modem();
   void blank(int from, int to);
-  System& sys_;
+  TextVideo& video_;
+  Clock& clock_;
+  Settings& settings_;
+  TerminalState& term_;
+  Screen& screen_;
+  Serial& serial_;
+  const FileTransfers& transfers_;
   const Keyboard& keyboard_;
 };
 

@@ -1,10 +1,12 @@
 // Cursor moves, index and reverse index, save and restore cursor, and the scrolling margins.
 // Up, down, index and reverse index are bounded by the margin ahead of the cursor, or by the
 // screen's edge once the cursor is past that margin; positioning by the addressing range.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 
-#include "emulator/emulator.h"
-#include "frame/system.h"
+#include "display/screen.h"
+#include "platform/text_video.h"
 
 namespace zarin {
 
@@ -13,27 +15,27 @@ constexpr int kDefaultBottomLine = 24;
 }  // namespace
 
 void Emulator::cursor_up() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   const int top = cur.row >= term.scroll_top ? term.scroll_top : kFirstScreenRow;
   v.video_set_cursor(std::max(cur.row - count_param(), top), cur.col);
 }
 
 void Emulator::cursor_down() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   const int bottom = cur.row <= term.scroll_bottom ? term.scroll_bottom : kLastScreenRow;
   v.video_set_cursor(std::min(cur.row + count_param(), bottom), cur.col);
 }
 
 void Emulator::cursor_forward() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   v.video_set_cursor(cur.row, std::min(cur.col + count_param(), kLastColumn));
 }
 
 void Emulator::cursor_backward() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   v.video_set_cursor(cur.row, std::max(cur.col - count_param(), 0));
 }
@@ -41,24 +43,24 @@ void Emulator::cursor_backward() {
 void Emulator::cursor_position() {
   const int line = term.params[0] == 0 ? 1 : term.params[0];
   const int column = term.params[1] == 0 ? 1 : term.params[1];
-  sys_.pc.video.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}),
+  video_.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}),
                                  std::min(column - 1, kLastColumn));
 }
 
 void Emulator::scroll_region_up() {
-  sys_.pc.video.video_scroll_up(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,
-                                sys_.screen.background_attr());
+  video_.video_scroll_up(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,
+                                screen_.background_attr());
 }
 
 void Emulator::scroll_region_down() {
-  sys_.pc.video.video_scroll_down(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,
-                                  sys_.screen.background_attr());
+  video_.video_scroll_down(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,
+                                  screen_.background_attr());
 }
 
 // Only the cursor on the bottom margin scrolls the region; unlike a line feed, index moves a
 // cursor above the region into it.
 void Emulator::index() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   if (cur.row == term.scroll_bottom) scroll_region_up();
   else if (cur.row < kLastScreenRow) v.video_set_cursor(cur.row + 1, cur.col);
@@ -66,19 +68,19 @@ void Emulator::index() {
 
 void Emulator::next_line() {
   index();
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   v.video_set_cursor(v.video_get_cursor().row, 0);
 }
 
 void Emulator::reverse_index() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   if (cur.row == term.scroll_top) scroll_region_down();
   else if (cur.row > kFirstScreenRow) v.video_set_cursor(cur.row - 1, cur.col);
 }
 
 void Emulator::save_cursor() {
-  const CursorPos cur = sys_.pc.video.video_get_cursor();
+  const CursorPos cur = video_.video_get_cursor();
   SavedCursor& s = term.saved_cursor;
   s.row = cur.row;
   s.col = cur.col;
@@ -91,14 +93,14 @@ void Emulator::save_cursor() {
 void Emulator::restore_cursor() {
   const SavedCursor& s = term.saved_cursor;
   if (s.saved_attr == kNothingSaved) {
-    sys_.screen.cursor_to_top_margin();
+    screen_.cursor_to_top_margin();
     return;
   }
   term.current_attr = s.saved_attr;
   term.active_set = s.saved_active_set;
   term.origin_top = s.saved_origin_top;
   term.origin_bottom = s.saved_origin_bottom;
-  sys_.pc.video.video_set_cursor(s.row, s.col);
+  video_.video_set_cursor(s.row, s.col);
 }
 
 // Margins past the screen are taken as its last row; a top below the bottom leaves the region
@@ -109,7 +111,7 @@ void Emulator::set_scrolling_region() {
   if (top > bottom) return;
   term.scroll_top = static_cast<uint8_t>(top);
   term.scroll_bottom = static_cast<uint8_t>(bottom);
-  sys_.screen.cursor_to_top_margin();
+  screen_.cursor_to_top_margin();
 }
 
 }  // namespace zarin

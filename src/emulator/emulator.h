@@ -13,7 +13,16 @@
 
 namespace zarin {
 
-class System;
+class Clock;
+class FileTransfers;
+class Keyboard;
+class PrinterSupport;
+class Screen;
+class Serial;
+class Settings;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
 class SequenceRead;
 
 inline constexpr uint8_t kReceiveBufferEmpty = 0x55;
@@ -48,7 +57,19 @@ class Emulator {
     bool stops_rest;
   };
 
-  explicit Emulator(System& sys) : sys_(sys) {}
+  Emulator(TextVideo& video, Clock& clock, Keyboard& keyboard, const StartUpFacts& facts,
+           Settings& settings, Screen& screen, StatusLine& status, Serial& serial,
+           PrinterSupport& printer, FileTransfers& transfers)
+      : video_(video),
+        clock_(clock),
+        keyboard_(keyboard),
+        facts_(facts),
+        settings_(settings),
+        screen_(screen),
+        status_(status),
+        serial_(serial),
+        printer_(printer),
+        transfers_(transfers) {}
 
   // Every terminal-state field to its start-up value: the character sets (UK ones with the
   // setting), the attributes for the screen in force, the mode's normal key table, the full
@@ -234,7 +255,16 @@ class Emulator {
   void scroll_region_up();
   void scroll_region_down();
 
-  System& sys_;
+  TextVideo& video_;
+  Clock& clock_;
+  Keyboard& keyboard_;
+  const StartUpFacts& facts_;
+  Settings& settings_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  PrinterSupport& printer_;
+  FileTransfers& transfers_;
   LastWord last_word_;
   bool host_utf8_ = false;
   Utf8Decoder utf8_;

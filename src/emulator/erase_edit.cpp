@@ -1,9 +1,11 @@
 // Erasing in the display and in the line, inserting and deleting lines and characters. Blanks
 // are spaces in the screen background, except where insert and delete take the row's own.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 
-#include "emulator/emulator.h"
-#include "frame/system.h"
+#include "display/screen.h"
+#include "platform/text_video.h"
 
 namespace zarin {
 
@@ -19,13 +21,13 @@ EraseExtent erase_extent(uint8_t p) { return p < kWhole ? static_cast<EraseExten
 }  // namespace
 
 void Emulator::blank_line_part(int row, int from, int to) {
-  sys_.screen.video_clear_window(row, from, row, to);
+  screen_.video_clear_window(row, from, row, to);
 }
 
 void Emulator::erase_in_display() {
-  const CursorPos cur = sys_.pc.video.video_get_cursor();
+  const CursorPos cur = video_.video_get_cursor();
   const int row = cur.row, col = cur.col;
-  Screen& screen = sys_.screen;
+  Screen& screen = screen_;
   switch (erase_extent(term.params[0])) {
     case kToEnd:
       blank_line_part(row, col, kLastColumn);
@@ -42,7 +44,7 @@ void Emulator::erase_in_display() {
 }
 
 void Emulator::erase_in_line() {
-  const CursorPos cur = sys_.pc.video.video_get_cursor();
+  const CursorPos cur = video_.video_get_cursor();
   switch (erase_extent(term.params[0])) {
     case kToEnd: blank_line_part(cur.row, cur.col, kLastColumn); break;
     case kToStart: blank_line_part(cur.row, 0, cur.col); break;
@@ -52,7 +54,7 @@ void Emulator::erase_in_line() {
 
 // The lines that open at the cursor take the attribute of the cell under it.
 void Emulator::insert_lines() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   if (cur.row < term.scroll_top || cur.row > term.scroll_bottom) return;
   const uint8_t fill = v.cell(cur.row, cur.col).attr;
@@ -60,16 +62,16 @@ void Emulator::insert_lines() {
 }
 
 void Emulator::delete_lines() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   if (cur.row < term.scroll_top || cur.row > term.scroll_bottom) return;
   v.video_scroll_up(cur.row, 0, term.scroll_bottom, kLastColumn, count_param(),
-                    sys_.screen.background_attr());
+                    screen_.background_attr());
 }
 
 // The blanks that come in at the end of the row take the attribute column 79 had.
 void Emulator::delete_characters() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   const int row = cur.row, col = cur.col, n = count_param();
   if (col + n > kLastColumn) {
@@ -83,7 +85,7 @@ void Emulator::delete_characters() {
 
 // The blanks opened at the cursor take the attribute of the cell under it.
 void Emulator::insert_characters() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   const int row = cur.row, col = cur.col, n = count_param();
   if (col + n > kLastColumn) {

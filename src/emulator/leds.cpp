@@ -1,6 +1,7 @@
 // Load LEDs: the host's four lamps, kept in led_state and shown in the status line.
 #include "emulator/emulator.h"
-#include "frame/system.h"
+
+#include "display/status_line.h"
 
 namespace zarin {
 
@@ -18,11 +19,11 @@ void Emulator::load_leds() {
     if (p > kLedCount) continue;
     if (p == kLedsOff) {
       term.led_state = 0;
-      sys_.status.show_leds(0);
+      status_.show_leds(0);
       continue;
     }
     term.led_state |= static_cast<uint8_t>(1u << (p - 1));
-    sys_.status.write_text(status_col::kLeds + kLedWidth * (p - 1), kLedText[p - 1]);
+    status_.write_text(status_col::kLeds + kLedWidth * (p - 1), kLedText[p - 1]);
   }
 }
 

@@ -1,7 +1,14 @@
 // Set and reset mode: the ANSI and the private tables, one entry per parameter value, some of
 // which drop the parameters after them. Also the keypad modes and the reset to initial state.
 #include "emulator/emulator.h"
-#include "frame/system.h"
+
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/terminal_state.h"
+#include "frame/control_flow.h"
+#include "platform/keyboard.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -92,52 +99,52 @@ void Emulator::run_modes(bool set) {
 
 void Emulator::lock_keyboard() {
   term.keyboard_locked = 1;
-  sys_.status.show_keyboard_locked(true);
+  status_.show_keyboard_locked(true);
 }
 
 void Emulator::unlock_keyboard() {
   term.keyboard_locked = 0;
-  sys_.status.show_keyboard_locked(false);
+  status_.show_keyboard_locked(false);
 }
 
 // Send-receive mode set means no local echo.
-void Emulator::local_echo_off() { sys_.settings().set_local_echo(false); }
-void Emulator::local_echo_on() { sys_.settings().set_local_echo(true); }
-void Emulator::new_line_mode_on() { sys_.settings().set_new_line_mode(true); }
-void Emulator::new_line_mode_off() { sys_.settings().set_new_line_mode(false); }
+void Emulator::local_echo_off() { settings_.set_local_echo(false); }
+void Emulator::local_echo_on() { settings_.set_local_echo(true); }
+void Emulator::new_line_mode_on() { settings_.set_new_line_mode(true); }
+void Emulator::new_line_mode_off() { settings_.set_new_line_mode(false); }
 
 void Emulator::origin_mode_on() {
   term.origin_top = term.scroll_top;
   term.origin_bottom = term.scroll_bottom;
-  sys_.screen.cursor_to_top_margin();
+  screen_.cursor_to_top_margin();
 }
 
 // The cursor goes to the top margin, not to row 0, in this direction too.
 void Emulator::origin_mode_off() {
   term.origin_top = kFirstScreenRow;
   term.origin_bottom = kLastScreenRow;
-  sys_.screen.cursor_to_top_margin();
+  screen_.cursor_to_top_margin();
 }
 
-void Emulator::auto_wrap_on() { sys_.settings().set_auto_wrap(true); }
-void Emulator::auto_wrap_off() { sys_.settings().set_auto_wrap(false); }
-void Emulator::auto_repeat_on() { sys_.settings().set_auto_repeat(true); }
+void Emulator::auto_wrap_on() { settings_.set_auto_wrap(true); }
+void Emulator::auto_wrap_off() { settings_.set_auto_wrap(false); }
+void Emulator::auto_repeat_on() { settings_.set_auto_repeat(true); }
 
 void Emulator::auto_repeat_off() {
-  sys_.pc.keyboard.flush_type_ahead();
-  sys_.settings().set_auto_repeat(false);
+  keyboard_.flush_type_ahead();
+  settings_.set_auto_repeat(false);
 }
 
-void Emulator::print_form_feed_on() { sys_.settings().set_print_form_feed(true); }
-void Emulator::print_form_feed_off() { sys_.settings().set_print_form_feed(false); }
-void Emulator::print_full_screen_on() { sys_.settings().set_print_full_screen(true); }
-void Emulator::print_full_screen_off() { sys_.settings().set_print_full_screen(false); }
+void Emulator::print_form_feed_on() { settings_.set_print_form_feed(true); }
+void Emulator::print_form_feed_off() { settings_.set_print_form_feed(false); }
+void Emulator::print_full_screen_on() { settings_.set_print_full_screen(true); }
+void Emulator::print_full_screen_off() { settings_.set_print_full_screen(false); }
 
-void Emulator::acknowledge() { sys_.serial.serial_send_byte(kCr); }
+void Emulator::acknowledge() { serial_.serial_send_byte(kCr); }
 
 void Emulator::set_key_table(KeyTableId table) {
   term.key_table = table;
-  sys_.status.show_keypad_mark(term.keypad_application());
+  status_.show_keypad_mark(term.keypad_application());
 }
 
 void Emulator::set_mode_key_tables(KeyTableId normal_table) {
@@ -152,14 +159,14 @@ void Emulator::keypad_numeric() {
   term.cursor_key_mode = 0;
 }
 
-void Emulator::reset_to_initial_state() { sys_.frame.restart_keeping_received(); }
+void Emulator::reset_to_initial_state() { restart_keeping_received(); }
 
 KeyTableId Emulator::mode_normal_table() const {
-  return sys_.settings().mode() == TerminalMode::kAnsi ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal;
+  return settings_.mode() == TerminalMode::kAnsi ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal;
 }
 
 void Emulator::reset_terminal_state() {
-  const Settings& s = sys_.settings();
+  const Settings& s = settings_;
   term = TerminalState{};
   if (s.uk_character_set()) term.g0_set = term.g1_set = kUkSet;
   term.set_attributes_for_screen(s.screen_reverse());

@@ -2,7 +2,9 @@
 // intermediates or parameters in the terminal state and runs the final byte's action.
 #include "emulator/emulator.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -17,14 +19,14 @@ constexpr std::string_view kEscapeMarker = "<ESC>";
 }  // namespace
 
 void Emulator::escape_sequence(uint8_t) {
-  if (sys_.settings().show_escapes()) {
-    for (char c : kEscapeMarker) sys_.screen.screen_put_char(static_cast<uint8_t>(c));
+  if (settings_.show_escapes()) {
+    for (char c : kEscapeMarker) screen_.screen_put_char(static_cast<uint8_t>(c));
     return;
   }
   term.params[0] = term.params[1] = 0;
   term.intermediate = term.intermediate2 = 0;
 
-  SequenceRead read(sys_.serial);
+  SequenceRead read(serial_);
   uint8_t b = read.next() & kSevenBitMask;
   if (b == kCsiIntroducer) {
     control_sequence(read);
@@ -39,7 +41,7 @@ void Emulator::escape_sequence(uint8_t) {
     if (++intermediates == 1) term.intermediate2 = b;
   }
   read.take();
-  const bool ansi = sys_.settings().mode() == TerminalMode::kAnsi;
+  const bool ansi = settings_.mode() == TerminalMode::kAnsi;
   if (intermediates == 0) {
     (this->*(ansi ? ansi_escape_table : vt52_escape_table)[b - kFirstEscapeFinal])();
   } else if (intermediates == 1 && ansi) {

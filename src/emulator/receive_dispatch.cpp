@@ -2,8 +2,15 @@
 // codes going straight to the screen writer.
 #include "emulator/emulator.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "platform/clock.h"
 #include "platform/cp437_unicode.h"
+#include "platform/text_video.h"
+#include "printer/printer_support.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
+#include "transfer/file_transfers.h"
 
 namespace zarin {
 
@@ -37,21 +44,21 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
 uint8_t Emulator::process_received_byte(Take take) {
-  Serial& serial = sys_.serial;
+  Serial& serial = serial_;
   if (serial.rx_empty()) {
-    sys_.status.status_update_clock_modem();
-    if (term.last_received != 0) last_word_ = {term.last_received, sys_.pc.clock.tick_count()};
+    status_.status_update_clock_modem();
+    if (term.last_received != 0) last_word_ = {term.last_received, clock_.tick_count()};
     term.last_received = 0;
     return kReceiveBufferEmpty;
   }
-  sys_.screen.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
+  screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
   const uint8_t b = serial.rx_take_waiting();
   term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
   // as this is the path of nearly every byte, unless it comes while a UTF-8 character is
   // incomplete. The rest is out of line, so that this stays a short function.
   if (is_printable(b) && !utf8_.pending()) {
-    sys_.screen.put_printable(b);
+    screen_.put_printable(b);
     if (take == Take::kRun) put_printable_run();
     return 0;
   }
@@ -64,10 +71,10 @@ uint8_t Emulator::process_received_byte(Take take) {
 // one. It follows only a byte that took the short path, so no UTF-8 character is incomplete,
 // and the ASCII bytes it takes leave the decoder as it is.
 void Emulator::put_printable_run() {
-  Serial& serial = sys_.serial;
+  Serial& serial = serial_;
   const std::span<const uint8_t> run = serial.rx.waiting_run(kColumns);
   if (run.empty()) return;
-  const std::size_t n = sys_.screen.put_printable_run(run);
+  const std::size_t n = screen_.put_printable_run(run);
   if (n == 0) return;
   term.last_received = run[n - 1];
   serial.rx.take_run(n);
@@ -82,8 +89,8 @@ void Emulator::dispatch(uint8_t b) {
     return;
   }
   if (b & kSeventhBit) {
-    if (sys_.settings().eight_bit_display()) {
-      sys_.screen.screen_put_char(b);
+    if (settings_.eight_bit_display()) {
+      screen_.screen_put_char(b);
       return;
     }
     b &= kSevenBitMask;
@@ -99,12 +106,12 @@ void Emulator::receive_utf8(uint8_t b) {
     case Utf8Decoder::Step::kMore: return;
     case Utf8Decoder::Step::kCharacter: {
       const int pc = unicode_to_cp437(utf8_.character());
-      sys_.screen.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
+      screen_.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
       return;
     }
-    case Utf8Decoder::Step::kMalformed: sys_.screen.screen_put_glyph(kSubstituteGlyph); return;
+    case Utf8Decoder::Step::kMalformed: screen_.screen_put_glyph(kSubstituteGlyph); return;
     case Utf8Decoder::Step::kBroken:
-      sys_.screen.screen_put_glyph(kSubstituteGlyph);
+      screen_.screen_put_glyph(kSubstituteGlyph);
       dispatch(b);
       return;
   }
@@ -113,52 +120,52 @@ void Emulator::receive_utf8(uint8_t b) {
 void Emulator::end_partial_character() {
   if (!utf8_.pending()) return;
   utf8_.reset();
-  sys_.screen.screen_put_glyph(kSubstituteGlyph);
+  screen_.screen_put_glyph(kSubstituteGlyph);
 }
 
 void Emulator::ignore_control(uint8_t) {}
 
-void Emulator::put_char(uint8_t code) { sys_.screen.screen_put_char(code); }
+void Emulator::put_char(uint8_t code) { screen_.screen_put_char(code); }
 
-void Emulator::ring_bell(uint8_t) { sys_.screen.put_received_bell(); }
+void Emulator::ring_bell(uint8_t) { screen_.put_received_bell(); }
 
 // VT and FF move the cursor exactly as LF does.
-void Emulator::put_line_feed(uint8_t) { sys_.screen.screen_put_char(kLf); }
+void Emulator::put_line_feed(uint8_t) { screen_.screen_put_char(kLf); }
 
 void Emulator::end_of_transmission(uint8_t) {
-  if (sys_.settings().break_with_eot()) sys_.serial.send_break();
+  if (settings_.break_with_eot()) serial_.send_break();
 }
 
 void Emulator::send_answerback(uint8_t) {
-  const Settings& s = sys_.settings();
+  const Settings& s = settings_;
   for (uint8_t b : s.answerback_text()) {
     if (b == s.answerback_delimiter()) return;
-    sys_.serial.serial_send_byte(b);
+    serial_.serial_send_byte(b);
   }
 }
 
 // In auto print the printer gets a space for every column the cursor moves, so that the
 // printed line keeps the screen's layout. Printer controller mode prints no screen layout.
 void Emulator::horizontal_tab(uint8_t) {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   const CursorPos cur = v.video_get_cursor();
   if (cur.col >= kLastColumn) return;
-  const Settings& s = sys_.settings();
+  const Settings& s = settings_;
   int col = cur.col + 1;
   while (col < kLastColumn && !s.tab_stop_at(col)) ++col;
   if (term.printer_controller == 0)
-    for (int c = cur.col; c < col; ++c) sys_.printer.printer_echo(' ');
+    for (int c = cur.col; c < col; ++c) printer_.printer_echo(' ');
   v.video_set_cursor(cur.row, col);
 }
 
 void Emulator::shift_out(uint8_t) { term.active_set = CharsetSlot::kG1; }
 void Emulator::shift_in(uint8_t) { term.active_set = CharsetSlot::kG0; }
 
-void Emulator::host_xon(uint8_t) { sys_.serial.host_xon(); }
-void Emulator::host_xoff(uint8_t) { sys_.serial.host_xoff_received(); }
+void Emulator::host_xon(uint8_t) { serial_.host_xon(); }
+void Emulator::host_xoff(uint8_t) { serial_.host_xoff_received(); }
 
 // A SUB outside a sequence ends a capture unless received data is taken transparently; the
 // byte itself has already gone to the file.
-void Emulator::substitute(uint8_t) { sys_.capture.stop_capture_on_sub(); }
+void Emulator::substitute(uint8_t) { transfers_.stop_capture_on_sub(); }
 
 }  // namespace zarin

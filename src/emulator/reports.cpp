@@ -1,10 +1,15 @@
 // The terminal's answers to the host: identity, device status, cursor position and printer
 // status, each a NUL-terminated template sent byte by byte.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 #include <iterator>
 
-#include "emulator/emulator.h"
-#include "frame/system.h"
+#include "frame/start_up_facts.h"
+#include "platform/text_video.h"
+#include "printer/printer_support.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -42,7 +47,7 @@ constexpr auto kPrivateStatusTable = make_status_table(true);
 }  // namespace
 
 void Emulator::send_report(const char* report) {
-  for (; *report != '\0'; ++report) sys_.serial.serial_send_byte(static_cast<uint8_t>(*report));
+  for (; *report != '\0'; ++report) serial_.serial_send_byte(static_cast<uint8_t>(*report));
 }
 
 void Emulator::format_two_digits(unsigned n, char* place) {
@@ -51,8 +56,8 @@ void Emulator::format_two_digits(unsigned n, char* place) {
 }
 
 void Emulator::send_identity() {
-  if (sys_.settings().answering_mode() == TerminalMode::kVt52) send_report(kVt52Identity);
-  else send_report(sys_.settings().vt100_identity() ? kVt100Identity : kVt102Identity);
+  if (settings_.answering_mode() == TerminalMode::kVt52) send_report(kVt52Identity);
+  else send_report(settings_.vt100_identity() ? kVt100Identity : kVt102Identity);
 }
 
 void Emulator::send_terminal_ok() { send_report(kTerminalOkReport); }
@@ -61,15 +66,15 @@ void Emulator::send_terminal_ok() { send_report(kTerminalOkReport); }
 void Emulator::send_cursor_position() {
   char report[sizeof kCursorPositionReport];
   std::copy(std::begin(kCursorPositionReport), std::end(kCursorPositionReport), report);
-  const CursorPos cur = sys_.pc.video.video_get_cursor();
+  const CursorPos cur = video_.video_get_cursor();
   format_two_digits(cur.row + 1u, report + kCursorRowField);
   format_two_digits(cur.col + 1u, report + kCursorColumnField);
   send_report(report);
 }
 
 void Emulator::send_printer_status() {
-  if (sys_.frame.printer_count == 0) send_report(kNoPrinterReport);
-  else send_report(sys_.printer.printer_ready() ? kPrinterReadyReport : kPrinterNotReadyReport);
+  if (facts_.printer_count == 0) send_report(kNoPrinterReport);
+  else send_report(printer_.printer_ready() ? kPrinterReadyReport : kPrinterNotReadyReport);
 }
 
 void Emulator::device_status_report() {

@@ -2,7 +2,11 @@
 // and the reverse attribute, so they survive a later reverse; underline only in the current one.
 // Faint (2), like italic and concealed, is a rendition the PC screen does not have.
 #include "emulator/emulator.h"
-#include "frame/system.h"
+
+#include "display/screen.h"
+#include "frame/start_up_facts.h"
+#include "platform/machine.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -47,7 +51,7 @@ void Emulator::bold() {
 
 // Only the monochrome adapter can show underline.
 void Emulator::underline() {
-  if (sys_.frame.video_mode_code != kVideoModeMono) return;
+  if (facts_.video_mode_code != kVideoModeMono) return;
   term.current_attr = static_cast<uint8_t>((term.current_attr & kUnderlineKeep) | kUnderlineColour);
 }
 
@@ -63,13 +67,13 @@ void Emulator::reverse_video() { term.current_attr = term.reverse_attr; }
 // attributes and the saved cursor's attribute exchange foreground and background, so reverse
 // video stays reverse and the rendition in force stays in force.
 void Emulator::set_screen_reverse(bool on) {
-  if (!sys_.settings().set_screen_reverse(on)) return;
+  if (!settings_.set_screen_reverse(on)) return;
   term.normal_attr = swap_colours(term.normal_attr);
   term.reverse_attr = swap_colours(term.reverse_attr);
   term.current_attr = swap_colours(term.current_attr);
   if (term.saved_cursor.saved_attr != kNothingSaved)
     term.saved_cursor.saved_attr = swap_colours(term.saved_cursor.saved_attr);
-  sys_.screen.swap_screen_colours();
+  screen_.swap_screen_colours();
 }
 
 void Emulator::screen_reverse_on() { set_screen_reverse(true); }

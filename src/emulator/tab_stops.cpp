@@ -1,6 +1,9 @@
 // Tab stops of the settings: set at the cursor column, clear one or all.
+#include <algorithm>
+
 #include "emulator/emulator.h"
-#include "frame/system.h"
+#include "platform/text_video.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -11,15 +14,15 @@ constexpr uint8_t kTbcParamMask = 0x7F;
 }  // namespace
 
 void Emulator::set_tab_stop() {
-  sys_.settings().set_tab_stop(sys_.pc.video.video_get_cursor().col);
+  settings_.set_tab_stop(video_.video_get_cursor().col);
 }
 
 void Emulator::clear_tab_stop_at_cursor() {
-  sys_.settings().clear_tab_stop(sys_.pc.video.video_get_cursor().col);
+  settings_.clear_tab_stop(video_.video_get_cursor().col);
 }
 
 void Emulator::clear_all_tab_stops() {
-  sys_.settings().clear_all_tab_stops();
+  settings_.clear_all_tab_stops();
 }
 
 void Emulator::clear_tab_stops() {

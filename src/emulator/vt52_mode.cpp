@@ -1,9 +1,12 @@
 // VT52 mode: entering and leaving it, its keypad and graphics modes, and the direct cursor
 // address. The mode itself is the settings record's ansi_mode.
+#include "emulator/emulator.h"
+
 #include <algorithm>
 
-#include "emulator/emulator.h"
-#include "frame/system.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -13,12 +16,12 @@ constexpr int kLines = 24;
 }  // namespace
 
 void Emulator::enter_vt52_mode() {
-  sys_.settings().set_mode(TerminalMode::kVt52);
+  settings_.set_mode(TerminalMode::kVt52);
   set_mode_key_tables(KeyTableId::kVt52Normal);
 }
 
 void Emulator::enter_ansi_mode() {
-  sys_.settings().set_mode(TerminalMode::kAnsi);
+  settings_.set_mode(TerminalMode::kAnsi);
   set_mode_key_tables(KeyTableId::kAnsiNormal);
 }
 
@@ -29,15 +32,15 @@ void Emulator::vt52_keypad_normal() { set_key_table(KeyTableId::kVt52Normal); }
 void Emulator::enter_graphics_mode() { term.g0_set = kLineDrawingSet; }
 
 void Emulator::exit_graphics_mode() {
-  term.g0_set = sys_.settings().uk_character_set() ? kUkSet : kAsciiSet;
+  term.g0_set = settings_.uk_character_set() ? kUkSet : kAsciiSet;
 }
 
 // A cancelled read yields "a", which is then taken as the coordinate.
 void Emulator::direct_cursor_address() {
-  Serial& serial = sys_.serial;
+  Serial& serial = serial_;
   const int line = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kLines);
   const int column = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kColumns);
-  sys_.pc.video.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}), column - 1);
+  video_.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}), column - 1);
 }
 
 }  // namespace zarin

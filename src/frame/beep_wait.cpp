@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "display/screen.h"
 #include "frame/raised_flag.h"
-#include "frame/system.h"
+#include "frame/waiting.h"
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "serial/serial.h"
 
 namespace zarin {
 
@@ -13,7 +17,7 @@ constexpr int kMostNestedInterpreting = 4;
 }
 
 void BeepWait::tone(uint16_t divisor, uint16_t hundredths) {
-  Speaker& speaker = sys_.pc.speaker;
+  Speaker& speaker = speaker_;
   speaker.tone_on(divisor);
   struct Off {
     Speaker& s;
@@ -32,7 +36,7 @@ void BeepWait::high_beep() { tone(kHighBeepDivisor, kHighBeepHundredths); }
 // that the ring was emptied meanwhile: the count is forgotten.
 void BeepWait::received_bell() {
   if (bell_sounding_) return;
-  const RxRing& ring = sys_.serial.rx;
+  const RxRing& ring = serial_.rx;
   if (bells_behind_ > 0 && ring.count_waiting(kBel) + 1u >= bells_behind_) {
     --bells_behind_;
     return;
@@ -57,15 +61,15 @@ void BeepWait::timed_wait(uint16_t n, Received received) {
   if (nesting.counted) ++interpreting_waits_;
 
   int remaining = static_cast<int>(n) + 1;  // this wait's own count: nested waits keep theirs
-  int last = sys_.pc.clock.time_of_day().hundredths;
+  int last = clock_.time_of_day().hundredths;
   for (;;) {
-    if (mode == Received::kInterpret) sys_.frame.interpret_received();
-    const int now = sys_.pc.clock.time_of_day().hundredths;
+    if (mode == Received::kInterpret) waiting_.interpret_received();
+    const int now = clock_.time_of_day().hundredths;
     if (now == last) {
       // Sleep until the count would run out, but in steps well under a second: only the
       // hundredths field is compared, so a longer step would be counted modulo 100.
       const unsigned step = static_cast<unsigned>(std::min(remaining + 1, kLongestStep));
-      sys_.frame.wait(0, step, mode);
+      waiting_.wait(0, step, mode);
       continue;
     }
     int elapsed = now - last;
@@ -79,12 +83,12 @@ void BeepWait::timed_wait(uint16_t n, Received received) {
 void BeepWait::show_message(std::string_view text) {
   for (char c : text) {
     if (c == '$') return;
-    sys_.screen.screen_put_char(static_cast<uint8_t>(c));
+    screen_.screen_put_char(static_cast<uint8_t>(c));
   }
 }
 
 void BeepWait::show_text(std::string_view text) {
-  for (char c : text) sys_.screen.screen_put_char(static_cast<uint8_t>(c));
+  for (char c : text) screen_.screen_put_char(static_cast<uint8_t>(c));
 }
 
 }  // namespace zarin

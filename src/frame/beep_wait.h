@@ -8,7 +8,11 @@
 
 namespace zarin {
 
-class System;
+class Clock;
+class Screen;
+class Serial;
+class Speaker;
+class Waiting;
 
 inline constexpr uint16_t kBeepDivisor = 2712;     // 440 Hz
 inline constexpr uint16_t kBeepHundredths = 10;
@@ -17,7 +21,8 @@ inline constexpr uint16_t kHighBeepHundredths = 6;
 
 class BeepWait {
  public:
-  explicit BeepWait(System& sys) : sys_(sys) {}
+  BeepWait(Clock& clock, Speaker& speaker, Screen& screen, Serial& serial, Waiting& waiting)
+      : clock_(clock), speaker_(speaker), screen_(screen), serial_(serial), waiting_(waiting) {}
 
   void beep();
   void high_beep();
@@ -34,7 +39,11 @@ class BeepWait {
 
  private:
   void tone(uint16_t divisor, uint16_t hundredths);
-  System& sys_;
+  Clock& clock_;
+  Speaker& speaker_;
+  Screen& screen_;
+  Serial& serial_;
+  Waiting& waiting_;
   int interpreting_waits_ = 0;  // timed waits in progress that interpret received bytes
   bool bell_sounding_ = false;
   uint16_t bells_behind_ = 0;   // the bells waiting in the ring as the last one's beep ended

@@ -21,4 +21,12 @@ struct TerminationRequest {};
 // The early exit before the handlers are installed: nothing to release.
 struct EarlyExitRequest {};
 
+// Asked for from wherever a command or the host wants it; the frame's run loop catches them.
+[[noreturn]] inline void restart_terminal() { throw ReentryRequest{Reentry::kRestart}; }
+// The host's ESC c: a restart that keeps what is waiting in the receive ring.
+[[noreturn]] inline void restart_keeping_received() { throw ReentryRequest{Reentry::kRestart, true}; }
+[[noreturn]] inline void reinstall_and_redraw() { throw ReentryRequest{Reentry::kReinstall}; }
+[[noreturn]] inline void redraw_help_screen() { throw ReentryRequest{Reentry::kRedrawHelp}; }
+[[noreturn]] inline void terminate_program() { throw TerminationRequest{}; }
+
 }  // namespace zarin

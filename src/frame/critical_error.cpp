@@ -1,6 +1,9 @@
 #include "frame/critical_error.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
 
 namespace zarin {
 
@@ -23,7 +26,7 @@ constexpr std::string_view kLineEnd = "\n\r";
 }  // namespace
 
 void CriticalErrorPrompt::write_line(std::string_view text) {
-  BeepWait& w = sys_.waits;
+  BeepWait& w = waits_;
   w.show_message(kLineEnd);
   w.show_message(text);
   w.show_message(kLineEnd);
@@ -36,28 +39,28 @@ CriticalAnswer CriticalErrorPrompt::critical_error_handler(const CriticalError& 
   }
   // Which drive and which error are not told: the user knows what the command was doing.
   write_line(critical_error_text::kDiskError);
-  Frame& f = sys_.frame;
+  Waiting& f = waiting_;
   for (;;) {
-    sys_.waits.show_message(critical_error_text::kQuestion);
+    waits_.show_message(critical_error_text::kQuestion);
     const uint8_t key = f.read_key_waiting();
     if (key == 0) {
       f.read_key_waiting();  // the extended key's code, dropped
-      sys_.waits.show_message(kLineEnd);
-      sys_.waits.beep();
+      waits_.show_message(kLineEnd);
+      waits_.beep();
       continue;
     }
-    sys_.screen.screen_put_char(key);
-    for (char c : kLineEnd) sys_.screen.screen_put_char(static_cast<uint8_t>(c));
+    screen_.screen_put_char(key);
+    for (char c : kLineEnd) screen_.screen_put_char(static_cast<uint8_t>(c));
     for (const AnswerKey& k : kAnswerKeys)
       if (key == k.upper || key == k.lower) return k.answer;
-    sys_.waits.beep();
+    waits_.beep();
   }
 }
 
 void CriticalErrorPrompt::abort_program() {
   // The orderly end has begun (its last write failed): it goes on, the call fails.
-  if (sys_.frame.ending) return;
-  sys_.frame.terminate_program();
+  if (facts_.ending) return;
+  terminate_program();
 }
 
 }  // namespace zarin

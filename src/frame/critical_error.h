@@ -8,7 +8,10 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Screen;
+struct StartUpFacts;
+class Waiting;
 
 namespace critical_error_text {
 inline constexpr std::string_view kFatal = "Fatal FAT Error. ZARIN Terminating";
@@ -18,7 +21,8 @@ inline constexpr std::string_view kQuestion = "Abort, Retry, Ignore? ";
 
 class CriticalErrorPrompt : public CriticalErrorExit {
  public:
-  explicit CriticalErrorPrompt(System& sys) : sys_(sys) {}
+  CriticalErrorPrompt(const StartUpFacts& facts, Screen& screen, BeepWait& waits, Waiting& waiting)
+      : facts_(facts), screen_(screen), waits_(waits), waiting_(waiting) {}
 
   CriticalAnswer critical_error_handler(const CriticalError& error) override;
   // terminate_program, unless the program is ending already.
@@ -26,7 +30,10 @@ class CriticalErrorPrompt : public CriticalErrorExit {
 
  private:
   void write_line(std::string_view text);
-  System& sys_;
+  const StartUpFacts& facts_;
+  Screen& screen_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

@@ -1,7 +1,11 @@
 #include "frame/dos_shell.h"
 
-#include "frame/system.h"
 #include "display/saved_screen.h"
+#include "display/screen.h"
+#include "frame/beep_wait.h"
+#include "frame/frame_set_up.h"
+#include "frame/start_up_facts.h"
+#include "platform/machine.h"
 #include "serial/released_line.h"
 
 namespace zarin {
@@ -18,24 +22,24 @@ std::string shell_error_text(unsigned error) {
   return text;
 }
 
-void dos_shell(System& sys) {
-  Frame& f = sys.frame;
-  SavedScreen saved(sys, SavedScreen::kOverTerminalPage);
-  sys.screen.clear_screen_area();
-  sys.screen.clear_status_row();
-  sys.screen.cursor_home();
+void dos_shell(TextVideo& video, Machine& machine, StartUpFacts& facts, Screen& screen, StatusLine& status,
+               Serial& serial, BeepWait& waits, FrameSetUp& frame) {
+  SavedScreen saved(video, screen, status, facts, SavedScreen::kOverTerminalPage);
+  screen.clear_screen_area();
+  screen.clear_status_row();
+  screen.cursor_home();
   {
     // Nothing is received while another program has the terminal.
-    ReleasedLine released(sys.serial);
-    const uint8_t error = sys.pc.machine.run_command_processor(f.command_processor_path);
+    ReleasedLine released(serial);
+    const uint8_t error = machine.run_command_processor(facts.command_processor_path);
     if (error != 0) {
-      sys.waits.show_message("\r\n");
-      sys.waits.show_message(shell_error_text(error));
-      sys.waits.show_message("\r\n");
-      sys.waits.beep();
-      sys.waits.timed_wait(kShellErrorHundredths);
+      waits.show_message("\r\n");
+      waits.show_message(shell_error_text(error));
+      waits.show_message("\r\n");
+      waits.beep();
+      waits.timed_wait(kShellErrorHundredths);
     }
-    f.install_handlers();
+    frame.install_handlers();
   }
   saved.restore();
 }

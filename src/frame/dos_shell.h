@@ -7,7 +7,14 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FrameSetUp;
+class Machine;
+class Screen;
+class Serial;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
 
 namespace shell_text {
 // "00" is replaced by the DOS error code in two decimal digits.
@@ -19,6 +26,7 @@ inline constexpr unsigned kShellErrorHundredths = 200;
 // The error text for a DOS error code.
 std::string shell_error_text(unsigned error);
 
-void dos_shell(System& sys);
+void dos_shell(TextVideo& video, Machine& machine, StartUpFacts& facts, Screen& screen, StatusLine& status,
+               Serial& serial, BeepWait& waits, FrameSetUp& frame);
 
 }  // namespace zarin

@@ -12,15 +12,30 @@
 #include <vector>
 
 #include "frame/control_flow.h"
+#include "frame/frame_set_up.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
 
 namespace zarin {
 
-class System;
-
-// What a wait does with bytes received meanwhile: they wait in the ring, or are interpreted.
-enum class Received : uint8_t { kWait, kInterpret };
-
-inline constexpr std::size_t kScreenSaveBytes = 4096;
+class BeepWait;
+class Capture;
+class Clock;
+class CriticalErrorPrompt;
+class Dialer;
+class Emulator;
+class FileSystem;
+class KeyInput;
+class Keyboard;
+class Machine;
+class Macros;
+class Screen;
+class Serial;
+class SerialPorts;
+class Setup;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
 
 namespace frame_text {
 inline constexpr std::string_view kTitle = "*****  ZARIN  VT100/102 Emulator  *****";
@@ -31,57 +46,43 @@ inline constexpr std::string_view kOldVersion2 = "Delete it and restart ZARIN";
 inline constexpr std::string_view kTerminated = "ZARIN Terminated...";
 }  // namespace frame_text
 
-class Frame {
+class Frame final : public Waiting, public FrameSetUp {
  public:
-  explicit Frame(System& sys) : sys_(sys) {}
+  Frame(TextVideo& video, Clock& clock, Keyboard& keyboard, SerialPorts& ports, FileSystem& files,
+        Machine& machine, StartUpFacts& facts, Setup& setup, BeepWait& waits, Emulator& emulator,
+        Screen& screen, StatusLine& status, Serial& serial, Capture& capture, Dialer& dialer, Macros& macros,
+        KeyInput& keys, CriticalErrorPrompt& critical_errors)
+      : video_(video),
+        clock_(clock),
+        keyboard_(keyboard),
+        ports_(ports),
+        files_(files),
+        machine_(machine),
+        facts_(facts),
+        setup_(setup),
+        waits_(waits),
+        emulator_(emulator),
+        screen_(screen),
+        status_(status),
+        serial_(serial),
+        capture_(capture),
+        dialer_(dialer),
+        macros_(macros),
+        keys_(keys),
+        critical_errors_(critical_errors) {}
 
   // Start-up, the main loop and every re-entry, until the orderly end; returns the exit status.
   int run();
 
-  [[noreturn]] void restart_terminal() { throw ReentryRequest{Reentry::kRestart}; }
-  // The host's ESC c: a restart that keeps what is waiting in the receive ring.
-  [[noreturn]] void restart_keeping_received() { throw ReentryRequest{Reentry::kRestart, true}; }
-  [[noreturn]] void reinstall_and_redraw() { throw ReentryRequest{Reentry::kReinstall}; }
-  [[noreturn]] void redraw_help_screen() { throw ReentryRequest{Reentry::kRedrawHelp}; }
-  [[noreturn]] void terminate_program() { throw TerminationRequest{}; }
-
-  void select_mode_key_table();
+  void select_mode_key_table() override;
   void apply_flow_levels();
-  // Empties the receive ring too, unless keep_received.
-  void install_handlers(bool keep_received = false);
+  void install_handlers(bool keep_received = false) override;
 
-  // The one wait. Sleeps until one of wake_on (WakeOn bits) happens or `hundredths` pass.
-  // With Received::kInterpret the bytes received meanwhile are interpreted, those already
-  // waiting first; a received byte then also ends the sleep, so that the caller looks at its
-  // own condition again. The presenter draws what changed before the system sleeps, and a
-  // termination signal ends the program from here.
-  void wait(unsigned wake_on, unsigned hundredths, Received received = Received::kWait);
-  // Interprets what is waiting in the receive ring, at most about a ring's worth, so that a
-  // host that never stops cannot keep the caller from its own clock.
-  void interpret_received();
-  // For loops that do not sleep: frames, the termination signal, the status clock and the
-  // line's notices. Cheap enough for every pass of a loop.
-  void pump() {
-    if (++pump_passes_ % kPumpEvery == 0) pump_now();
-  }
-  // How long an idle loop may sleep before the status clock is due.
-  unsigned hundredths_to_next_clock();
-  // DOS 07h: the next key byte, waiting for it.
-  uint8_t read_key_waiting();
-  // The same for a prompt on the terminal screen: the status clock keeps time meanwhile.
-  uint8_t read_prompt_key();
-
-  // Frame variables.
-  uint8_t machine_model = 0;
-  uint8_t dos_major_version = 0;
-  uint16_t exit_cursor_shape = 0x0607;
-  std::string command_processor_path;
-  std::string data_directory;
-  uint8_t printer_count = 0;
-  uint8_t video_mode_code = 0;
-  std::vector<uint8_t> screen_save_block;  // empty: no block
-  bool handlers_installed = false;
-  bool ending = false;  // the orderly end (or the early exit) has begun
+  void wait(unsigned wake_on, unsigned hundredths, Received received = Received::kWait) override;
+  void interpret_received() override;
+  unsigned hundredths_to_next_clock() override;
+  uint8_t read_key_waiting() override;
+  uint8_t read_prompt_key() override;
 
  private:
   void start_up();
@@ -95,15 +96,29 @@ class Frame {
   void early_exit();
   void termination_steps();
   void write_dos_line(std::string_view text);
-  void pump_now();
+  void pump_now() override;
   void keep_status_clock();
   void check_termination();
 
-  // The pump's real work runs on every this many calls.
-  static constexpr unsigned kPumpEvery = 256;
-  unsigned pump_passes_ = 0;
   uint32_t pump_tick_ = 0;
-  System& sys_;
+  TextVideo& video_;
+  Clock& clock_;
+  Keyboard& keyboard_;
+  SerialPorts& ports_;
+  FileSystem& files_;
+  Machine& machine_;
+  StartUpFacts& facts_;
+  Setup& setup_;
+  BeepWait& waits_;
+  Emulator& emulator_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  Capture& capture_;
+  Dialer& dialer_;
+  Macros& macros_;
+  KeyInput& keys_;
+  CriticalErrorPrompt& critical_errors_;
 };
 
 }  // namespace zarin

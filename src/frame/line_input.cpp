@@ -1,6 +1,10 @@
 #include "frame/line_input.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "emulator/terminal_state.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
+#include "platform/text_video.h"
 
 namespace zarin {
 
@@ -12,17 +16,17 @@ constexpr uint8_t kLineFeed = 0x0A;
 
 std::string LineInput::read_answer(std::size_t max_length) {
   std::string line = read_line(max_length);
-  sys_.screen.screen_put_char(kLineFeed);
+  screen_.screen_put_char(kLineFeed);
   return line;
 }
 
 std::string LineInput::read_line(std::size_t max_length) {
   std::string line;
-  Screen& screen = sys_.screen;
+  Screen& screen = screen_;
   for (;;) {
-    const uint8_t k = sys_.frame.read_prompt_key();
+    const uint8_t k = waiting_.read_prompt_key();
     if (k == 0) {  // an extended key has no place in a line
-      sys_.frame.read_key_waiting();
+      waiting_.read_key_waiting();
       continue;
     }
     if (k == kCtrlC) {  // cancels: the answer is empty, as Enter on an empty line gives
@@ -37,24 +41,24 @@ std::string LineInput::read_line(std::size_t max_length) {
       // The erase is the screen's only: a printer echoing the answer gets what was kept.
       if (line.empty()) continue;
       line.pop_back();
-      TextVideo& v = sys_.pc.video;
+      TextVideo& v = video_;
       const CursorPos at = v.video_get_cursor();
       if (at.col == 0 && at.row == 0) continue;
       if (at.col == 0) v.video_set_cursor(at.row - 1, kLastColumn);
       else v.video_set_cursor(at.row, at.col - 1);
-      v.video_write_cell(' ', sys_.term().current_attr);
+      v.video_write_cell(' ', term_.current_attr);
       continue;
     }
     if (k < 0x20 || line.size() >= max_length) {
-      sys_.waits.beep();
+      waits_.beep();
       continue;
     }
     line.push_back(static_cast<char>(k));
-    const CursorPos at = sys_.pc.video.video_get_cursor();
+    const CursorPos at = video_.video_get_cursor();
     screen.screen_put_char(k);  // in auto print the printer gets the answer too
     // Without auto wrap the cursor stays in the last column: the line goes on below all the
     // same, and the printer is told nothing of it.
-    if (at.col == kLastColumn && sys_.pc.video.video_get_cursor().col == kLastColumn) screen.line_feed(at.row, 0);
+    if (at.col == kLastColumn && video_.video_get_cursor().col == kLastColumn) screen.line_feed(at.row, 0);
   }
 }
 

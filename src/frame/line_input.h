@@ -7,14 +7,19 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Screen;
+struct TerminalState;
+class TextVideo;
+class Waiting;
 
 // As long as a Linux file name may be.
 inline constexpr std::size_t kFileNameLineLength = 255;
 
 class LineInput {
  public:
-  explicit LineInput(System& sys) : sys_(sys) {}
+  LineInput(TextVideo& video, Screen& screen, TerminalState& term, BeepWait& waits, Waiting& waiting)
+      : video_(video), screen_(screen), term_(term), waits_(waits), waiting_(waiting) {}
 
   // Reads a line of at most max_length characters; the CR is not part of it. The characters
   // and the CR are echoed through screen_put_char (so auto print prints the answer); the
@@ -27,7 +32,11 @@ class LineInput {
   std::string read_answer(std::size_t max_length);
 
  private:
-  System& sys_;
+  TextVideo& video_;
+  Screen& screen_;
+  TerminalState& term_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

@@ -2,10 +2,27 @@
 // subsystem that owns the action. Codes no key-string table marks as local beep.
 #include "frame/local_commands.h"
 
+#include "dialer/dialer.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
 #include "frame/dos_shell.h"
-#include "frame/system.h"
+#include "frame/frame_set_up.h"
+#include "frame/start_up_facts.h"
+#include "keyboard/key_input.h"
+#include "keyboard/key_tables.h"
 #include "macros/list_editor.h"
 #include "macros/macros.h"
+#include "platform/machine.h"
+#include "platform/text_video.h"
+#include "printer/printer_support.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
+#include "transfer/capture.h"
+#include "transfer/upload.h"
+#include "utilities/disk_commands.h"
+#include "utilities/help_viewer.h"
 
 namespace zarin {
 
@@ -79,65 +96,67 @@ void LocalCommands::run_local_command(PcKey key) {
   (this->*local_command_table[code_of(key)])(key);
 }
 
-void LocalCommands::send_nul(PcKey) { sys_.keys.send_typed_byte(kTypedNul); }
-void LocalCommands::send_backspace(PcKey) { sys_.keys.send_typed_byte(kTypedBackspace); }
-void LocalCommands::send_delete(PcKey) { sys_.keys.send_typed_byte(kTypedDelete); }
-void LocalCommands::send_cursor_key(PcKey key) { sys_.keys.send_cursor_key(key); }
+void LocalCommands::send_nul(PcKey) { keys_.send_typed_byte(kTypedNul); }
+void LocalCommands::send_backspace(PcKey) { keys_.send_typed_byte(kTypedBackspace); }
+void LocalCommands::send_delete(PcKey) { keys_.send_typed_byte(kTypedDelete); }
+void LocalCommands::send_cursor_key(PcKey key) { keys_.send_cursor_key(key); }
 
-void LocalCommands::send_cursor_position_report(PcKey) { sys_.emulator.send_cursor_position(); }
-void LocalCommands::send_status_report(PcKey) { sys_.emulator.send_terminal_ok(); }
-void LocalCommands::send_printer_status_report(PcKey) { sys_.emulator.send_printer_status(); }
-void LocalCommands::send_device_attributes(PcKey) { sys_.emulator.send_identity(); }
-void LocalCommands::send_answerback(PcKey) { sys_.emulator.send_answerback(); }
+void LocalCommands::send_cursor_position_report(PcKey) { emulator_.send_cursor_position(); }
+void LocalCommands::send_status_report(PcKey) { emulator_.send_terminal_ok(); }
+void LocalCommands::send_printer_status_report(PcKey) { emulator_.send_printer_status(); }
+void LocalCommands::send_device_attributes(PcKey) { emulator_.send_identity(); }
+void LocalCommands::send_answerback(PcKey) { emulator_.send_answerback(); }
 
 void LocalCommands::toggle_local_echo(PcKey) {
-  sys_.settings().toggle_local_echo();
+  settings_.toggle_local_echo();
 }
 
-void LocalCommands::toggle_show_escapes(PcKey) { sys_.settings().toggle_show_escapes(); }
+void LocalCommands::toggle_show_escapes(PcKey) { settings_.toggle_show_escapes(); }
 
 void LocalCommands::toggle_transparent_receive(PcKey) {
-  sys_.settings().toggle_transparent_receive();
-  sys_.serial.publish_handler_settings();
+  settings_.toggle_transparent_receive();
+  serial_.publish_handler_settings();
 }
 
 // Acts as a received XON, which does nothing while automatic XON/XOFF is off.
-void LocalCommands::release_host_xoff(PcKey) { sys_.emulator.host_xon(); }
+void LocalCommands::release_host_xoff(PcKey) { emulator_.host_xon(); }
 
-void LocalCommands::set_tab_stop(PcKey) { sys_.emulator.set_tab_stop(); }
-void LocalCommands::clear_all_tab_stops(PcKey) { sys_.emulator.clear_all_tab_stops(); }
+void LocalCommands::set_tab_stop(PcKey) { emulator_.set_tab_stop(); }
+void LocalCommands::clear_all_tab_stops(PcKey) { emulator_.clear_all_tab_stops(); }
 
 // The printer's own operations: unlike media copy they print whether or not it is ready.
-void LocalCommands::printer_controller_on(PcKey) { sys_.printer.printer_controller_on(); }
-void LocalCommands::printer_controller_off(PcKey) { sys_.printer.printer_controller_off(); }
-void LocalCommands::print_cursor_line(PcKey) { sys_.printer.print_cursor_line(); }
-void LocalCommands::print_screen(PcKey) { sys_.printer.print_screen(); }
-void LocalCommands::toggle_auto_print(PcKey) { sys_.printer.auto_print_toggle(); }
+void LocalCommands::printer_controller_on(PcKey) { printer_.printer_controller_on(); }
+void LocalCommands::printer_controller_off(PcKey) { printer_.printer_controller_off(); }
+void LocalCommands::print_cursor_line(PcKey) { printer_.print_cursor_line(); }
+void LocalCommands::print_screen(PcKey) { printer_.print_screen(); }
+void LocalCommands::toggle_auto_print(PcKey) { printer_.auto_print_toggle(); }
 
-void LocalCommands::send_break(PcKey) { sys_.serial.send_break(); }
-void LocalCommands::change_directory(PcKey) { sys_.disk_commands.change_directory(); }
-void LocalCommands::receive_front_end(PcKey) { sys_.capture.receive_front_end(false); }
-void LocalCommands::transmit_front_end(PcKey) { sys_.upload.transmit_front_end(false); }
-void LocalCommands::reinstall_and_redraw(PcKey) { sys_.frame.reinstall_and_redraw(); }
-void LocalCommands::redraw_help_screen(PcKey) { sys_.frame.redraw_help_screen(); }
-void LocalCommands::restart_terminal(PcKey) { sys_.frame.restart_terminal(); }
-void LocalCommands::terminate_program(PcKey) { sys_.frame.terminate_program(); }
+void LocalCommands::send_break(PcKey) { serial_.send_break(); }
+void LocalCommands::change_directory(PcKey) { disk_commands_.change_directory(); }
+void LocalCommands::receive_front_end(PcKey) { capture_.receive_front_end(false); }
+void LocalCommands::transmit_front_end(PcKey) { upload_.transmit_front_end(false); }
+void LocalCommands::reinstall_and_redraw(PcKey) { zarin::reinstall_and_redraw(); }
+void LocalCommands::redraw_help_screen(PcKey) { zarin::redraw_help_screen(); }
+void LocalCommands::restart_terminal(PcKey) { zarin::restart_terminal(); }
+void LocalCommands::terminate_program(PcKey) { zarin::terminate_program(); }
 
-void LocalCommands::dos_shell(PcKey) { zarin::dos_shell(sys_); }
-void LocalCommands::run_help(PcKey) { sys_.help.run_help(); }
+void LocalCommands::dos_shell(PcKey) {
+  zarin::dos_shell(video_, machine_, facts_, screen_, status_, serial_, waits_, frame_);
+}
+void LocalCommands::run_help(PcKey) { help_.run_help(); }
 void LocalCommands::macro_editor(PcKey) {
   // After F1 the editor goes straight back to the emulator: the line's sending drew nothing.
-  if (sys_.macros.edit() != EditorResult::kLeft) return;
-  sys_.status.status_line_redraw();
-  sys_.screen.apply_cursor_shape();
+  if (macros_.edit() != EditorResult::kLeft) return;
+  status_.status_line_redraw();
+  screen_.apply_cursor_shape();
 }
-void LocalCommands::send_macro(PcKey key) { sys_.macros.play_key(key); }
+void LocalCommands::send_macro(PcKey key) { macros_.play_key(key); }
 void LocalCommands::dialing_directory(PcKey) {
-  if (sys_.dialer.edit() != EditorResult::kLeft) return;
-  sys_.status.status_line_redraw();
-  sys_.screen.apply_cursor_shape();
+  if (dialer_.edit() != EditorResult::kLeft) return;
+  status_.status_line_redraw();
+  screen_.apply_cursor_shape();
 }
 
-void LocalCommands::beep(PcKey) { sys_.waits.beep(); }
+void LocalCommands::beep(PcKey) { waits_.beep(); }
 
 }  // namespace zarin

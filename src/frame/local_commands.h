@@ -9,13 +9,56 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Capture;
+class Dialer;
+class DiskCommands;
+class Emulator;
+class FrameSetUp;
+class HelpViewer;
+class KeyInput;
+class Machine;
+class Macros;
+class PrinterSupport;
+class Screen;
+class Serial;
+class Settings;
+class Setup;
+struct StartUpFacts;
+class StatusLine;
+struct TerminalState;
+class TextVideo;
+class Upload;
 
 class LocalCommands {
  public:
   using Action = void (LocalCommands::*)(PcKey key);
 
-  explicit LocalCommands(System& sys) : sys_(sys) {}
+  LocalCommands(TextVideo& video, Machine& machine, StartUpFacts& facts, Settings& settings,
+                Setup& setup, Emulator& emulator, TerminalState& term, Screen& screen, StatusLine& status,
+                Serial& serial, Capture& capture, PrinterSupport& printer, Dialer& dialer, Macros& macros,
+                KeyInput& keys, DiskCommands& disk_commands, Upload& upload, HelpViewer& help,
+                BeepWait& waits, FrameSetUp& frame)
+      : video_(video),
+        machine_(machine),
+        facts_(facts),
+        settings_(settings),
+        setup_(setup),
+        emulator_(emulator),
+        term_(term),
+        screen_(screen),
+        status_(status),
+        serial_(serial),
+        capture_(capture),
+        printer_(printer),
+        dialer_(dialer),
+        macros_(macros),
+        keys_(keys),
+        disk_commands_(disk_commands),
+        upload_(upload),
+        help_(help),
+        waits_(waits),
+        frame_(frame) {}
 
   // The entry of local_command_table for a key.
   void run_local_command(PcKey key);
@@ -72,7 +115,26 @@ class LocalCommands {
 
   void beep(PcKey key);
 
-  System& sys_;
+  TextVideo& video_;
+  Machine& machine_;
+  StartUpFacts& facts_;
+  Settings& settings_;
+  Setup& setup_;
+  Emulator& emulator_;
+  TerminalState& term_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  Capture& capture_;
+  PrinterSupport& printer_;
+  Dialer& dialer_;
+  Macros& macros_;
+  KeyInput& keys_;
+  DiskCommands& disk_commands_;
+  Upload& upload_;
+  HelpViewer& help_;
+  BeepWait& waits_;
+  FrameSetUp& frame_;
 };
 
 }  // namespace zarin

@@ -1,4 +1,13 @@
-#include "frame/system.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/frame.h"
+#include "keyboard/key_input.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+#include "setup/setup.h"
+#include "transfer/capture.h"
 
 namespace zarin {
 
@@ -9,18 +18,18 @@ constexpr unsigned kIdleWithoutClock = 1000;
 }  // namespace
 
 unsigned Frame::hundredths_to_next_clock() {
-  if (!sys_.settings().show_clock()) return kIdleWithoutClock;
-  const uint32_t ticks = sys_.pc.clock.tick_count();
+  if (!setup_.settings.show_clock()) return kIdleWithoutClock;
+  const uint32_t ticks = clock_.tick_count();
   const uint32_t left = kClockTicks - (ticks % kClockTicks);
   return left * kHundredthsPerTickX100 / 100 + 1;
 }
 
 void Frame::check_termination() {
-  if (sys_.pc.machine.termination_requested()) terminate_program();
+  if (machine_.termination_requested()) terminate_program();
 }
 
 void Frame::interpret_received() {
-  Emulator& e = sys_.emulator;
+  Emulator& e = emulator_;
   for (int n = 0; n < kRxRingSize && e.process_received_byte() != kReceiveBufferEmpty; ++n) pump();
 }
 
@@ -29,21 +38,21 @@ void Frame::wait(unsigned wake_on, unsigned hundredths, Received received) {
   if (interpret) interpret_received();
   check_termination();
   // A capture's held bytes are written when due, however long the caller meant to sleep.
-  Capture& capture = sys_.capture;
+  Capture& capture = capture_;
   capture.write_when_due();
-  sys_.pc.machine.wait(wake_on | (interpret ? unsigned{kWakeOnReceive} : 0u), capture.hundredths_until_due(hundredths));
+  machine_.wait(wake_on | (interpret ? unsigned{kWakeOnReceive} : 0u), capture.hundredths_until_due(hundredths));
   check_termination();
   if (interpret) interpret_received();
   capture.write_when_due();
 }
 
 void Frame::pump_now() {
-  Machine& m = sys_.pc.machine;
+  Machine& m = machine_;
   m.tick();
   check_termination();
-  sys_.capture.write_when_due();
+  capture_.write_when_due();
   // The clock and the line's notices, when a clock tick has passed since the last look.
-  const uint32_t tick = sys_.pc.clock.tick_count();
+  const uint32_t tick = clock_.tick_count();
   if (tick != pump_tick_) {
     pump_tick_ = tick;
     keep_status_clock();
@@ -52,18 +61,18 @@ void Frame::pump_now() {
 
 // The modem signals only while nothing waits to be interpreted, as in the main loop.
 void Frame::keep_status_clock() {
-  if (sys_.serial.rx_empty()) sys_.status.status_update_clock_modem();
-  else sys_.status.status_update_clock();
+  if (serial_.rx_empty()) status_.status_update_clock_modem();
+  else status_.status_update_clock();
 }
 
 uint8_t Frame::read_key_waiting() {
-  Keyboard& kb = sys_.pc.keyboard;
+  Keyboard& kb = keyboard_;
   while (!kb.key_available()) wait(kWakeOnKey, 100);
   return kb.read_key();
 }
 
 uint8_t Frame::read_prompt_key() {
-  Keyboard& kb = sys_.pc.keyboard;
+  Keyboard& kb = keyboard_;
   keep_status_clock();
   while (!kb.key_available()) {
     wait(kWakeOnKey, hundredths_to_next_clock());
@@ -73,12 +82,12 @@ uint8_t Frame::read_prompt_key() {
 }
 
 void Frame::main_loop() {
-  Keyboard& kb = sys_.pc.keyboard;
+  Keyboard& kb = keyboard_;
   for (;;) {
-    const bool nothing_received = sys_.emulator.process_received_byte() == kReceiveBufferEmpty;
-    sys_.status.status_update_keyboard();
-    sys_.keys.poll_keyboard();
-    if (nothing_received && sys_.serial.rx_empty() && !kb.key_available()) {
+    const bool nothing_received = emulator_.process_received_byte() == kReceiveBufferEmpty;
+    status_.status_update_keyboard();
+    keys_.poll_keyboard();
+    if (nothing_received && serial_.rx_empty() && !kb.key_available()) {
       wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
     } else {
       pump();

@@ -1,25 +1,32 @@
 // Ctrl-F1: the setup screens, then re-initialise exactly what the changed settings need; every
 // other setting is read where it is used and takes effect by itself.
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/terminal_state.h"
+#include "frame/frame_set_up.h"
 #include "frame/local_commands.h"
-#include "frame/system.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
+#include "setup/setup.h"
 
 namespace zarin {
 
 void LocalCommands::run_setup(PcKey) {
-  Settings& s = sys_.settings();
-  TerminalState& t = sys_.term();
+  Settings& s = settings_;
+  TerminalState& t = term_;
   const SettingsRecord before = s.record();
 
-  sys_.setup.run_setup_screens();
-  const CursorPos cursor = sys_.pc.video.video_get_cursor();
+  setup_.run_setup_screens();
+  const CursorPos cursor = video_.video_get_cursor();
   const SettingsDiff changed = diff(before, s.record());
 
   if (changed.screen_reverse_changed) {
     t.set_attributes_for_screen(s.screen_reverse());
-    sys_.screen.refresh_screen_background();
+    screen_.refresh_screen_background();
   }
 
-  Serial& serial = sys_.serial;
+  Serial& serial = serial_;
   serial.publish_handler_settings();
   // Compared with the port in use, not with the record before.
   if ((s.port() == Port::kCom2 ? 1 : 0) != serial.active_port) {
@@ -37,14 +44,14 @@ void LocalCommands::run_setup(PcKey) {
     serial.flow_control_switched_off();
   }
 
-  sys_.status.status_line_redraw();
-  sys_.screen.apply_cursor_shape();
-  sys_.pc.video.video_set_cursor(cursor.row, cursor.col);
+  status_.status_line_redraw();
+  screen_.apply_cursor_shape();
+  video_.video_set_cursor(cursor.row, cursor.col);
 
   if (changed.mode_changed) {
-    sys_.frame.select_mode_key_table();
+    frame_.select_mode_key_table();
     // The status line was drawn while the keypad table may still have been in force.
-    sys_.status.show_keypad_mark(false);
+    status_.show_keypad_mark(false);
   }
 }
 

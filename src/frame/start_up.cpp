@@ -1,8 +1,24 @@
 // Start-up, re-entry and termination of the program.
 #include <algorithm>
 
-#include "frame/system.h"
+#include "dialer/dialer.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "emulator/terminal_state.h"
+#include "frame/beep_wait.h"
+#include "frame/critical_error.h"
+#include "frame/frame.h"
+#include "frame/start_up_facts.h"
+#include "macros/macros.h"
 #include "platform/dos_console.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/serial_port.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
+#include "setup/setup.h"
+#include "transfer/capture.h"
 
 namespace zarin {
 
@@ -43,35 +59,35 @@ std::string find_variable(const std::vector<std::string>& env, std::string_view 
 }  // namespace
 
 void Frame::write_dos_line(std::string_view text) {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   dos_write_text(v, "\n\r");
   dos_write_text(v, text);
   dos_write_text(v, "\n\r");
 }
 
 void Frame::read_environment() {
-  const std::vector<std::string> env = sys_.pc.machine.environment();
+  const std::vector<std::string> env = machine_.environment();
   bool found = false;
-  command_processor_path = find_variable(env, kShellVar, found);
-  if (!found || command_processor_path.empty()) command_processor_path = kDefaultShell;
+  facts_.command_processor_path = find_variable(env, kShellVar, found);
+  if (!found || facts_.command_processor_path.empty()) facts_.command_processor_path = kDefaultShell;
   std::string comspec = find_variable(env, kComspec, found);
-  if (found) command_processor_path = comspec;
+  if (found) facts_.command_processor_path = comspec;
 
   // Fixed here as an absolute path: a change of directory (Ctrl-F2) must not move the data
   // files. Without ZARIN= they are in the platform's own place, if it has one; a relative (or
   // empty) directory is taken from the directory current at start-up.
-  data_directory = find_variable(env, kDataDirVar, found);
-  if (!found) data_directory = sys_.pc.machine.data_directory_default();
-  if (!data_directory.starts_with('/')) {
-    std::string here = sys_.pc.files.current_directory();
+  facts_.data_directory = find_variable(env, kDataDirVar, found);
+  if (!found) facts_.data_directory = machine_.data_directory_default();
+  if (!facts_.data_directory.starts_with('/')) {
+    std::string here = files_.current_directory();
     if (here.empty() || here.back() != '/') here += '/';
-    data_directory = here + data_directory;
+    facts_.data_directory = here + facts_.data_directory;
   }
-  if (data_directory.back() != '/') data_directory += '/';
+  if (facts_.data_directory.back() != '/') facts_.data_directory += '/';
 }
 
 void Frame::show_banner() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   dos_write_text(v, std::string(20, ' '));
   dos_write_text(v, frame_text::kTitle);
   dos_write_text(v, "\r\n\r\n");
@@ -86,56 +102,56 @@ void Frame::show_banner() {
 }
 
 void Frame::start_up() {
-  Machine& m = sys_.pc.machine;
-  machine_model = m.machine_model();
-  dos_major_version = m.dos_major_version();
-  screen_save_block.assign(kScreenSaveBytes, 0);
-  const CursorShape shape = sys_.pc.video.cursor_shape();
-  exit_cursor_shape = static_cast<uint16_t>(shape.first << 8 | shape.last);
+  Machine& m = machine_;
+  facts_.machine_model = m.machine_model();
+  facts_.dos_major_version = m.dos_major_version();
+  facts_.screen_save_block.assign(kScreenSaveBytes, 0);
+  const CursorShape shape = video_.cursor_shape();
+  facts_.exit_cursor_shape = static_cast<uint16_t>(shape.first << 8 | shape.last);
   read_environment();
-  sys_.screen.clear_status_row();
-  sys_.screen.clear_screen_area();
-  sys_.screen.cursor_home();
+  screen_.clear_status_row();
+  screen_.clear_screen_area();
+  screen_.cursor_home();
   show_banner();
 }
 
 // The margins and the addressing range of this step are the terminal state's reset, which
 // follows the load.
 void Frame::restart_steps() {
-  const uint16_t equipment = sys_.pc.machine.equipment_list();
-  printer_count = static_cast<uint8_t>(equipment >> kEquipPrinterShift & 3);
-  video_mode_code = static_cast<uint8_t>(equipment >> kEquipVideoShift & 3);
-  if (video_mode_code == kVideoModeMono) {
-    sys_.screen.block_cursor_shape = 0x000C;
-    sys_.screen.underline_cursor_shape = 0x0B0C;
+  const uint16_t equipment = machine_.equipment_list();
+  facts_.printer_count = static_cast<uint8_t>(equipment >> kEquipPrinterShift & 3);
+  facts_.video_mode_code = static_cast<uint8_t>(equipment >> kEquipVideoShift & 3);
+  if (facts_.video_mode_code == kVideoModeMono) {
+    screen_.block_cursor_shape = 0x000C;
+    screen_.underline_cursor_shape = 0x0B0C;
   }
-  if (video_mode_code == kVideoMode40Colour) {
+  if (facts_.video_mode_code == kVideoMode40Colour) {
     write_dos_line(frame_text::kNeeds80Columns);
     throw EarlyExitRequest{};
   }
-  if (sys_.setup.load_user_memory() == LoadResult::kFailed) throw EarlyExitRequest{};
-  if (!sys_.settings().current_version()) {
-    dos_write_text(sys_.pc.video, "\n\r");
-    dos_write_text(sys_.pc.video, frame_text::kOldVersion1);
+  if (setup_.load_user_memory() == LoadResult::kFailed) throw EarlyExitRequest{};
+  if (!setup_.settings.current_version()) {
+    dos_write_text(video_, "\n\r");
+    dos_write_text(video_, frame_text::kOldVersion1);
     write_dos_line(frame_text::kOldVersion2);
     throw EarlyExitRequest{};
   }
-  sys_.serial.serial_select_port();
+  serial_.serial_select_port();
   apply_flow_levels();
-  if (sys_.dialer.load() == LoadResult::kFailed) throw EarlyExitRequest{};
-  if (sys_.macros.load() == LoadResult::kFailed) throw EarlyExitRequest{};
+  if (dialer_.load() == LoadResult::kFailed) throw EarlyExitRequest{};
+  if (macros_.load() == LoadResult::kFailed) throw EarlyExitRequest{};
 }
 
 void Frame::reinstall_steps(bool keep_received) {
   select_mode_key_table();
   install_handlers(keep_received);
-  if (!keep_received) sys_.serial.rx_flush();
+  if (!keep_received) serial_.rx_flush();
 }
 
 void Frame::help_screen_steps() {
-  sys_.screen.clear_screen_area();
-  sys_.screen.cursor_home();
-  for (std::string_view line : kHelpBox) sys_.waits.show_message(line);
+  screen_.clear_screen_area();
+  screen_.cursor_home();
+  for (std::string_view line : kHelpBox) waits_.show_message(line);
 }
 
 void Frame::run_from(const ReentryRequest& entry) {
@@ -144,65 +160,65 @@ void Frame::run_from(const ReentryRequest& entry) {
   // Every re-entry starts the emulator afresh (after the settings are loaded, which its
   // start-up values follow): nothing the host or a command set up before outlives it, and
   // the help box is drawn on the whole emulation area in plain text.
-  sys_.emulator.reset_terminal_state();
-  if (point == Reentry::kRedrawHelp) sys_.status.status_line_redraw();
+  emulator_.reset_terminal_state();
+  if (point == Reentry::kRedrawHelp) status_.status_line_redraw();
   else reinstall_steps(entry.keep_received);
   help_screen_steps();
   main_loop();
 }
 
 void Frame::select_mode_key_table() {
-  sys_.settings().sync_mode_code();
-  sys_.emulator.set_mode_key_tables(sys_.emulator.mode_normal_table());
+  setup_.settings.sync_mode_code();
+  emulator_.set_mode_key_tables(emulator_.mode_normal_table());
 }
 
-void Frame::apply_flow_levels() { sys_.serial.apply_flow_levels(); }
+void Frame::apply_flow_levels() { serial_.apply_flow_levels(); }
 
 void Frame::install_handlers(bool keep_received) {
-  TerminalState& t = sys_.term();
+  TerminalState& t = emulator_.term;
   t.insert_mode = 0;
-  sys_.pc.files.set_critical_error_exit(&sys_.critical_errors);
-  if (handlers_installed) sys_.serial.serial_release();
-  sys_.serial.serial_install();
-  handlers_installed = true;
+  files_.set_critical_error_exit(&critical_errors_);
+  if (facts_.handlers_installed) serial_.serial_release();
+  serial_.serial_install();
+  facts_.handlers_installed = true;
   if (!keep_received) {
-    sys_.serial.rx_flush();
-    sys_.emulator.drop_partial_character();
+    serial_.rx_flush();
+    emulator_.drop_partial_character();
   }
-  sys_.status.status_line_redraw();
-  t.set_attributes_for_screen(sys_.settings().screen_reverse());
+  status_.status_line_redraw();
+  t.set_attributes_for_screen(setup_.settings.screen_reverse());
 }
 
 void Frame::early_exit() {
-  ending = true;
+  facts_.ending = true;
   // A load that fails during a restart ends the program with the port released; the message
   // stays on the screen.
-  if (handlers_installed) {
-    InterruptsOff off(sys_.pc.serial);
-    sys_.serial.serial_release();
-    handlers_installed = false;
+  if (facts_.handlers_installed) {
+    InterruptsOff off(ports_);
+    serial_.serial_release();
+    facts_.handlers_installed = false;
   }
-  sys_.capture.close_at_end();
-  sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(exit_cursor_shape >> 8),
-                                       static_cast<uint8_t>(exit_cursor_shape));
+  capture_.close_at_end();
+  video_.video_set_cursor_shape(static_cast<uint8_t>(facts_.exit_cursor_shape >> 8),
+                                       static_cast<uint8_t>(facts_.exit_cursor_shape));
 }
 
 void Frame::termination_steps() {
-  ending = true;
+  facts_.ending = true;
   {
-    InterruptsOff off(sys_.pc.serial);
-    if (handlers_installed) sys_.serial.serial_release();
-    handlers_installed = false;
-    sys_.pc.video.video_set_page(0);
+    InterruptsOff off(ports_);
+    if (facts_.handlers_installed) serial_.serial_release();
+    facts_.handlers_installed = false;
+    video_.video_set_page(0);
   }
-  sys_.capture.close_at_end();
-  sys_.settings().set_screen_reverse(false);
-  sys_.emulator.reset_terminal_state();  // the whole emulation area is cleared, from row 0
-  sys_.screen.clear_screen_area();
-  sys_.screen.clear_status_row();
-  sys_.screen.cursor_home();
-  sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(exit_cursor_shape >> 8),
-                                       static_cast<uint8_t>(exit_cursor_shape));
+  capture_.close_at_end();
+  setup_.settings.set_screen_reverse(false);
+  emulator_.reset_terminal_state();  // the whole emulation area is cleared, from row 0
+  screen_.clear_screen_area();
+  screen_.clear_status_row();
+  screen_.cursor_home();
+  video_.video_set_cursor_shape(static_cast<uint8_t>(facts_.exit_cursor_shape >> 8),
+                                       static_cast<uint8_t>(facts_.exit_cursor_shape));
   write_dos_line(frame_text::kTerminated);
 }
 

@@ -17,6 +17,7 @@
 #include "serial/serial.h"
 #include "setup/setup.h"
 #include "transfer/capture.h"
+#include "transfer/host_transfers.h"
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "utilities/help_viewer.h"
@@ -44,8 +45,11 @@ class System {
   TerminalState& term() { return emulator.term; }
 
   Platform& pc;
+  StartUpFacts facts;
+  Frame frame;
   Setup setup;
   BeepWait waits;
+  HostTransfers transfers;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
   Screen screen;
   StatusLine status;
@@ -62,7 +66,6 @@ class System {
   HelpViewer help;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
-  Frame frame;
 };
 
 }  // namespace zarin

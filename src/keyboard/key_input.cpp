@@ -1,10 +1,19 @@
 // poll_keyboard and the ways a key reaches the line: typed bytes, key strings, cursor keys.
 #include "keyboard/key_input.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "emulator/emulator.h"
+#include "emulator/terminal_state.h"
+#include "frame/beep_wait.h"
+#include "frame/local_commands.h"
+#include "frame/waiting.h"
 #include "keyboard/key_tables.h"
 #include "platform/cp437_unicode.h"
+#include "platform/keyboard.h"
+#include "platform/serial_port.h"
 #include "platform/utf8.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -15,32 +24,44 @@ constexpr uint8_t kReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 }  // namespace
 
-KeyInput::KeyInput(System& sys) : sys_(sys), keyboard_(sys.pc.keyboard) {}
+KeyInput::KeyInput(SerialPorts& ports, Settings& settings, Emulator& emulator, TerminalState& term,
+                   Screen& screen, Serial& serial, LocalCommands& local_commands, BeepWait& waits,
+                   Waiting& waiting, Keyboard& keyboard)
+    : ports_(ports),
+      settings_(settings),
+      emulator_(emulator),
+      term_(term),
+      screen_(screen),
+      serial_(serial),
+      local_commands_(local_commands),
+      waits_(waits),
+      waiting_(waiting),
+      keyboard_(keyboard) {}
 
 void KeyInput::handle_key() {
   uint8_t b = keyboard_.read_key();
   if (b != 0) {
-    if (sys_.term().keyboard_locked == 1) {
-      sys_.waits.beep();
+    if (term_.keyboard_locked == 1) {
+      waits_.beep();
       return;
     }
-    if (b == kBackspace && !sys_.settings().backspace_sends_bs()) b = kDelete;
+    if (b == kBackspace && !settings_.backspace_sends_bs()) b = kDelete;
     send_typed_byte(b);
     return;
   }
-  const PcKey key = pc_key(sys_.frame.read_key_waiting());
+  const PcKey key = pc_key(waiting_.read_key_waiting());
   if (key == PcKey::kTypedCharacter) {
     type_character(keyboard_.typed_character());
     return;
   }
   if (!has_key_entry(key)) {  // keys of later keyboards
-    sys_.waits.beep();
+    waits_.beep();
     return;
   }
-  const KeyEntry& entry = key_string_table(sys_.term().key_table)[code_of(key)];
+  const KeyEntry& entry = key_string_table(term_.key_table)[code_of(key)];
   switch (entry.kind) {
-    case KeyKind::kLocal: sys_.local_commands.run_local_command(key); break;
-    case KeyKind::kBeep: sys_.waits.beep(); break;
+    case KeyKind::kLocal: local_commands_.run_local_command(key); break;
+    case KeyKind::kBeep: waits_.beep(); break;
     case KeyKind::kString: send_key_string(entry.bytes); break;
   }
 }
@@ -48,8 +69,8 @@ void KeyInput::handle_key() {
 // A key typed while the line is dead would go nowhere: it is refused as a byte the line
 // cannot take is.
 bool KeyInput::refused_by_dead_line() {
-  if (!sys_.pc.serial.port(sys_.serial.active_port.load(std::memory_order_relaxed)).line_dead()) return false;
-  sys_.waits.beep();
+  if (!ports_.port(serial_.active_port.load(std::memory_order_relaxed)).line_dead()) return false;
+  waits_.beep();
   return true;
 }
 
@@ -57,59 +78,59 @@ bool KeyInput::refused_by_dead_line() {
 // PC's code, and a character the PC has no code for (or only a picture of a control code)
 // is refused.
 void KeyInput::type_character(char32_t ch) {
-  if (sys_.term().keyboard_locked == 1) {
-    sys_.waits.beep();
+  if (term_.keyboard_locked == 1) {
+    waits_.beep();
     return;
   }
   if (refused_by_dead_line()) return;
-  if (!sys_.emulator.host_utf8()) {
+  if (!emulator_.host_utf8()) {
     const int pc = typed_cp437(ch);
     if (pc == kNoCp437) {
-      sys_.waits.beep();
+      waits_.beep();
       return;
     }
     send_typed_byte(static_cast<uint8_t>(pc));
     return;
   }
   send_utf8(ch);
-  if (sys_.settings().local_echo()) {
+  if (settings_.local_echo()) {
     const int pc = unicode_to_cp437(ch);
-    sys_.screen.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
+    screen_.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
   }
 }
 
 void KeyInput::send_utf8(char32_t ch) {
   std::string bytes;
   append_utf8(bytes, ch);
-  for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
+  for (char c : bytes) serial_.serial_send_byte(static_cast<uint8_t>(c));
 }
 
 void KeyInput::send_typed_byte(uint8_t b) {
   if (refused_by_dead_line()) return;
-  const Settings& s = sys_.settings();
-  if (b >= kFirstTypedCp437 && sys_.emulator.host_utf8()) send_utf8(cp437_text_character(b));
-  else sys_.serial.serial_send_byte(b);
-  if (s.new_line_mode() && b == kReturn) sys_.serial.serial_send_byte(kLineFeed);
+  const Settings& s = settings_;
+  if (b >= kFirstTypedCp437 && emulator_.host_utf8()) send_utf8(cp437_text_character(b));
+  else serial_.serial_send_byte(b);
+  if (s.new_line_mode() && b == kReturn) serial_.serial_send_byte(kLineFeed);
   if (s.local_echo()) {
-    sys_.screen.screen_put_char(b);
-    if (b == kReturn) sys_.screen.screen_put_char(kLineFeed);
+    screen_.screen_put_char(b);
+    if (b == kReturn) screen_.screen_put_char(kLineFeed);
   }
 }
 
 void KeyInput::send_key_string(std::string_view bytes) {
-  if (sys_.term().keyboard_locked == 1) {
-    sys_.waits.beep();
+  if (term_.keyboard_locked == 1) {
+    waits_.beep();
     return;
   }
   if (refused_by_dead_line()) return;
-  for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
+  for (char c : bytes) serial_.serial_send_byte(static_cast<uint8_t>(c));
 }
 
 void KeyInput::send_cursor_key(PcKey key) {
-  const std::string_view bytes = cursor_key_string(key, sys_.settings().answering_mode() == TerminalMode::kAnsi,
-                                                   sys_.term().cursor_key_mode == 1);
+  const std::string_view bytes = cursor_key_string(key, settings_.answering_mode() == TerminalMode::kAnsi,
+                                                   term_.cursor_key_mode == 1);
   if (bytes.empty()) {
-    sys_.waits.beep();
+    waits_.beep();
     return;
   }
   send_key_string(bytes);

@@ -9,11 +9,21 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Emulator;
+class LocalCommands;
+class Screen;
+class Serial;
+class SerialPorts;
+class Settings;
+struct TerminalState;
+class Waiting;
 
 class KeyInput {
  public:
-  explicit KeyInput(System& sys);
+  KeyInput(SerialPorts& ports, Settings& settings, Emulator& emulator, TerminalState& term,
+           Screen& screen, Serial& serial, LocalCommands& local_commands, BeepWait& waits, Waiting& waiting,
+           Keyboard& keyboard);
 
   // Runs on every pass of the main loop: the test for a waiting key is inline.
   void poll_keyboard() {
@@ -37,7 +47,15 @@ class KeyInput {
   // A character typed outside ASCII (PcKey::kTypedCharacter).
   void type_character(char32_t ch);
   void send_utf8(char32_t ch);
-  System& sys_;
+  SerialPorts& ports_;
+  Settings& settings_;
+  Emulator& emulator_;
+  TerminalState& term_;
+  Screen& screen_;
+  Serial& serial_;
+  LocalCommands& local_commands_;
+  BeepWait& waits_;
+  Waiting& waiting_;
   Keyboard& keyboard_;
 };
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "frame/beep_wait.h"
 #include "platform/cp437_unicode.h"
+#include "platform/keyboard.h"
+#include "platform/text_video.h"
+#include "setup/setup.h"
 
 namespace zarin {
 
@@ -14,8 +18,14 @@ constexpr uint8_t kLineFeed = 0x0A;
 
 }  // namespace
 
-ListEditor::ListEditor(System& sys, ListFile& list, Hooks hooks)
-    : sys_(sys), list_(list), hooks_(std::move(hooks)), screen_(sys, list.page) {}
+ListEditor::ListEditor(Keyboard& keyboard, TextVideo& video, BeepWait& waits, ListFile& list, Hooks hooks,
+                       LocalScreen screen)
+    : keyboard_(keyboard),
+      video_(video),
+      waits_(waits),
+      list_(list),
+      hooks_(std::move(hooks)),
+      screen_(screen) {}
 
 int ListEditor::first_column() const { return list_.kind.names_editable ? 0 : kListNameSize; }
 
@@ -99,28 +109,28 @@ ListEditor::Next ListEditor::key_loop() {
 
 ListEditor::Next ListEditor::left(MenuKey) {
   const CursorPos at = screen_.cursor();
-  if (at.col <= first_column()) sys_.waits.beep();
+  if (at.col <= first_column()) waits_.beep();
   else screen_.set_cursor(at.row, at.col - 1);
   return Next::kStay;
 }
 
 ListEditor::Next ListEditor::right(MenuKey) {
   const CursorPos at = screen_.cursor();
-  if (at.col >= kListLastColumn) sys_.waits.beep();
+  if (at.col >= kListLastColumn) waits_.beep();
   else screen_.set_cursor(at.row, at.col + 1);
   return Next::kStay;
 }
 
 ListEditor::Next ListEditor::up(MenuKey) {
   const CursorPos at = screen_.cursor();
-  if (at.row <= kListFirstRow) sys_.waits.beep();
+  if (at.row <= kListFirstRow) waits_.beep();
   else screen_.set_cursor(at.row - 1, at.col);
   return Next::kStay;
 }
 
 ListEditor::Next ListEditor::down(MenuKey) {
   const CursorPos at = screen_.cursor();
-  if (at.row >= kListLastRow) sys_.waits.beep();
+  if (at.row >= kListLastRow) waits_.beep();
   else screen_.set_cursor(at.row + 1, at.col);
   return Next::kStay;
 }
@@ -202,23 +212,23 @@ ListEditor::Next ListEditor::function_key_5(MenuKey key) {
 }
 
 ListEditor::Next ListEditor::beep(MenuKey) {
-  sys_.waits.beep();
+  waits_.beep();
   return Next::kStay;
 }
 
 // Overtype: every byte the keyboard gives as a character is stored, control characters too.
 ListEditor::Next ListEditor::type(MenuKey key) {
   const CursorPos at = screen_.cursor();
-  sys_.pc.video.video_write_char(key.ch, 1, screen_.page());
+  video_.video_write_char(key.ch, 1, screen_.page());
   byte_at(at.row, at.col) = key.ch;
-  if (at.col >= kListLastColumn) sys_.waits.beep();
+  if (at.col >= kListLastColumn) waits_.beep();
   else screen_.set_cursor(at.row, at.col + 1);
   return Next::kStay;
 }
 
 // A character typed outside ASCII is the byte the keyboard gives for it, as the host gets it.
 ListEditor::Next ListEditor::type_character(MenuKey key) {
-  const int pc = typed_cp437(sys_.pc.keyboard.typed_character());
+  const int pc = typed_cp437(keyboard_.typed_character());
   if (pc == kNoCp437) return beep(key);
   return type(MenuKey(static_cast<uint8_t>(pc)));
 }

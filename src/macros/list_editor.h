@@ -13,7 +13,8 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Keyboard;
 
 // Rows and columns of the editor screen: line i stands on row 12 + i, its byte c in column c.
 inline constexpr int kListFirstRow = 12;
@@ -35,7 +36,8 @@ class ListEditor {
     std::function<void(ListEditor&)> function_key_5;  // empty: F5 beeps
   };
 
-  ListEditor(System& sys, ListFile& list, Hooks hooks);
+  ListEditor(Keyboard& keyboard, TextVideo& video, BeepWait& waits, ListFile& list, Hooks hooks,
+             LocalScreen screen);
 
   EditorResult run_list_editor();
   void draw_list_screen();
@@ -81,7 +83,9 @@ class ListEditor {
   void redraw_cells(int row, int c, int e);
   uint8_t& byte_at(int row, int col) { return list_.buffer.at(row - kListFirstRow, col); }
 
-  System& sys_;
+  Keyboard& keyboard_;
+  TextVideo& video_;
+  BeepWait& waits_;
   ListFile& list_;
   Hooks hooks_;
   LocalScreen screen_;

@@ -2,21 +2,27 @@
 
 #include <algorithm>
 
-#include "frame/system.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
 #include "platform/data_file_name.h"
+#include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/replace_file.h"
+#include "platform/text_video.h"
 #include "setup/data_file.h"
+#include "setup/setup.h"
 
 namespace zarin {
 
 std::string ListFile::path() const {
-  return data_file_path(sys_.pc.files, sys_.frame.data_directory, kind.file_name);
+  return data_file_path(files_, facts_.data_directory, kind.file_name);
 }
 
 std::string_view ListFile::read_list(bool& missing) {
   // Into a copy first: a read that fails part-way leaves the list as it was.
   std::array<uint8_t, kListFileSize> image;
-  const ReadOutcome r = read_data_file(sys_.pc.files, path(), image.data(), kListFileSize);
+  const ReadOutcome r = read_data_file(files_, path(), image.data(), kListFileSize);
   missing = r == ReadOutcome::kMissing;
   switch (r) {
     case ReadOutcome::kRead: std::copy(image.begin(), image.end(), buffer.bytes()); return {};
@@ -28,18 +34,18 @@ std::string_view ListFile::read_list(bool& missing) {
 }
 
 std::string_view ListFile::create_list() {
-  return create_data_file(sys_.pc.files, path(), buffer.bytes(), kListFileSize, kind.texts.disk_full);
+  return create_data_file(files_, path(), buffer.bytes(), kListFileSize, kind.texts.disk_full);
 }
 
 LoadResult ListFile::load_list_file() {
-  if (sys_.frame.video_mode_code == kVideoModeMono) page = 0;
-  return load_data_file(sys_, {[this](bool& missing) { return read_list(missing); },
+  if (facts_.video_mode_code == kVideoModeMono) page = 0;
+  return load_data_file(video_, waits_, {[this](bool& missing) { return read_list(missing); },
                                [this] { return create_list(); }, kind.texts.created, kind.load_message_width});
 }
 
 void ListFile::recall_list_file() {
   recall_data_file(
-      sys_,
+      video_, waits_, waiting_,
       [this] {
         bool missing = false;
         return read_list(missing).empty();
@@ -48,9 +54,9 @@ void ListFile::recall_list_file() {
 }
 
 StoreResult ListFile::store_list_file() {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   v.video_set_page(kTerminalPage);
-  const ReplaceStep step = replace_file(sys_.pc.files, path(), buffer.bytes(), kListFileSize);
+  const ReplaceStep step = replace_file(files_, path(), buffer.bytes(), kListFileSize);
   v.video_set_page(page);
   return step == ReplaceStep::kDone ? StoreResult::kOk : StoreResult::kFailed;
 }

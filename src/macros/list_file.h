@@ -14,7 +14,11 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FileSystem;
+struct StartUpFacts;
+class TextVideo;
+class Waiting;
 
 // The list's own messages; "Disk Directory Full" and "Disk Swap Error ..." are shared.
 struct ListTexts {
@@ -42,8 +46,15 @@ struct ListKind {
 
 class ListFile {
  public:
-  ListFile(System& sys, const ListKind& kind, const ListBuffer& defaults)
-      : buffer(defaults), kind(kind), sys_(sys) {}
+  ListFile(FileSystem& files, const StartUpFacts& facts, TextVideo& video, BeepWait& waits, Waiting& waiting,
+           const ListKind& kind, const ListBuffer& defaults)
+      : buffer(defaults),
+        kind(kind),
+        files_(files),
+        facts_(facts),
+        video_(video),
+        waits_(waits),
+        waiting_(waiting) {}
 
   // Start-up and restart: reads the file, or creates it when it is missing.
   LoadResult load_list_file();
@@ -66,7 +77,11 @@ class ListFile {
   std::string_view read_list(bool& missing);
   std::string_view create_list();
 
-  System& sys_;
+  FileSystem& files_;
+  const StartUpFacts& facts_;
+  TextVideo& video_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

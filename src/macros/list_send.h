@@ -6,7 +6,10 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Keyboard;
+class Serial;
+class Waiting;
 
 // How a line goes out: a macro as it stands; a dial string without the blanks and "-" before
 // its first "~", and with a CR after it.
@@ -23,6 +26,7 @@ inline constexpr uint8_t kShortPause = 0x02;     // Ctrl-B: 1 second
 inline constexpr uint16_t kLongPauseHundredths = 500;
 inline constexpr uint16_t kShortPauseHundredths = 100;
 
-void send_list_line(System& sys, const ListLine& line, SendVariant variant);
+void send_list_line(Serial& serial, Keyboard& keyboard, BeepWait& waits, Waiting& waiting,
+                    const ListLine& line, SendVariant variant);
 
 }  // namespace zarin

@@ -2,9 +2,18 @@
 
 #include <string>
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
 #include "macros/list_editor.h"
 #include "macros/list_send.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/text_video.h"
+#include "serial/serial.h"
 
 namespace zarin {
 
@@ -49,23 +58,34 @@ ListBuffer built_in_macros() {
   return make_list_buffer(lines);
 }
 
-Macros::Macros(System& sys) : list(sys, kMacroList, built_in_macros()), sys_(sys) {}
+Macros::Macros(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
+               StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting)
+    : list(files, facts, video, waits, waiting, kMacroList, built_in_macros()),
+      video_(video),
+      keyboard_(keyboard),
+      facts_(facts),
+      screen_(screen),
+      status_(status),
+      serial_(serial),
+      waits_(waits),
+      waiting_(waiting) {}
 
 LoadResult Macros::load() { return list.load_list_file(); }
 
 EditorResult Macros::edit() {
-  ListEditor editor(sys_, list, {[this](int line) { play_macro(line); }, {}});
+  ListEditor editor(keyboard_, video_, waits_, list, {[this](int line) { play_macro(line); }, {}},
+                    LocalScreen(video_, screen_, status_, facts_, waiting_, list.page));
   return editor.run_list_editor();
 }
 
 void Macros::play_key(PcKey key) {
   if (key < kFirstMacroKey || key > kLastMacroKey) {
-    sys_.waits.beep();
+    waits_.beep();
     return;
   }
   play_macro(code_of(key) - code_of(kFirstMacroKey));
 }
 
-void Macros::play_macro(int line) { send_list_line(sys_, list.line(line), SendVariant::kMacro); }
+void Macros::play_macro(int line) { send_list_line(serial_, keyboard_, waits_, waiting_, list.line(line), SendVariant::kMacro); }
 
 }  // namespace zarin

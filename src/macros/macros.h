@@ -10,7 +10,15 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FileSystem;
+class Keyboard;
+class Screen;
+class Serial;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
+class Waiting;
 
 inline constexpr PcKey kFirstMacroKey = PcKey::kAltF1;  // sends macro 1 ...
 inline constexpr PcKey kLastMacroKey = PcKey::kAltF10;  // ... macro 10
@@ -30,7 +38,8 @@ ListBuffer built_in_macros();
 
 class Macros {
  public:
-  explicit Macros(System& sys);
+  Macros(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
+         StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting);
 
   // Start-up and restart: reads MACRO.DAT, or creates it when it is missing.
   LoadResult load();
@@ -45,7 +54,14 @@ class Macros {
  private:
   void play_macro(int line);
 
-  System& sys_;
+  TextVideo& video_;
+  Keyboard& keyboard_;
+  StartUpFacts& facts_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

@@ -3,7 +3,7 @@
 // host can always get its screen back; the others need a ready printer.
 #include <array>
 
-#include "frame/system.h"
+#include "emulator/terminal_state.h"
 #include "printer/printer_support.h"
 
 namespace zarin {
@@ -28,7 +28,7 @@ constexpr std::array<Request, kRequests> kPrivateRequests = {
 }  // namespace
 
 void PrinterSupport::media_copy() {
-  const TerminalState& t = sys_.term();
+  const TerminalState& t = term_;
   const uint8_t p = t.params[0];
   if (p >= kRequests) return;
   const Request r = (t.intermediate == kPrivateMarker ? kPrivateRequests : kPlainRequests)[p];

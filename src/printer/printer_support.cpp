@@ -1,38 +1,45 @@
 #include "printer/printer_support.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "emulator/terminal_state.h"
+#include "frame/start_up_facts.h"
+#include "platform/printer.h"
+#include "platform/text_video.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
 bool PrinterSupport::printer_ready() {
-  if (sys_.frame.printer_count == 0) return false;
-  return (sys_.pc.printers.status(sys_.settings().printer_number()) & kPrinterFaultMask) == 0;
+  if (facts_.printer_count == 0) return false;
+  return (printers_.status(settings_.printer_number()) & kPrinterFaultMask) == 0;
 }
 
 void PrinterSupport::printer_echo(uint8_t b) {
-  if (sys_.term().auto_print != 1) return;
-  if (sys_.pc.video.video_get_cursor().row == kStatusRow) return;
+  if (term_.auto_print != 1) return;
+  if (video_.video_get_cursor().row == kStatusRow) return;
   print_byte(b);
 }
 
 // The status the service returns for each character is not examined: a failing printer costs
 // its own time-out per character and nothing else.
 void PrinterSupport::print_byte(uint8_t b) {
-  if (sys_.frame.printer_count == 0) return;
-  sys_.pc.printers.print_char(sys_.settings().printer_number(), b);
+  if (facts_.printer_count == 0) return;
+  printers_.print_char(settings_.printer_number(), b);
 }
 
 // Trailing blanks are printed too; the characters are the PC's, line drawing included.
 void PrinterSupport::print_screen_line(int row) {
-  const TextVideo& v = sys_.pc.video;
+  const TextVideo& v = video_;
   for (int c = 0; c < kColumns; ++c) print_byte(v.cell(row, c).ch);
   print_byte(kLf);
   print_byte(kCr);
 }
 
 void PrinterSupport::print_screen() {
-  const TerminalState& t = sys_.term();
-  const Settings& s = sys_.settings();
+  const TerminalState& t = term_;
+  const Settings& s = settings_;
   const bool full = s.print_full_screen();
   const int first = full ? kFirstScreenRow : t.scroll_top;
   const int last = full ? kLastScreenRow : t.scroll_bottom;
@@ -40,30 +47,30 @@ void PrinterSupport::print_screen() {
   if (s.print_form_feed()) print_byte(kFormFeed);
 }
 
-void PrinterSupport::print_cursor_line() { print_screen_line(sys_.pc.video.video_get_cursor().row); }
+void PrinterSupport::print_cursor_line() { print_screen_line(video_.video_get_cursor().row); }
 
 // A character the host had begun is shown before the text goes to the printer instead.
 void PrinterSupport::printer_controller_on() {
   if (!printer_ready()) return;
-  sys_.emulator.end_partial_character();
-  sys_.term().printer_controller = 1;
+  emulator_.end_partial_character();
+  term_.printer_controller = 1;
 }
 
-void PrinterSupport::printer_controller_off() { sys_.term().printer_controller = 0; }
+void PrinterSupport::printer_controller_off() { term_.printer_controller = 0; }
 
 void PrinterSupport::auto_print_on() {
   if (!printer_ready()) return;
-  sys_.term().auto_print = 1;
-  sys_.status.show_auto_print_mark(true);
+  term_.auto_print = 1;
+  status_.show_auto_print_mark(true);
 }
 
 void PrinterSupport::auto_print_off() {
-  sys_.term().auto_print = 0;
-  sys_.status.show_auto_print_mark(false);
+  term_.auto_print = 0;
+  status_.show_auto_print_mark(false);
 }
 
 void PrinterSupport::auto_print_toggle() {
-  if (sys_.term().auto_print == 1) auto_print_off();
+  if (term_.auto_print == 1) auto_print_off();
   else auto_print_on();
 }
 

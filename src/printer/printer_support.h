@@ -6,13 +6,27 @@
 
 namespace zarin {
 
-class System;
+class Emulator;
+class Printers;
+class Settings;
+struct StartUpFacts;
+class StatusLine;
+struct TerminalState;
+class TextVideo;
 
 inline constexpr uint8_t kFormFeed = 0x0C;
 
 class PrinterSupport {
  public:
-  explicit PrinterSupport(System& sys) : sys_(sys) {}
+  PrinterSupport(Printers& printers, TextVideo& video, const StartUpFacts& facts, Settings& settings,
+                 Emulator& emulator, TerminalState& term, StatusLine& status)
+      : printers_(printers),
+        video_(video),
+        facts_(facts),
+        settings_(settings),
+        emulator_(emulator),
+        term_(term),
+        status_(status) {}
 
   // True when a printer is installed and printer printer_lpt2 shows no fault.
   bool printer_ready();
@@ -36,7 +50,13 @@ class PrinterSupport {
   void media_copy();
 
  private:
-  System& sys_;
+  Printers& printers_;
+  TextVideo& video_;
+  const StartUpFacts& facts_;
+  Settings& settings_;
+  Emulator& emulator_;
+  TerminalState& term_;
+  StatusLine& status_;
 };
 
 }  // namespace zarin

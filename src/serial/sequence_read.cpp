@@ -1,6 +1,10 @@
 // The escape parser's read of the next byte inside a sequence: waited for (sleeping, with a
 // time-out of five clock-second changes), never dispatched.
-#include "frame/system.h"
+#include "display/screen.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
 #include "serial/serial.h"
 
 namespace zarin {
@@ -14,23 +18,23 @@ bool Serial::wait_for_sequence_byte() {
   int countdown = kSequenceTimeoutSeconds;
   uint8_t last = clock_second();
   while (rx_empty()) {
-    const DosTime t = sys_.pc.clock.time_of_day();
+    const DosTime t = clock_.time_of_day();
     if (t.second != last) {
       last = t.second;
       if (--countdown == 0) {
-        sys_.waits.beep();
+        waits_.beep();
         return false;
       }
       continue;
     }
     // Sleep until a byte comes or the seconds value can next change.
-    sys_.frame.wait(kWakeOnReceive, static_cast<unsigned>(kHundredthsPerSecond - t.hundredths));
+    waiting_.wait(kWakeOnReceive, static_cast<unsigned>(kHundredthsPerSecond - t.hundredths));
   }
   return true;
 }
 
 uint8_t Serial::abandon_sequence() {
-  sys_.screen.screen_put_char(kSubstituteGlyph);
+  screen_.screen_put_char(kSubstituteGlyph);
   return kSequenceAbortFinal;
 }
 

@@ -12,7 +12,14 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Clock;
+class Screen;
+class SerialPorts;
+class Settings;
+class StatusLine;
+class TextVideo;
+class Waiting;
 
 inline constexpr uint8_t kXon = 0x11;
 inline constexpr uint8_t kXoff = 0x13;
@@ -32,7 +39,8 @@ inline constexpr uint8_t kSequenceByteMask = 0x7F;  // bit 7 is cleared before t
 
 class Serial : public SerialReceiver, private RxRingLine {
  public:
-  explicit Serial(System& sys);
+  Serial(SerialPorts& ports, TextVideo& video, Clock& clock, Settings& settings, Screen& screen,
+         StatusLine& status, BeepWait& waits, Waiting& waiting);
   ~Serial() override;
   Serial(const Serial&) = delete;
   Serial& operator=(const Serial&) = delete;
@@ -111,7 +119,14 @@ class Serial : public SerialReceiver, private RxRingLine {
   uint8_t abandon_sequence();
   void show_line_notice();
 
-  System& sys_;
+  SerialPorts& ports_;
+  TextVideo& video_;
+  Clock& clock_;
+  Settings& settings_;
+  Screen& screen_;
+  StatusLine& status_;
+  BeepWait& waits_;
+  Waiting& waiting_;
   uint8_t host_xoff_ = 0;
   bool installed_ = false;
   int installed_port_ = 0;

@@ -1,7 +1,12 @@
 // The polled transmit: the terminal's side of XON/XOFF, the transmitter wait that
 // re-initialises a stuck port, and the break signal.
-#include "frame/system.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/serial_port.h"
 #include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -11,13 +16,13 @@ constexpr unsigned kTransmitterPollHundredths = 1;
 constexpr int kDrainTimeoutSeconds = 5;  // clock-second changes
 }  // namespace
 
-uint8_t Serial::clock_second() { return sys_.pc.clock.time_of_day().second; }
+uint8_t Serial::clock_second() { return clock_.time_of_day().second; }
 
 void Serial::serial_send_byte(uint8_t b) {
   if (b == kXon || b == kXoff) {
-    if (!sys_.settings().auto_xon_xoff()) return;
+    if (!settings_.auto_xon_xoff()) return;
   } else if (host_xoff_ == 1) {
-    sys_.waits.beep();
+    waits_.beep();
     return;
   }
   transmit(b);
@@ -25,7 +30,7 @@ void Serial::serial_send_byte(uint8_t b) {
 
 void Serial::serial_send_data_byte(uint8_t b) {
   if (host_xoff_ == 1) {
-    sys_.waits.beep();
+    waits_.beep();
     return;
   }
   transmit(b);
@@ -37,7 +42,7 @@ void Serial::serial_send_data_bytes(const uint8_t* data, std::size_t n) {
     return;
   }
   wait_for_transmitter();
-  InterruptsOff off(sys_.pc.serial);
+  InterruptsOff off(ports_);
   port().write_bytes(data, n);
 }
 
@@ -45,7 +50,7 @@ void Serial::serial_drain_output() {
   int countdown = kDrainTimeoutSeconds;
   uint8_t last = clock_second();
   while (!port().output_drained() && countdown > 0) {
-    sys_.frame.wait(0, kTransmitterPollHundredths);
+    waiting_.wait(0, kTransmitterPollHundredths);
     const uint8_t now = clock_second();
     if (now != last) {
       last = now;
@@ -55,9 +60,9 @@ void Serial::serial_drain_output() {
 }
 
 void Serial::send_owed_xon() {
-  if (!sys_.settings().auto_xon_xoff()) return;  // as serial_send_byte drops a DC1
+  if (!settings_.auto_xon_xoff()) return;  // as serial_send_byte drops a DC1
   wait_for_transmitter();
-  InterruptsOff off(sys_.pc.serial);
+  InterruptsOff off(ports_);
   // While we waited the handler may have stopped the host again; an XON now would undo that
   // XOFF, and the one owed for it follows when the ring drains again.
   if (!rx.xoff_sent()) port().write_byte(kXon);
@@ -65,7 +70,7 @@ void Serial::send_owed_xon() {
 
 void Serial::transmit(uint8_t b) {
   wait_for_transmitter();
-  InterruptsOff off(sys_.pc.serial);
+  InterruptsOff off(ports_);
   port().write_byte(b);
 }
 
@@ -75,7 +80,7 @@ void Serial::wait_for_transmitter() {
     int countdown = kTransmitterTimeoutSeconds;
     uint8_t last = clock_second();
     while (countdown > 0) {
-      sys_.frame.wait(kWakeOnReceive, kTransmitterPollHundredths);
+      waiting_.wait(kWakeOnReceive, kTransmitterPollHundredths);
       if (port().transmitter_ready()) return;
       const uint8_t now = clock_second();
       if (now != last) {
@@ -84,7 +89,7 @@ void Serial::wait_for_transmitter() {
       }
     }
     // Stuck: set the port up again and keep waiting, as long as it takes.
-    sys_.waits.beep();
+    waits_.beep();
     if (installed_) {
       serial_release();
       serial_install();
@@ -93,8 +98,8 @@ void Serial::wait_for_transmitter() {
 }
 
 void Serial::send_break() {
-  if (sys_.settings().break_with_eot()) serial_send_byte(kEot);
-  sys_.waits.high_beep();
+  if (settings_.break_with_eot()) serial_send_byte(kEot);
+  waits_.high_beep();
   {
     SerialPort& p = port();
     p.set_break(true);
@@ -102,9 +107,9 @@ void Serial::send_break() {
       SerialPort& p;
       ~Off() { p.set_break(false); }  // a line is never left in break, also at the end
     } off{p};
-    sys_.waits.timed_wait(kBreakHundredths);
+    waits_.timed_wait(kBreakHundredths);
   }
-  sys_.waits.high_beep();
+  waits_.high_beep();
 }
 
 }  // namespace zarin

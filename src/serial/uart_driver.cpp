@@ -2,8 +2,15 @@
 // line's notices (a line that could not be opened or went away) shown to the user.
 #include <string>
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/text_video.h"
 #include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -13,20 +20,30 @@ namespace {
 constexpr int kHandlerTransmitterPolls = 64;
 }  // namespace
 
-Serial::Serial(System& sys) : rx(sys.pc.serial, *this), sys_(sys) {}
+Serial::Serial(SerialPorts& ports, TextVideo& video, Clock& clock, Settings& settings, Screen& screen,
+               StatusLine& status, BeepWait& waits, Waiting& waiting)
+    : rx(ports, *this),
+      ports_(ports),
+      video_(video),
+      clock_(clock),
+      settings_(settings),
+      screen_(screen),
+      status_(status),
+      waits_(waits),
+      waiting_(waiting) {}
 
 Serial::~Serial() {
   // A system torn down without the termination steps must not leave its handler in the
   // vector of a port whose receive context outlives it.
   if (installed_) {
-    InterruptsOff off(sys_.pc.serial);
+    InterruptsOff off(ports_);
     serial_release();
   }
 }
 
-SerialPort& Serial::port() { return sys_.pc.serial.port(active_port.load(std::memory_order_relaxed)); }
+SerialPort& Serial::port() { return ports_.port(active_port.load(std::memory_order_relaxed)); }
 
-void Serial::serial_select_port() { active_port = sys_.settings().port() == Port::kCom2 ? 1 : 0; }
+void Serial::serial_select_port() { active_port = settings_.port() == Port::kCom2 ? 1 : 0; }
 
 void Serial::serial_install() {
   const int n = active_port.load(std::memory_order_relaxed);
@@ -39,8 +56,8 @@ void Serial::serial_install() {
     ever_installed_[n] = true;
   }
   publish_handler_settings();
-  p.set_auto_wrap(sys_.settings().auto_wrap());
-  p.initialise(sys_.settings().line_setting());
+  p.set_auto_wrap(settings_.auto_wrap());
+  p.initialise(settings_.line_setting());
   p.enable_receive(true);
   p.set_modem_control(kModemControlOn);
   installed_port_ = n;
@@ -52,19 +69,19 @@ void Serial::serial_install() {
 
 void Serial::serial_release() {
   if (!installed_) return;
-  SerialPort& p = sys_.pc.serial.port(installed_port_);
+  SerialPort& p = ports_.port(installed_port_);
   p.enable_receive(false);
   p.set_receiver(saved_vector_[installed_port_]);
   installed_ = false;
 }
 
 void Serial::publish_handler_settings() {
-  const Settings& s = sys_.settings();
+  const Settings& s = settings_;
   rx.publish({s.mark_receive_errors(), s.transparent_receive(), s.auto_xon_xoff()});
 }
 
 void Serial::set_transparent_receive(bool on) {
-  sys_.settings().set_transparent_receive(on);
+  settings_.set_transparent_receive(on);
   publish_handler_settings();
 }
 
@@ -77,7 +94,7 @@ void Serial::write_xoff_now() {
   }
 }
 
-void Serial::apply_flow_levels() { rx.set_levels(sys_.settings().flow_level() == FlowLevel::kHigh); }
+void Serial::apply_flow_levels() { rx.set_levels(settings_.flow_level() == FlowLevel::kHigh); }
 
 void Serial::restart_flow() {
   apply_flow_levels();
@@ -93,25 +110,25 @@ void Serial::flow_control_switched_off() {
   }
   if (host_xoff_ == 1) {
     host_xoff_ = 0;
-    sys_.status.show_xoff_mark(false);
+    status_.show_xoff_mark(false);
   }
 }
 
 void Serial::host_xon() {
-  if (!sys_.settings().auto_xon_xoff()) return;
+  if (!settings_.auto_xon_xoff()) return;
   host_xoff_ = 0;
-  sys_.status.show_xoff_mark(false);
+  status_.show_xoff_mark(false);
 }
 
 void Serial::host_xoff_received() {
-  if (!sys_.settings().auto_xon_xoff()) return;
+  if (!settings_.auto_xon_xoff()) return;
   host_xoff_ = 1;
-  sys_.status.show_xoff_mark(true);
+  status_.show_xoff_mark(true);
 }
 
 void Serial::forget_host_xoff() {
   host_xoff_ = 0;
-  sys_.status.show_xoff_mark(false);
+  status_.show_xoff_mark(false);
 }
 
 uint8_t Serial::modem_status() {
@@ -127,10 +144,10 @@ void Serial::show_line_notice() {
   const std::string text = port().take_notice();
   if (text.empty()) return;
   std::string message;
-  if (sys_.pc.video.video_get_cursor().col != 0) message += "\r\n";
+  if (video_.video_get_cursor().col != 0) message += "\r\n";
   for (char c : text) message += c == '$' ? '?' : c;  // "$" would end the message early
   message += "\r\n";
-  sys_.waits.show_message(message);
+  waits_.show_message(message);
 }
 
 }  // namespace zarin

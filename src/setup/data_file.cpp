@@ -1,9 +1,16 @@
 #include "setup/data_file.h"
 
-#include "frame/system.h"
+#include "display/saved_screen.h"
+#include "display/screen.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
 #include "platform/dos_console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/open_file.h"
 #include "platform/replace_file.h"
+#include "platform/text_video.h"
+#include "setup/setup.h"
 
 namespace zarin {
 
@@ -20,15 +27,15 @@ ReadOutcome read_data_file(FileSystem& files, const std::string& path, uint8_t* 
 namespace {
 constexpr int kRecallPromptRow = 22;
 
-void show_load_message(System& sys, std::string_view text, std::size_t width) {
+void show_load_message(TextVideo& video, std::string_view text, std::size_t width) {
   std::string padded(text);
   if (padded.size() < width) padded.resize(width, ' ');
-  dos_write_text(sys.pc.video, padded);
+  dos_write_text(video, padded);
 }
 }  // namespace
 
-LoadResult load_data_file(System& sys, const DataFileLoad& load) {
-  TextVideo& v = sys.pc.video;
+LoadResult load_data_file(TextVideo& video, BeepWait& waits, const DataFileLoad& load) {
+  TextVideo& v = video;
   const CursorPos terminal_cursor = v.video_get_cursor();
   v.video_set_cursor(kStatusRow, kLoadMessageColumn);
 
@@ -37,38 +44,38 @@ LoadResult load_data_file(System& sys, const DataFileLoad& load) {
   if (missing) {
     failure = load.create();
     if (failure.empty()) {
-      sys.waits.beep();
-      show_load_message(sys, load.created, load.message_width);
-      sys.waits.timed_wait(kMessageHundredths);
+      waits.beep();
+      show_load_message(video, load.created, load.message_width);
+      waits.timed_wait(kMessageHundredths);
     }
   }
   if (!failure.empty()) {
-    show_load_message(sys, failure, load.message_width);
-    sys.waits.beep();
-    sys.waits.timed_wait(kMessageHundredths);
-    sys.waits.beep();
+    show_load_message(video, failure, load.message_width);
+    waits.beep();
+    waits.timed_wait(kMessageHundredths);
+    waits.beep();
   }
   v.video_set_cursor(terminal_cursor.row, terminal_cursor.col);
   return failure.empty() ? LoadResult::kOk : LoadResult::kFailed;
 }
 
-void recall_data_file(System& sys, const std::function<bool()>& read, std::string_view prompt,
-                      int local_page) {
-  TextVideo& v = sys.pc.video;
+void recall_data_file(TextVideo& video, BeepWait& waits, Waiting& waiting, const std::function<bool()>& read,
+                      std::string_view prompt, int local_page) {
+  TextVideo& v = video;
   for (;;) {
     v.video_set_page(kTerminalPage);
     if (read()) {
       v.video_set_page(local_page);
       return;
     }
-    sys.waits.beep();
+    waits.beep();
     v.video_set_page(local_page);
     v.video_set_cursor(kRecallPromptRow, 0, local_page);
     dos_write_text(v, prompt);
-    const uint8_t key = sys.frame.read_key_waiting();
+    const uint8_t key = waiting.read_key_waiting();
     v.video_set_page(kTerminalPage);
     if (key == 0 || key == kCtrlC) {  // an extended key (F1) gives up, and so does Ctrl-C
-      if (key == 0) sys.frame.read_key_waiting();
+      if (key == 0) waiting.read_key_waiting();
       v.video_set_page(local_page);
       return;
     }

@@ -10,7 +10,9 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class TextVideo;
+class Waiting;
 class FileSystem;
 
 enum class ReadOutcome : uint8_t {
@@ -46,12 +48,12 @@ struct DataFileLoad {
 // Reads the file, or creates it when it is missing; the messages stand from column 40 of the
 // status row, through the DOS string output, and the terminal cursor is put back. A failure's
 // message is shown between two beeps.
-LoadResult load_data_file(System& sys, const DataFileLoad& load);
+LoadResult load_data_file(TextVideo& video, BeepWait& waits, const DataFileLoad& load);
 
 // Reads the file back from a local screen (F3, Shift R): the terminal page is shown for the
 // disk access; a failure beeps and puts the prompt on row 22 of the local page until the user
 // gives up with an extended key, any other key trying again. `read` gives whether it worked.
-void recall_data_file(System& sys, const std::function<bool()>& read, std::string_view prompt,
-                      int local_page);
+void recall_data_file(TextVideo& video, BeepWait& waits, Waiting& waiting, const std::function<bool()>& read,
+                      std::string_view prompt, int local_page);
 
 }  // namespace zarin

@@ -2,7 +2,8 @@
 // terminal screen is copied into the screen-save block and put back afterwards (SavedScreen).
 #include "setup/local_screen.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "frame/waiting.h"
 
 namespace zarin {
 
@@ -10,16 +11,16 @@ namespace {
 constexpr int kLastRow = kRows - 1;
 }  // namespace
 
-SavedScreen LocalScreen::enter_local_screen() { return SavedScreen(sys_, page_); }
+SavedScreen LocalScreen::enter_local_screen() { return SavedScreen(video_, screen_, status_, facts_, page_); }
 
 MenuKey LocalScreen::read_menu_key() {
-  const uint8_t b = sys_.frame.read_key_waiting();
+  const uint8_t b = waiting_.read_key_waiting();
   if (b != 0) return MenuKey(b);
-  return MenuKey(pc_key(sys_.frame.read_key_waiting()));
+  return MenuKey(pc_key(waiting_.read_key_waiting()));
 }
 
 void LocalScreen::write_screen_text(std::string_view text) {
-  TextVideo& v = sys_.pc.video;
+  TextVideo& v = video_;
   for (char c : text) {
     const uint8_t b = static_cast<uint8_t>(c);
     if (b == '$') return;
@@ -36,20 +37,20 @@ void LocalScreen::write_screen_text(std::string_view text) {
 }
 
 void LocalScreen::clear_row(int row) {
-  sys_.pc.video.video_scroll_up(row, 0, row, kLastColumn, 0, kScreenTextNormal, page_);
+  video_.video_scroll_up(row, 0, row, kLastColumn, 0, kScreenTextNormal, page_);
 }
 
 void LocalScreen::clear_page() {
-  sys_.pc.video.video_scroll_up(0, 0, kLastRow, kLastColumn, 0, kScreenTextNormal, page_);
+  video_.video_scroll_up(0, 0, kLastRow, kLastColumn, 0, kScreenTextNormal, page_);
   set_cursor(0, 0);
 }
 
 void LocalScreen::write_glyph(uint8_t ch, uint8_t attr) {
-  sys_.pc.video.video_write_cell(ch, attr, 1, page_);
+  video_.video_write_cell(ch, attr, 1, page_);
 }
 
-void LocalScreen::set_cursor(int row, int col) { sys_.pc.video.video_set_cursor(row, col, page_); }
+void LocalScreen::set_cursor(int row, int col) { video_.video_set_cursor(row, col, page_); }
 
-CursorPos LocalScreen::cursor() const { return sys_.pc.video.video_get_cursor(page_); }
+CursorPos LocalScreen::cursor() const { return video_.video_get_cursor(page_); }
 
 }  // namespace zarin

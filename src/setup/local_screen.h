@@ -11,7 +11,10 @@
 
 namespace zarin {
 
-class System;
+class Screen;
+struct StartUpFacts;
+class StatusLine;
+class Waiting;
 
 // Characters the local screens act on; their other keys are PcKeys.
 namespace menu_key {
@@ -46,7 +49,9 @@ struct MenuKey {
 class LocalScreen {
  public:
   // page: the display page the screen is drawn on (1 on colour, 0 on a monochrome adapter).
-  LocalScreen(System& sys, int page) : sys_(sys), page_(page) {}
+  LocalScreen(TextVideo& video, Screen& screen, StatusLine& status, StartUpFacts& facts, Waiting& waiting,
+              int page)
+      : video_(video), screen_(screen), status_(status), facts_(facts), waiting_(waiting), page_(page) {}
 
   // Puts the terminal screen aside and shows the local page; the terminal screen comes back
   // when the returned scope is restored or ends.
@@ -70,7 +75,11 @@ class LocalScreen {
   uint8_t screen_text_attr = kScreenTextNormal;
 
  private:
-  System& sys_;
+  TextVideo& video_;
+  Screen& screen_;
+  StatusLine& status_;
+  StartUpFacts& facts_;
+  Waiting& waiting_;
   int page_;
 };
 

@@ -11,7 +11,14 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Emulator;
+class FileSystem;
+class Screen;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
+class Waiting;
 
 inline constexpr std::string_view kParamsFileName = "params.dat";
 inline constexpr int kLoadMessageColumn = 40;
@@ -31,7 +38,8 @@ inline constexpr std::string_view kNotWritten = "PARAMS.DAT could not be written
 
 class Setup {
  public:
-  explicit Setup(System& sys);
+  Setup(TextVideo& video, FileSystem& files, StartUpFacts& facts, Emulator& emulator, Screen& screen,
+        StatusLine& status, BeepWait& waits, Waiting& waiting);
 
   // The SETUP screens, until the user leaves them.
   void run_setup_screens();
@@ -54,7 +62,14 @@ class Setup {
   std::string_view create_file();
   void finish_load();
 
-  System& sys_;
+  TextVideo& video_;
+  FileSystem& files_;
+  StartUpFacts& facts_;
+  Emulator& emulator_;
+  Screen& screen_;
+  StatusLine& status_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

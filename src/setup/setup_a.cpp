@@ -3,7 +3,11 @@
 #include <array>
 #include <string_view>
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
+#include "setup/settings.h"
+#include "setup/setup.h"
 #include "setup/setup_screens.h"
 
 namespace zarin {
@@ -59,7 +63,7 @@ void SetupScreens::draw_setup_a() {
 }
 
 void SetupScreens::draw_tab_row() {
-  const auto& tabs = sys_.settings().record().tab_stops;
+  const auto& tabs = settings_.record().tab_stops;
   screen_.clear_row(kSetupTabRow);
   for (int col = 0; col < kColumns; ++col) {
     if (tabs[col] == 0) continue;
@@ -70,7 +74,7 @@ void SetupScreens::draw_tab_row() {
 }
 
 void SetupScreens::show_turnaround() {
-  const uint8_t c = sys_.settings().turnaround_char();
+  const uint8_t c = settings_.turnaround_char();
   std::array<char, kTurnaroundTemplate.size()> text{};
   kTurnaroundTemplate.copy(text.data(), text.size());
   format_decimal3(c, std::span<char, 3>(text.data(), 3));
@@ -108,7 +112,7 @@ SetupScreens::Next SetupScreens::setup_a_loop() {
 SetupScreens::Next SetupScreens::go_to_setup_b() { return Next::kSetupB; }
 
 SetupScreens::Next SetupScreens::toggle_tab_stop() {
-  uint8_t& stop = sys_.settings().record().tab_stops[screen_.cursor().col];
+  uint8_t& stop = settings_.record().tab_stops[screen_.cursor().col];
   const bool was_set = stop == kTabStop;
   stop = was_set ? 0 : kTabStop;
   screen_.write_glyph(was_set ? ' ' : 'T', kScreenTextReverse);
@@ -116,53 +120,53 @@ SetupScreens::Next SetupScreens::toggle_tab_stop() {
 }
 
 SetupScreens::Next SetupScreens::clear_all_tabs() {
-  sys_.settings().clear_all_tab_stops();
+  settings_.clear_all_tab_stops();
   draw_tab_row();
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::recall_and_leave() {
-  sys_.setup.recall_user_memory();
+  setup_.recall_user_memory();
   return Next::kLeave;
 }
 
 SetupScreens::Next SetupScreens::store() {
-  const StoreResult result = sys_.setup.store_user_memory();
+  const StoreResult result = setup_.store_user_memory();
   screen_.clear_row(kSetupCursorRow);
   put_text(kSetupCursorRow, 0, result == StoreResult::kOk ? setup_text::kCreated : setup_text::kNotWritten,
            kScreenTextNormal);
-  sys_.waits.timed_wait(kMessageHundredths);
+  waits_.timed_wait(kMessageHundredths);
   draw_tab_row();
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::recall() {
-  sys_.setup.recall_user_memory();
+  setup_.recall_user_memory();
   draw_tab_row();
   show_turnaround();
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::general_default() {
-  sys_.setup.select_general_default();
+  setup_.select_general_default();
   return tab_default();
 }
 
 SetupScreens::Next SetupScreens::tab_default() {
-  sys_.setup.select_tab_default();
+  setup_.select_tab_default();
   draw_tab_row();
   show_turnaround();
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::increment_turnaround() {
-  ++sys_.settings().record().turnaround_char;
+  ++settings_.record().turnaround_char;
   show_turnaround();
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::decrement_turnaround() {
-  --sys_.settings().record().turnaround_char;
+  --settings_.record().turnaround_char;
   show_turnaround();
   return Next::kStay;
 }
@@ -170,7 +174,7 @@ SetupScreens::Next SetupScreens::decrement_turnaround() {
 SetupScreens::Next SetupScreens::tab_to_next_stop() {
   const CursorPos at = screen_.cursor();
   if (at.col >= kLastColumn) return Next::kStay;
-  const Settings& s = sys_.settings();
+  const Settings& s = settings_;
   int col = at.col + 1;
   while (col < kLastColumn && !s.tab_stop_at(col)) ++col;
   screen_.set_cursor(at.row, col);

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "emulator/terminal_state.h"
+#include "frame/beep_wait.h"
+#include "setup/settings.h"
 #include "setup/setup_screens.h"
 
 namespace zarin {
@@ -106,7 +109,7 @@ std::string_view data_parity_name(int index) {
 }  // namespace
 
 void SetupScreens::draw_setup_b() {
-  const SettingsRecord& s = sys_.settings().record();
+  const SettingsRecord& s = settings_.record();
   screen_.clear_page();
   put_lines(kSetupBText);
   put_text(kIdentityRow, 0, kIdentityPrefix, kScreenTextNormal);
@@ -132,7 +135,7 @@ void SetupScreens::draw_setup_b() {
 }
 
 void SetupScreens::show_identity() {
-  const SettingsRecord& s = sys_.settings().record();
+  const SettingsRecord& s = settings_.record();
   const std::string_view id =
       s.ansi_mode == 0 ? kIdentityVt52 : (s.vt100_identity == 0 ? kIdentityVt102 : kIdentityVt100);
   put_text(kIdentityRow, kIdentityCol, std::string(id) + std::string(kIdentitySuffix),
@@ -164,9 +167,9 @@ SetupScreens::Next SetupScreens::go_to_setup_a() { return Next::kSetupA; }
 SetupScreens::Next SetupScreens::toggle_switch() {
   const CursorPos at = screen_.cursor();
   const int offset = switch_at_column(at.col);
-  uint8_t* switches = sys_.settings().record().bytes();
+  uint8_t* switches = settings_.record().bytes();
   if (offset == kNoSwitchHere || switches[offset] == kNoSwitch) {
-    sys_.waits.beep();
+    waits_.beep();
     return Next::kStay;
   }
   uint8_t& sw = switches[offset];
@@ -179,9 +182,9 @@ SetupScreens::Next SetupScreens::toggle_switch() {
 }
 
 void SetupScreens::show_switch_side_effect(int offset) {
-  Settings& settings = sys_.settings();
+  Settings& settings = settings_;
   const SettingsRecord& s = settings.record();
-  TerminalState& t = sys_.term();
+  TerminalState& t = term_;
   auto show_digit = [&](int row, int col, uint8_t value) {
     screen_.set_cursor(row, col);
     screen_.write_glyph(digit_from_one(value), kScreenTextNormal);
@@ -201,7 +204,7 @@ void SetupScreens::show_switch_side_effect(int offset) {
 }
 
 SetupScreens::Next SetupScreens::select_speed() {
-  SettingsRecord& s = sys_.settings().record();
+  SettingsRecord& s = settings_.record();
   const int next = ((s.line_setting >> kLineSpeedShift) + 1) % kSpeedCount;
   const uint8_t code = static_cast<uint8_t>(next << kLineSpeedShift);
   s.line_setting = static_cast<uint8_t>((s.line_setting & ~kSpeedMask) | code);
@@ -210,7 +213,7 @@ SetupScreens::Next SetupScreens::select_speed() {
 }
 
 SetupScreens::Next SetupScreens::select_data_parity() {
-  SettingsRecord& s = sys_.settings().record();
+  SettingsRecord& s = settings_.record();
   const int index = data_parity_index(s.line_setting);
   if (index < 0) return cursor_to_start();
   const int next = (index + 1) % static_cast<int>(kDataParityCodes.size());
@@ -224,13 +227,13 @@ std::optional<uint8_t> SetupScreens::read_answerback_char() {
     const MenuKey key = screen_.read_menu_key();
     if (key.is_char(kCtrlC)) return std::nullopt;
     if (!key.extended()) return key.ch;
-    sys_.waits.beep();
+    waits_.beep();
   }
 }
 
 // Ctrl-C gives up the entry and leaves the message and its delimiter as they were.
 SetupScreens::Next SetupScreens::enter_answerback() {
-  SettingsRecord& s = sys_.settings().record();
+  SettingsRecord& s = settings_.record();
   const uint8_t delimiter = s.answerback_delimiter;
   const auto text = s.answerback_text;
   if (!take_answerback()) {
@@ -242,7 +245,7 @@ SetupScreens::Next SetupScreens::enter_answerback() {
 }
 
 bool SetupScreens::take_answerback() {
-  SettingsRecord& s = sys_.settings().record();
+  SettingsRecord& s = settings_.record();
   put_text(kSetupCursorRow, 0, kAnswerbackPrompt, kScreenTextBlinkReverse);
   int col = kAnswerbackCol;
   auto show = [&](uint8_t ch) {

@@ -2,11 +2,14 @@
 // leaves; the key dispatch and the cursor keys both screens share.
 #include "setup/setup_screens.h"
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "frame/beep_wait.h"
+#include "setup/setup.h"
 
 namespace zarin {
 
-SetupScreens::SetupScreens(System& sys) : sys_(sys), screen_(sys, sys.setup.setup_page) {}
+SetupScreens::SetupScreens(Setup& setup, TerminalState& term, BeepWait& waits, LocalScreen screen)
+    : setup_(setup), settings_(setup.settings), term_(term), waits_(waits), screen_(screen) {}
 
 void SetupScreens::run() {
   SavedScreen terminal = screen_.enter_local_screen();
@@ -35,7 +38,7 @@ SetupScreens::Next SetupScreens::key_loop(std::span<const Binding> keys) {
         break;
       }
     }
-    if (!bound) sys_.waits.beep();
+    if (!bound) waits_.beep();
     if (next != Next::kStay) return next;
   }
 }
@@ -58,14 +61,14 @@ SetupScreens::Next SetupScreens::cursor_to_start() {
 
 SetupScreens::Next SetupScreens::cursor_right() {
   const CursorPos at = screen_.cursor();
-  if (at.col >= kLastColumn) sys_.waits.beep();
+  if (at.col >= kLastColumn) waits_.beep();
   else screen_.set_cursor(at.row, at.col + 1);
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::cursor_left() {
   const CursorPos at = screen_.cursor();
-  if (at.col == 0) sys_.waits.beep();
+  if (at.col == 0) waits_.beep();
   else screen_.set_cursor(at.row, at.col - 1);
   return Next::kStay;
 }

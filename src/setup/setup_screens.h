@@ -11,7 +11,10 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Setup;
+class Settings;
+struct TerminalState;
 
 // Rows and columns of the two screens.
 inline constexpr int kSetupCursorRow = 22;  // where the cursor of both screens stands
@@ -30,7 +33,7 @@ void format_decimal3(uint8_t value, std::span<char, 3> field);
 
 class SetupScreens {
  public:
-  explicit SetupScreens(System& sys);
+  SetupScreens(Setup& setup, TerminalState& term, BeepWait& waits, LocalScreen screen);
 
   // Puts the terminal screen aside, alternates between SETUP A and B until the user leaves,
   // and brings the terminal back.
@@ -94,7 +97,10 @@ class SetupScreens {
   void put_text(int row, int col, std::string_view text, uint8_t attr);
   void put_lines(std::span<const ScreenLine> lines);
 
-  System& sys_;
+  Setup& setup_;
+  Settings& settings_;
+  TerminalState& term_;
+  BeepWait& waits_;
   LocalScreen screen_;
 };
 

@@ -3,9 +3,20 @@
 
 #include <algorithm>
 
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
+#include "frame/line_input.h"
 #include "frame/raised_flag.h"
-#include "frame/system.h"
+#include "frame/start_up_facts.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 #include "transfer/disk_pause.h"
+#include "transfer/xmodem.h"
+#include "utilities/disk_commands.h"
 
 namespace zarin {
 
@@ -34,7 +45,22 @@ bool write_with_closing_record(OpenFile& file, std::vector<uint8_t>& block, std:
 }  // namespace
 
 // The ring lives in the serial line, built after the capture: only its address is kept here.
-Capture::Capture(System& sys) : sys_(sys), ring_(sys.serial.rx), block_(kHeldBytes) {}
+Capture::Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
+                 Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem,
+                 DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits)
+    : clock_(clock),
+      files_(files),
+      machine_(machine),
+      facts_(facts),
+      settings_(settings),
+      status_(status),
+      serial_(serial),
+      xmodem_(xmodem),
+      disk_commands_(disk_commands),
+      line_input_(line_input),
+      waits_(waits),
+      ring_(serial.rx),
+      block_(kHeldBytes) {}
 
 Capture::~Capture() {
   if (capture_active == 1 && file_.is_open())
@@ -63,7 +89,7 @@ void Capture::start(OpenFile file) {
   skip_first_line = 1;
   record_fill_ = 0;
   held_since_ = kNotHeld;
-  sys_.status.show_capture(true);
+  status_.show_capture(true);
   ring_.set_tap(this, block_.data(), block_.data() + block_.size());
 }
 
@@ -72,7 +98,7 @@ void Capture::ended() {
   capture_active = 0;
   skip_first_line = 0;
   ring_.set_tap(nullptr);
-  sys_.status.show_capture(false);
+  status_.show_capture(false);
 }
 
 void Capture::grow() {
@@ -91,7 +117,7 @@ void Capture::tap_full() {
 }
 
 unsigned Capture::hundredths_held() {
-  const uint32_t now = hundredths_of_day(sys_.pc.clock.time_of_day());
+  const uint32_t now = hundredths_of_day(clock_.time_of_day());
   if (held_since_ == kNotHeld) held_since_ = now;
   return (now + kHundredthsPerDay - held_since_) % kHundredthsPerDay;
 }
@@ -116,12 +142,12 @@ void Capture::write_held_bytes() {
 void Capture::pause_line() {
   grow();  // room for what arrives while the line is paused
   const RaisedFlag pausing(pausing_);
-  pause_for_disk(sys_);
+  pause_for_disk(serial_, waits_);
 }
 
 bool Capture::write_records() {
   held_since_ = kNotHeld;
-  const bool paused = pauses_for_disk(sys_);
+  const bool paused = pauses_for_disk(facts_, settings_);
   if (paused) {
     pause_line();
     if (capture_active == 0) return false;  // the capture ended while the line was paused
@@ -136,65 +162,65 @@ bool Capture::write_records() {
     record_fill_ = (record_fill_ + count) % kRecordBytes;
     tap_from(0);
   }
-  if (paused) resume_after_disk(sys_);
+  if (paused) resume_after_disk(serial_);
   return true;
 }
 
 void Capture::disk_full() {
-  show_own_line(sys_, transfer_text::kDiskFull);
+  show_own_line(waits_, transfer_text::kDiskFull);
   capture_active = 0;
   ring_.set_tap(nullptr);
   if (host_started_receive == 1) {
     host_started_receive = 0;
-    sys_.serial.serial_send_byte(kEndOfMedium);
+    serial_.serial_send_byte(kEndOfMedium);
   }
   close_file_asking_for_diskette();
   ended();
   host_started_receive = 0;
-  if (pauses_for_disk(sys_)) resume_after_disk(sys_);
+  if (pauses_for_disk(facts_, settings_)) resume_after_disk(serial_);
 }
 
 // A descriptor is gone after its close whatever the close reports, so the question comes at
 // most once.
 void Capture::close_file_asking_for_diskette() {
   while (file_.close() != DosError::kNone) {
-    LocalLabel local(sys_.status);
-    sys_.waits.show_text("\n\r");
-    sys_.waits.show_text(transfer_text::kInsertDiskette);
-    sys_.line_input.read_answer(kFileNameLineLength);
+    LocalLabel local(status_);
+    waits_.show_text("\n\r");
+    waits_.show_text(transfer_text::kInsertDiskette);
+    line_input_.read_answer(kFileNameLineLength);
   }
 }
 
 void Capture::close_capture() {
   if (closing_) return;  // a SUB or a host request while the line is paused for this close
   const RaisedFlag closing(closing_);
-  LocalLabel local(sys_.status);
-  const bool paused = pauses_for_disk(sys_) && capture_active == 1 && !pausing_;
+  LocalLabel local(status_);
+  const bool paused = pauses_for_disk(facts_, settings_) && capture_active == 1 && !pausing_;
   if (paused) pause_line();
   if (capture_active == 1 && file_.is_open()) {
     const std::size_t count = capture_count();
     ring_.set_tap(nullptr);
     if (!write_with_closing_record(file_, block_, count, record_fill_))
-      show_own_line(sys_, transfer_text::kDiskFull);
+      show_own_line(waits_, transfer_text::kDiskFull);
     file_.close();
   }
   ended();
-  if (paused) resume_after_disk(sys_);
+  if (paused) resume_after_disk(serial_);
 }
 
 void Capture::stop_capture_on_sub() {
   host_started_receive = 0;
-  if (capture_active == 1 && sys_.settings().sub_ends_capture()) {
+  if (capture_active == 1 && settings_.sub_ends_capture()) {
     close_capture();
-    sys_.status.set_label_online();
+    status_.set_label_online();
   }
 }
 
 void Capture::close_at_end() {
   if (capture_active == 0) return;
-  Serial& serial = sys_.serial;
-  const bool sub_ends = sys_.settings().sub_ends_capture();
-  const uint8_t sub_mask = sys_.settings().eight_bit_display() ? 0xFF : kSevenBitMask;
+  Serial& serial = serial_;
+  const bool sub_ends = settings_.sub_ends_capture();
+  const uint8_t sub_mask = settings_.eight_bit_display() ? 0xFF : kSevenBitMask;
   while (capture_active == 1 && !serial.rx_empty()) {
     const uint8_t b = serial.rx_take_waiting();  // the tap takes it
     if (sub_ends && (b & sub_mask) == kSub) break;

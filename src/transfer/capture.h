@@ -12,7 +12,17 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Clock;
+class DiskCommands;
+class FileSystem;
+class LineInput;
+class Machine;
+class Serial;
+class Settings;
+struct StartUpFacts;
+class StatusLine;
+class Xmodem;
 
 // Captured bytes reach the file within this long of being taken, however the host sends, so
 // that what was shown is in the file even if the program is killed.
@@ -20,7 +30,9 @@ inline constexpr unsigned kCaptureWriteHundredths = 5;
 
 class Capture : public ReceiveTap {
  public:
-  explicit Capture(System& sys);
+  Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
+          Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem,
+          DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits);
   // A capture still open when the system goes (an internal error) keeps what it got.
   ~Capture() override;
   Capture(const Capture&) = delete;
@@ -73,7 +85,17 @@ class Capture : public ReceiveTap {
   void end_without_capture();
   void ended();
 
-  System& sys_;
+  Clock& clock_;
+  FileSystem& files_;
+  Machine& machine_;
+  const StartUpFacts& facts_;
+  Settings& settings_;
+  StatusLine& status_;
+  Serial& serial_;
+  Xmodem& xmodem_;
+  DiskCommands& disk_commands_;
+  LineInput& line_input_;
+  BeepWait& waits_;
   RxRing& ring_;
   OpenFile file_;
   // Captured bytes not yet written; the file's last record may hold some bytes before them.

@@ -1,6 +1,10 @@
 #include "transfer/disk_pause.h"
 
-#include "frame/system.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -8,15 +12,15 @@ namespace {
 constexpr uint16_t kPauseHundredths = 100;
 }  // namespace
 
-bool pauses_for_disk(System& sys) {
-  return sys.frame.machine_model == kModelPcJr && sys.settings().auto_xon_xoff();
+bool pauses_for_disk(const StartUpFacts& facts, const Settings& settings) {
+  return facts.machine_model == kModelPcJr && settings.auto_xon_xoff();
 }
 
-void pause_for_disk(System& sys) {
-  sys.serial.serial_send_byte(kXoff);
-  sys.waits.timed_wait(kPauseHundredths, Received::kInterpret);
+void pause_for_disk(Serial& serial, BeepWait& waits) {
+  serial.serial_send_byte(kXoff);
+  waits.timed_wait(kPauseHundredths, Received::kInterpret);
 }
 
-void resume_after_disk(System& sys) { sys.serial.serial_send_byte(kXon); }
+void resume_after_disk(Serial& serial) { serial.serial_send_byte(kXon); }
 
 }  // namespace zarin

@@ -4,12 +4,15 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Serial;
+class Settings;
+struct StartUpFacts;
 
-bool pauses_for_disk(System& sys);
+bool pauses_for_disk(const StartUpFacts& facts, const Settings& settings);
 // XOFF, then a second of waiting that interprets what still arrives.
-void pause_for_disk(System& sys);
+void pause_for_disk(Serial& serial, BeepWait& waits);
 // XON.
-void resume_after_disk(System& sys);
+void resume_after_disk(Serial& serial);
 
 }  // namespace zarin

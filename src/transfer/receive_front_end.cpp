@@ -1,17 +1,24 @@
 // Ctrl-F3 and the host's ESC [?21h: end the capture in progress, or ask for a file and start
 // one, or hand the file to XMODEM.
-#include "frame/system.h"
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "frame/line_input.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
 #include "transfer/capture.h"
 #include "transfer/transfer_prompts.h"
+#include "transfer/xmodem.h"
+#include "utilities/disk_commands.h"
 
 namespace zarin {
 
 void Capture::end_without_capture() {
   if (host_started_receive == 1) {
     host_started_receive = 0;
-    sys_.serial.serial_send_byte(kEndOfMedium);
+    serial_.serial_send_byte(kEndOfMedium);
   }
-  sys_.status.set_label_online();
+  status_.set_label_online();
 }
 
 void Capture::receive_front_end(bool from_host) {
@@ -21,19 +28,20 @@ void Capture::receive_front_end(bool from_host) {
     end_without_capture();
     return;
   }
-  LocalLabel local(sys_.status);
-  FileSystem& files = sys_.pc.files;
-  BeepWait& w = sys_.waits;
+  LocalLabel local(status_);
+  FileSystem& files = files_;
+  BeepWait& w = waits_;
   const auto refuse_name = [&w] {
     w.show_text(transfer_text::kBadName);
     w.show_text("\n\r");
   };
   for (;;) {
-    const std::string line = ask_file_name(sys_, transfer_text::kEnterReceiveName, transfer_text::kReceiveFormat,
-                                           transfer_text::kReceiveHint);
+    const std::string line =
+        ask_file_name(disk_commands_, line_input_, waits_, transfer_text::kEnterReceiveName,
+                      transfer_text::kReceiveFormat, transfer_text::kReceiveHint);
     if (line.empty()) break;
     const TypedName typed = split_option(line);
-    const std::string path = file_path(sys_, typed.name);
+    const std::string path = file_path(machine_, typed.name);
     // Only a file is received into: a FIFO, a device, a directory or a link that leads to none
     // of them is no name for one. Through a link the file it leads to is written, and the link
     // stays.
@@ -43,7 +51,7 @@ void Capture::receive_front_end(bool from_host) {
       continue;
     }
     if (kind != NameKind::kNone) {
-      if (!ask_yes(sys_, transfer_text::kOverwrite)) break;
+      if (!ask_yes(line_input_, waits_, transfer_text::kOverwrite)) break;
       w.show_text(transfer_text::kOverwriting);
       w.show_text("\n\r");
       if (kind == NameKind::kFile && files.remove(path) != DosError::kNone) {
@@ -53,13 +61,13 @@ void Capture::receive_front_end(bool from_host) {
     }
     const DosResult<int> created = files.create(path);
     if (!created.ok()) {
-      show_own_line(sys_, transfer_text::kCannotCreate);
+      show_own_line(waits_, transfer_text::kCannotCreate);
       break;
     }
     OpenFile file(files, created.value);
     if (typed.option != 0) {
-      sys_.status.show_capture(true);
-      sys_.xmodem.xmodem_receive(std::move(file), typed.option);
+      status_.show_capture(true);
+      xmodem_.xmodem_receive(std::move(file), typed.option);
       return;
     }
     start(std::move(file));

@@ -1,6 +1,9 @@
 #include "transfer/transfer_prompts.h"
 
-#include "frame/system.h"
+#include "frame/beep_wait.h"
+#include "frame/line_input.h"
+#include "platform/machine.h"
+#include "utilities/disk_commands.h"
 #include "utilities/typed_path.h"
 
 namespace zarin {
@@ -16,30 +19,31 @@ TypedName split_option(const std::string& line) {
   return {line, 0};
 }
 
-std::string ask_file_name(System& sys, std::string_view enter, std::string_view format, std::string_view hint) {
-  sys.disk_commands.show_directory_under(disk_text::kCurrentDirectoryIs);
-  BeepWait& w = sys.waits;
+std::string ask_file_name(DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits,
+                          std::string_view enter, std::string_view format, std::string_view hint) {
+  disk_commands.show_directory_under(disk_text::kCurrentDirectoryIs);
+  BeepWait& w = waits;
   for (std::string_view line : {enter, format, hint}) {
     w.show_text("\n\r");
     w.show_text(line);
   }
   w.show_text("\n\r");
-  return sys.line_input.read_answer(kFileNameLineLength);
+  return line_input.read_answer(kFileNameLineLength);
 }
 
-std::string file_path(System& sys, const std::string& name) {
-  return typed_path(name, sys.pc.machine.environment());
+std::string file_path(Machine& machine, const std::string& name) {
+  return typed_path(name, machine.environment());
 }
 
-void show_own_line(System& sys, std::string_view text) {
-  sys.waits.show_text("\n\r");
-  sys.waits.show_text(text);
-  sys.waits.show_text("\n\r");
+void show_own_line(BeepWait& waits, std::string_view text) {
+  waits.show_text("\n\r");
+  waits.show_text(text);
+  waits.show_text("\n\r");
 }
 
-bool ask_yes(System& sys, std::string_view question) {
-  sys.waits.show_text(question);
-  const std::string answer = sys.line_input.read_answer(kAnswerLength);
+bool ask_yes(LineInput& line_input, BeepWait& waits, std::string_view question) {
+  waits.show_text(question);
+  const std::string answer = line_input.read_answer(kAnswerLength);
   return answer == "y" || answer == "Y";
 }
 

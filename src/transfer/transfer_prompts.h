@@ -9,7 +9,10 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class DiskCommands;
+class LineInput;
+class Machine;
 
 inline constexpr uint8_t kEndOfMedium = 0x19;  // EM: tells the host its transfer was refused
 inline constexpr uint8_t kCtrlZ = 0x1A;
@@ -44,12 +47,13 @@ struct TypedName {
 TypedName split_option(const std::string& line);
 
 // The prompt of both dialogues: the current directory, the three lines, the typed answer.
-std::string ask_file_name(System& sys, std::string_view enter, std::string_view format, std::string_view hint);
+std::string ask_file_name(DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits,
+                          std::string_view enter, std::string_view format, std::string_view hint);
 // The file name as the file system should see it.
-std::string file_path(System& sys, const std::string& name);
+std::string file_path(Machine& machine, const std::string& name);
 // LF CR, the text, LF CR.
-void show_own_line(System& sys, std::string_view text);
+void show_own_line(BeepWait& waits, std::string_view text);
 // The question, then a one-character answer: true for "y" or "Y".
-bool ask_yes(System& sys, std::string_view question);
+bool ask_yes(LineInput& line_input, BeepWait& waits, std::string_view question);
 
 }  // namespace zarin

@@ -1,9 +1,16 @@
 // Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM;
 // at the end the closing Ctrl-Z.
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "frame/line_input.h"
 #include "frame/raised_flag.h"
-#include "frame/system.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
 #include "transfer/transfer_prompts.h"
 #include "transfer/upload.h"
+#include "transfer/xmodem.h"
+#include "utilities/disk_commands.h"
 
 namespace zarin {
 
@@ -15,25 +22,26 @@ void Upload::transmit_front_end(bool from_host) {
   const RaisedFlag running(running_);
   Run run;
   run.host_started_transmit = from_host ? 1 : 0;
-  LocalLabel local(sys_.status);
-  FileSystem& files = sys_.pc.files;
-  BeepWait& w = sys_.waits;
+  LocalLabel local(status_);
+  FileSystem& files = files_;
+  BeepWait& w = waits_;
   OpenFile file;
   bool xmodem_requested = false;
   for (;;) {
-    const std::string line = ask_file_name(sys_, transfer_text::kEnterTransmitName, transfer_text::kTransmitFormat,
-                                           transfer_text::kTransmitHint);
+    const std::string line =
+        ask_file_name(disk_commands_, line_input_, waits_, transfer_text::kEnterTransmitName,
+                      transfer_text::kTransmitFormat, transfer_text::kTransmitHint);
     if (line.empty()) {
       if (run.host_started_transmit == 1) {
         run.host_started_transmit = 0;
-        sys_.serial.serial_send_byte(kEndOfMedium);
+        serial_.serial_send_byte(kEndOfMedium);
       }
       return;
     }
     const TypedName typed = split_option(line);
     run.text_upload = typed.option == 't' || typed.option == 'T' ? 1 : 0;
     xmodem_requested = typed.option != 0 && run.text_upload == 0;
-    const DosResult<int> opened = files.open(file_path(sys_, typed.name), OpenMode::kRead);
+    const DosResult<int> opened = files.open(file_path(machine_, typed.name), OpenMode::kRead);
     if (opened.ok()) {
       file = OpenFile(files, opened.value);
       break;
@@ -42,17 +50,17 @@ void Upload::transmit_front_end(bool from_host) {
     w.show_text("\n\r");
   }
   if (xmodem_requested) {
-    sys_.xmodem.xmodem_transmit(std::move(file));
+    xmodem_.xmodem_transmit(std::move(file));
     return;
   }
   w.show_text(transfer_text::kStarted);
   w.show_text("\n\r");
-  sys_.status.set_label_online();
+  status_.set_label_online();
   if (!send_file(run, file)) {
     // What the host still sends is shown before the message.
     w.timed_wait(kSettleHundredths, Received::kInterpret);
-    sys_.serial.forget_host_xoff();
-    show_own_line(sys_, transfer_text::kCanceled);
+    serial_.forget_host_xoff();
+    show_own_line(waits_, transfer_text::kCanceled);
   }
   end_of_file(run, file);
 }
@@ -65,13 +73,13 @@ void Upload::end_of_file(Run& run, OpenFile& file) {
     send_after_hold(run, kCtrlZ);
     return;
   }
-  sys_.waits.timed_wait(kSettleHundredths, Received::kInterpret);
-  sys_.waits.show_text("\n\r");
-  if (ask_yes(sys_, transfer_text::kSendCtrlZ)) send_after_hold(run, kCtrlZ);
+  waits_.timed_wait(kSettleHundredths, Received::kInterpret);
+  waits_.show_text("\n\r");
+  if (ask_yes(line_input_, waits_, transfer_text::kSendCtrlZ)) send_after_hold(run, kCtrlZ);
 }
 
 void Upload::send_after_hold(Run& run, uint8_t b) {
-  if (service(run)) sys_.serial.serial_send_byte(b);
+  if (service(run)) serial_.serial_send_byte(b);
 }
 
 }  // namespace zarin

@@ -1,7 +1,16 @@
 // The sending loop of an ASCII upload: the block loop, the byte rules and the service loop.
 #include "transfer/upload.h"
 
-#include "frame/system.h"
+#include "emulator/emulator.h"
+#include "emulator/terminal_state.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 #include "transfer/disk_pause.h"
 #include "transfer/transfer_prompts.h"
 
@@ -17,12 +26,12 @@ constexpr uint8_t kCtrlY = 0x19;
 bool Upload::send_file(Run& run, const OpenFile& file) {
   // The host may have stopped the line before the first byte: that holds it as it holds the
   // bytes after it, rather than refuse it.
-  if (sys_.serial.host_xoff() == 1 && !service(run)) return false;
-  const bool pauses = pauses_for_disk(sys_);
+  if (serial_.host_xoff() == 1 && !service(run)) return false;
+  const bool pauses = pauses_for_disk(facts_, settings_);
   for (;;) {
-    if (pauses) pause_for_disk(sys_);
-    const DosResult<uint32_t> got = sys_.pc.files.read(file.handle(), run.upload_block.data(), kRecordBytes);
-    if (pauses) resume_after_disk(sys_);
+    if (pauses) pause_for_disk(serial_, waits_);
+    const DosResult<uint32_t> got = files_.read(file.handle(), run.upload_block.data(), kRecordBytes);
+    if (pauses) resume_after_disk(serial_);
     if (!got.ok() || got.value == 0) return true;
     for (uint32_t i = 0; i < got.value; ++i) {
       const uint8_t b = run.upload_block[i];
@@ -34,7 +43,7 @@ bool Upload::send_file(Run& run, const OpenFile& file) {
 }
 
 void Upload::send_file_byte(Run& run, uint8_t b) {
-  Settings& s = sys_.settings();
+  Settings& s = settings_;
   if (run.text_upload == 1) {
     if (run.set_turnaround_next == 1) {
       s.set_turnaround_char(b);  // in memory: a later store in SETUP A keeps it
@@ -46,7 +55,7 @@ void Upload::send_file_byte(Run& run, uint8_t b) {
       return;
     }
     if (b == kPauseCommand) {
-      sys_.waits.timed_wait(kPauseHundredths, Received::kInterpret);
+      waits_.timed_wait(kPauseHundredths, Received::kInterpret);
       return;
     }
   }
@@ -55,28 +64,28 @@ void Upload::send_file_byte(Run& run, uint8_t b) {
   if (lf_of_cr_lf) return;
   if (b == kLf) b = kCr;
   if (b == kCr && s.turnaround_char() != 0) run.awaiting_turnaround = 1;
-  sys_.serial.serial_send_byte(b);
+  serial_.serial_send_byte(b);
 }
 
 bool Upload::service(Run& run) {
-  Keyboard& kb = sys_.pc.keyboard;
+  Keyboard& kb = keyboard_;
   for (;;) {
-    sys_.frame.pump();
+    waiting_.pump();
     if (kb.key_available()) {
       const uint8_t k = kb.read_key();
       if (k == kCtrlY || k == kCtrlC) return false;
       if (k == 0 && pc_key(kb.read_key()) == PcKey::kCtrlF4) return false;
     }
     // Byte by byte: the turnaround may stand anywhere in a run of text.
-    if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
-      const uint8_t last = sys_.term().last_received;
+    if (emulator_.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
+      const uint8_t last = term_.last_received;
       if (last == kSub) return false;
-      if (last == sys_.settings().turnaround_char()) run.awaiting_turnaround = 0;
+      if (last == settings_.turnaround_char()) run.awaiting_turnaround = 0;
       continue;
     }
-    const bool held = (run.text_upload == 1 && run.awaiting_turnaround == 1) || sys_.serial.host_xoff() == 1;
+    const bool held = (run.text_upload == 1 && run.awaiting_turnaround == 1) || serial_.host_xoff() == 1;
     if (!held) return true;
-    sys_.frame.wait(kWakeOnReceive | kWakeOnKey, sys_.frame.hundredths_to_next_clock());
+    waiting_.wait(kWakeOnReceive | kWakeOnKey, waiting_.hundredths_to_next_clock());
   }
 }
 

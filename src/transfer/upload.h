@@ -13,11 +13,41 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class DiskCommands;
+class Emulator;
+class FileSystem;
+class Keyboard;
+class LineInput;
+class Machine;
+class Serial;
+class Settings;
+struct StartUpFacts;
+class StatusLine;
+struct TerminalState;
+class Waiting;
+class Xmodem;
 
 class Upload {
  public:
-  explicit Upload(System& sys) : sys_(sys) {}
+  Upload(FileSystem& files, Keyboard& keyboard, Machine& machine, const StartUpFacts& facts,
+         Settings& settings, Emulator& emulator, TerminalState& term, StatusLine& status,
+         Serial& serial, Xmodem& xmodem, DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits,
+         Waiting& waiting)
+      : files_(files),
+        keyboard_(keyboard),
+        machine_(machine),
+        facts_(facts),
+        settings_(settings),
+        emulator_(emulator),
+        term_(term),
+        status_(status),
+        serial_(serial),
+        xmodem_(xmodem),
+        disk_commands_(disk_commands),
+        line_input_(line_input),
+        waits_(waits),
+        waiting_(waiting) {}
 
   // Ctrl-F4 (from_host false) and the host's ESC [?22h.
   void transmit_front_end(bool from_host);
@@ -45,7 +75,20 @@ class Upload {
   // The closing Ctrl-Z waits out a host's hold as the file's bytes do; a cancel drops it.
   void send_after_hold(Run& run, uint8_t b);
 
-  System& sys_;
+  FileSystem& files_;
+  Keyboard& keyboard_;
+  Machine& machine_;
+  const StartUpFacts& facts_;
+  Settings& settings_;
+  Emulator& emulator_;
+  TerminalState& term_;
+  StatusLine& status_;
+  Serial& serial_;
+  Xmodem& xmodem_;
+  DiskCommands& disk_commands_;
+  LineInput& line_input_;
+  BeepWait& waits_;
+  Waiting& waiting_;
   bool running_ = false;
 };
 

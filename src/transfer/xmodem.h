@@ -15,11 +15,31 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class Clock;
+class Emulator;
+class Keyboard;
+class LineInput;
+class Screen;
+class Serial;
+class Settings;
+class StatusLine;
+class Waiting;
 
 class Xmodem {
  public:
-  explicit Xmodem(System& sys) : sys_(sys) {}
+  Xmodem(Clock& clock, Keyboard& keyboard, Settings& settings, Emulator& emulator, Screen& screen,
+         StatusLine& status, Serial& serial, LineInput& line_input, BeepWait& waits, Waiting& waiting)
+      : clock_(clock),
+        keyboard_(keyboard),
+        settings_(settings),
+        emulator_(emulator),
+        screen_(screen),
+        status_(status),
+        serial_(serial),
+        line_input_(line_input),
+        waits_(waits),
+        waiting_(waiting) {}
 
   // The file has been created empty; option is the letter after "=" ("c" or "C": CRC mode,
   // any other: checksum). The "RCV" mark is shown and the label reads "LOCAL  "; the receiver
@@ -157,7 +177,16 @@ class Xmodem {
   bool asks_for_first_block(int seven) const;
   bool is_answer(uint8_t b) const;
 
-  System& sys_;
+  Clock& clock_;
+  Keyboard& keyboard_;
+  Settings& settings_;
+  Emulator& emulator_;
+  Screen& screen_;
+  StatusLine& status_;
+  Serial& serial_;
+  LineInput& line_input_;
+  BeepWait& waits_;
+  Waiting& waiting_;
   bool acknowledged_any_ = false;  // transmitter: the receiver has acknowledged something
   // The block being received or sent.
   std::array<uint8_t, xmodem::kBlockBytes> block_{};

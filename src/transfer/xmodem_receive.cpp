@@ -1,7 +1,11 @@
 // The XMODEM receiver: it asks for the mode with its start character, checks each block's
 // number, complement and checksum or CRC, writes good blocks to the file before acknowledging
 // them, and ends on EOT, on CAN, at the error limit or on Ctrl-X.
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "frame/line_input.h"
+#include "serial/serial.h"
 #include "transfer/xmodem.h"
 
 namespace zarin {
@@ -33,13 +37,13 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   TransferLine line(*this);
   crc_mode = option == 'c' || option == 'C' ? 1 : 0;
   show(crc_mode == 1 ? T::kCrcMode : T::kChecksumMode);
-  sys_.status.set_label_online();
-  TransparentReceive transparent(sys_.serial);
+  status_.set_label_online();
+  TransparentReceive transparent(serial_);
 
   block_count = 1;
   block_number = 0;
   first_block_pending = 1;
-  sys_.serial.rx_flush();
+  serial_.rx_flush();
   xmodem_send(crc_mode == 1 ? xmodem::kCrcStart : xmodem::kNak);
 
   bool write_failed = false;
@@ -56,7 +60,7 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
     ++block_count;
     ++block_number;
     xmodem_send(xmodem::kAck);
-    sys_.status.status_update_clock_modem();
+    status_.status_update_clock_modem();
     if (xmodem_check_keyboard()) outcome = Outcome::kAbort;
   }
 
@@ -69,7 +73,7 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   line.restore();
   if (!write_failed) close_received_file(file, false);
   show(T::kTerminated);
-  sys_.waits.beep();
+  waits_.beep();
 }
 
 // kGood with the next block in block_, kEnd on EOT, or kAbort. A Ctrl-X in any of its waits
@@ -93,7 +97,7 @@ Xmodem::Outcome Xmodem::receive_block_waiting() {
         give_up(T::kUnableToCopy);
         return Outcome::kAbort;
       }
-      sys_.status.status_update_clock_modem();
+      status_.status_update_clock_modem();
       const std::optional<uint8_t> b = xmodem_read_byte(xmodem::kBlockStartSeconds);
       step = b.has_value() ? first_byte(*b) : Step::kReject;
       if (step == Step::kReject && reject_block()) {
@@ -207,12 +211,12 @@ bool Xmodem::write_block(OpenFile& file) {
 // A close that fails asks for the diskette and tries again. After a failed write the label
 // reads "LOCAL" only while the question is up.
 void Xmodem::close_received_file(OpenFile& file, bool after_failed_write) {
-  StatusLine& status = sys_.status;
+  StatusLine& status = status_;
   while (file.close() != DosError::kNone) {
     if (after_failed_write) status.set_label_local();
     show(T::kInsertDiskette);
-    sys_.line_input.read_line(kFileNameLineLength);
-    sys_.screen.screen_put_char(kLineFeed);
+    line_input_.read_line(kFileNameLineLength);
+    screen_.screen_put_char(kLineFeed);
     if (after_failed_write) status.set_label_online();
   }
   status.show_capture(false);

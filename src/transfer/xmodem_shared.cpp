@@ -3,7 +3,14 @@
 // the progress texts.
 #include <cstdio>
 
-#include "frame/system.h"
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+#include "setup/settings.h"
 #include "transfer/crc16.h"
 #include "transfer/xmodem.h"
 
@@ -16,7 +23,7 @@ constexpr char kNumberFormat[] = "%6u  ";  // right-aligned in six columns, two 
 
 void Xmodem::show(XmodemText t) {
   const XmodemTextEntry& e = xmodem_text(t);
-  BeepWait& w = sys_.waits;
+  BeepWait& w = waits_;
   w.show_message(e.before);
   w.show_message(e.text);
   w.show_message(e.after);
@@ -25,24 +32,24 @@ void Xmodem::show(XmodemText t) {
 void Xmodem::xmodem_show_number(uint16_t value) {
   char text[16];
   std::snprintf(text, sizeof text, kNumberFormat, static_cast<unsigned>(value));
-  sys_.waits.show_message(text);
+  waits_.show_message(text);
 }
 
 // The countdown runs on changes of the clock's seconds, so a wait of N lasts N to N + 1
 // seconds; the status clock is brought up to date at each change.
 std::optional<uint8_t> Xmodem::xmodem_read_byte(int seconds) {
-  SecondsWait wait(sys_.pc.clock, seconds);
+  SecondsWait wait(clock_, seconds);
   return read_byte_until(wait);
 }
 
 std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& wait, SecondsWait* whole) {
-  Serial& serial = sys_.serial;
+  Serial& serial = serial_;
   for (;;) {
     if (xmodem_check_keyboard()) throw KeyboardAbort{};
     const bool waiting = !serial.rx_empty();
     if (!waiting || (whole != nullptr && ++takes_ % kTakesPerLook == 0)) {
       const bool changed = wait.look();
-      if ((whole != nullptr && whole != &wait && whole->look()) || changed) sys_.status.status_update_clock_modem();
+      if ((whole != nullptr && whole != &wait && whole->look()) || changed) status_.status_update_clock_modem();
       if ((whole != nullptr && whole->run_out()) || (!waiting && wait.run_out())) {
         show(XmodemText::kTimeout);
         return std::nullopt;
@@ -52,10 +59,10 @@ std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& wait, SecondsWait* w
       const uint8_t b = serial.rx_take_waiting();
       running_checksum = static_cast<uint8_t>(running_checksum + b);
       crc_register = crc16_feed(crc_register, b);
-      sys_.frame.pump();
+      waiting_.pump();
       return b;
     }
-    sys_.frame.wait(kWakeOnReceive | kWakeOnKey, kHundredthsPerSecond - sys_.pc.clock.time_of_day().hundredths);
+    waiting_.wait(kWakeOnReceive | kWakeOnKey, kHundredthsPerSecond - clock_.time_of_day().hundredths);
   }
 }
 
@@ -64,20 +71,20 @@ void Xmodem::xmodem_send_run(const uint8_t* data, std::size_t n) {
     running_checksum = static_cast<uint8_t>(running_checksum + data[i]);
     crc_register = crc16_feed(crc_register, data[i]);
   }
-  sys_.serial.serial_send_data_bytes(data, n);
+  serial_.serial_send_data_bytes(data, n);
 }
 
 void Xmodem::xmodem_send(uint8_t b) { xmodem_send_run(&b, 1); }
 
 int Xmodem::drain_seconds(int seconds) {
-  const unsigned bps = kLineBitsPerSecond[line_speed_code(sys_.settings().line_setting())];
+  const unsigned bps = kLineBitsPerSecond[line_speed_code(settings_.line_setting())];
   return seconds + static_cast<int>(xmodem::kMostBlockOnLine * xmodem::kBitsOnLinePerByte / bps);
 }
 
 void Xmodem::xmodem_drain(int seconds) {
-  SecondsWait whole(sys_.pc.clock, drain_seconds(seconds));
+  SecondsWait whole(clock_, drain_seconds(seconds));
   for (;;) {
-    SecondsWait silence(sys_.pc.clock, seconds);
+    SecondsWait silence(clock_, seconds);
     if (!read_byte_until(silence, &whole)) return;
   }
 }
@@ -101,12 +108,12 @@ bool Xmodem::xmodem_count_error() {
 }
 
 bool Xmodem::xmodem_check_keyboard() {
-  Keyboard& kb = sys_.pc.keyboard;
+  Keyboard& kb = keyboard_;
   if (!kb.key_available()) return false;
   const uint8_t k = kb.read_key();
   if (k == 0) {
     // An extended key is read whole; Ctrl-F8 ends the program as it does everywhere.
-    if (pc_key(kb.read_key()) == PcKey::kCtrlF8) sys_.frame.terminate_program();
+    if (pc_key(kb.read_key()) == PcKey::kCtrlF8) terminate_program();
     return false;
   }
   if (k != xmodem::kCtrlX && k != kCtrlC) return false;  // Ctrl-C cancels as Ctrl-X does
@@ -126,15 +133,15 @@ void Xmodem::xmodem_cancel() {
 }
 
 void Xmodem::reinitialise_line(uint8_t setting, bool drain) {
-  Serial& serial = sys_.serial;
+  Serial& serial = serial_;
   if (drain) serial.serial_drain_output();
-  sys_.settings().set_line_setting(setting);
+  settings_.set_line_setting(setting);
   serial.serial_release();
   serial.serial_install();
 }
 
 void Xmodem::xmodem_line_8bit() {
-  const uint8_t setting = sys_.settings().line_setting();
+  const uint8_t setting = settings_.line_setting();
   saved_line_setting = setting;
   if ((setting & xmodem::kFrameBits) == xmodem::kEightNoneOne) return;
   reinitialise_line(static_cast<uint8_t>((setting & ~xmodem::kFrameBits) | xmodem::kEightNoneOne), true);
@@ -142,7 +149,7 @@ void Xmodem::xmodem_line_8bit() {
 }
 
 void Xmodem::put_line_back(bool drain) {
-  if (sys_.settings().line_setting() != saved_line_setting) reinitialise_line(saved_line_setting, drain);
+  if (settings_.line_setting() != saved_line_setting) reinitialise_line(saved_line_setting, drain);
 }
 
 void Xmodem::xmodem_line_restore() { put_line_back(true); }

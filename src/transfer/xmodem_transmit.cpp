@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "frame/system.h"
+#include "display/status_line.h"
+#include "emulator/emulator.h"
+#include "frame/beep_wait.h"
+#include "frame/waiting.h"
+#include "platform/clock.h"
+#include "serial/serial.h"
 #include "transfer/crc16.h"
 #include "transfer/xmodem.h"
 
@@ -27,22 +32,22 @@ void Xmodem::xmodem_transmit(OpenFile file) {
 
   Outcome outcome = wait_for_start();
   if (outcome != Outcome::kAbort) {
-    sys_.status.set_label_online();
+    status_.set_label_online();
     outcome = send_file(file);
     if (outcome == Outcome::kEnd) outcome = send_eot();
   }
   if (outcome == Outcome::kAbort) xmodem_cancel();
   show(T::kTerminated);
-  sys_.waits.beep();
+  waits_.beep();
   line.restore();
   file.close();
-  sys_.status.set_label_online();
+  status_.set_label_online();
 }
 
 Xmodem::Outcome Xmodem::wait_for_start() {
   std::optional<uint8_t> before = start_character_before();
   for (int attempt = 0; attempt < xmodem::kStartAttempts; ++attempt) {
-    sys_.status.status_update_clock_modem();
+    status_.status_update_clock_modem();
     if (xmodem_check_keyboard()) {
       xmodem_aborted = 1;
       return Outcome::kAbort;
@@ -83,7 +88,7 @@ Xmodem::Outcome Xmodem::wait_for_start() {
 // are read over within the attempt's time, so that a chatty start does not use up the
 // attempts in a moment.
 std::optional<uint8_t> Xmodem::read_start_character() {
-  SecondsWait attempt(sys_.pc.clock, xmodem::kStartCharSeconds);
+  SecondsWait attempt(clock_, xmodem::kStartCharSeconds);
   for (;;) {
     const std::optional<uint8_t> b = read_byte_until(attempt, &attempt);
     if (!b || *b == xmodem::kNak || *b == xmodem::kCrcStart || *b == xmodem::kCan) return b;
@@ -94,18 +99,18 @@ std::optional<uint8_t> Xmodem::read_start_character() {
 // transfer, nothing has come since, and its receiver still waits for an answer: the receiver
 // asked while its user was still choosing the file, and the emulator showed the request.
 std::optional<uint8_t> Xmodem::start_character_before() {
-  const Emulator::LastWord last = sys_.emulator.take_last_word();
-  if (!sys_.serial.rx_empty() || (last.byte != xmodem::kNak && last.byte != xmodem::kCrcStart)) return std::nullopt;
+  const Emulator::LastWord last = emulator_.take_last_word();
+  if (!serial_.rx_empty() || (last.byte != xmodem::kNak && last.byte != xmodem::kCrcStart)) return std::nullopt;
   // A tick count that went back (midnight) makes the request look old.
-  if (sys_.pc.clock.tick_count() - last.tick > xmodem::kStartStillWaitingTicks) return std::nullopt;
+  if (clock_.tick_count() - last.tick > xmodem::kStartStillWaitingTicks) return std::nullopt;
   return last.byte;
 }
 
 // kEnd once the whole file was acknowledged, or kAbort.
 Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
   for (;;) {
-    sys_.status.status_update_clock_modem();
-    sys_.frame.pump();
+    status_.status_update_clock_modem();
+    waiting_.pump();
     if (xmodem_check_keyboard()) return Outcome::kAbort;
     const BlockRead read = read_next_block(file);
     if (read != BlockRead::kBlock) return read == BlockRead::kEnd ? Outcome::kEnd : Outcome::kAbort;
@@ -189,7 +194,7 @@ Xmodem::Answer Xmodem::wait_for_answer(bool eot) {
   bool text_came = false;
   try {
     for (;;) {
-      SecondsWait wait(sys_.pc.clock, xmodem::kAnswerSeconds);
+      SecondsWait wait(clock_, xmodem::kAnswerSeconds);
       std::optional<uint8_t> b = read_byte_until(wait, &wait);
       while (eot && b.has_value() && !is_answer(*b)) {
         text_came = true;

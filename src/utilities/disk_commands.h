@@ -9,7 +9,11 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FileSystem;
+class LineInput;
+class Machine;
+class StatusLine;
 
 namespace disk_text {
 inline constexpr std::string_view kCurrentDirectoryIs = "Current default directory is";
@@ -30,7 +34,9 @@ std::string free_space_field(uint64_t bytes);
 
 class DiskCommands {
  public:
-  explicit DiskCommands(System& sys) : sys_(sys) {}
+  DiskCommands(FileSystem& files, Machine& machine, StatusLine& status, LineInput& line_input,
+               BeepWait& waits)
+      : files_(files), machine_(machine), status_(status), line_input_(line_input), waits_(waits) {}
 
   // The current directory, absolute, then the free-space line.
   void show_current_directory();
@@ -41,7 +47,11 @@ class DiskCommands {
   void change_directory();
 
  private:
-  System& sys_;
+  FileSystem& files_;
+  Machine& machine_;
+  StatusLine& status_;
+  LineInput& line_input_;
+  BeepWait& waits_;
 };
 
 }  // namespace zarin

@@ -1,7 +1,8 @@
 // The free-space line of the directory display.
 #include <string>
 
-#include "frame/system.h"
+#include "frame/beep_wait.h"
+#include "platform/files.h"
 #include "utilities/disk_commands.h"
 
 namespace zarin {
@@ -14,10 +15,10 @@ std::string free_space_field(uint64_t bytes) {
 }
 
 void DiskCommands::show_free_space() {
-  FileSystem& files = sys_.pc.files;
+  FileSystem& files = files_;
   const std::string dir = files.current_directory();
   const DosResult<uint64_t> free = files.free_space(dir);
-  BeepWait& w = sys_.waits;
+  BeepWait& w = waits_;
   w.show_text(disk_text::kDrive);
   w.show_text(files.mount_point(dir));
   w.show_text(": ");

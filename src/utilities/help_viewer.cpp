@@ -3,10 +3,17 @@
 #include <new>
 #include <string>
 
-#include "frame/system.h"
+#include "display/screen.h"
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "frame/start_up_facts.h"
+#include "frame/waiting.h"
 #include "platform/data_file_name.h"
 #include "platform/dos_console.h"
+#include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/open_file.h"
+#include "platform/text_video.h"
 #include "setup/local_screen.h"
 
 namespace zarin {
@@ -35,11 +42,11 @@ uint16_t HelpViewer::previous_page_start() const {
 }
 
 std::string_view HelpViewer::load_help() {
-  FileSystem& files = sys_.pc.files;
-  DosResult<int> opened = files.open(data_file_path(files, sys_.frame.data_directory, kHelpFileName), OpenMode::kRead);
+  FileSystem& files = files_;
+  DosResult<int> opened = files.open(data_file_path(files, facts_.data_directory, kHelpFileName), OpenMode::kRead);
   if (not_there(opened.error)) {
     // The data directory has none of its own: the copy the program was installed with.
-    const std::string shipped = sys_.pc.machine.shipped_file(std::string(kHelpFileName));
+    const std::string shipped = machine_.shipped_file(std::string(kHelpFileName));
     if (!shipped.empty()) opened = files.open(shipped, OpenMode::kRead);
   }
   if (!opened.ok()) return help_text_message::kCannotLoad;
@@ -62,26 +69,26 @@ std::string_view HelpViewer::load_help() {
 }
 
 void HelpViewer::show_page() {
-  Screen& screen = sys_.screen;
+  Screen& screen = screen_;
   screen.clear_screen_area();
   screen.clear_status_row();
   screen.cursor_home();
   const std::string_view page(reinterpret_cast<const char*>(help_text.data()) + help_page_start,
                               help_length - help_page_start);
-  dos_write_text(sys_.pc.video, page);
+  dos_write_text(video_, page);
 }
 
 void HelpViewer::run_help() {
-  SavedScreen saved(sys_, SavedScreen::kOverTerminalPage);
+  SavedScreen saved(video_, screen_, status_, facts_, SavedScreen::kOverTerminalPage);
   if (help_loaded != 1) {
     const std::string_view failure = load_help();
     if (!failure.empty()) {
-      sys_.waits.show_message(failure);
-      sys_.waits.timed_wait(kHelpMessageHundredths);
+      waits_.show_message(failure);
+      waits_.timed_wait(kHelpMessageHundredths);
       return;
     }
   }
-  LocalScreen keys(sys_, kTerminalPage);
+  LocalScreen keys(video_, screen_, status_, facts_, waiting_, kTerminalPage);
   show_page();
   for (;;) {
     const MenuKey key = keys.read_menu_key();
@@ -91,7 +98,7 @@ void HelpViewer::run_help() {
     } else if (key.is_extended(PcKey::kPgUp)) {
       help_page_start = previous_page_start();
     } else {
-      sys_.waits.beep();
+      waits_.beep();
       continue;
     }
     show_page();

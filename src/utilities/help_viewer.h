@@ -13,7 +13,14 @@
 
 namespace zarin {
 
-class System;
+class BeepWait;
+class FileSystem;
+class Machine;
+class Screen;
+struct StartUpFacts;
+class StatusLine;
+class TextVideo;
+class Waiting;
 
 inline constexpr std::string_view kHelpFileName = "help.dat";
 inline constexpr std::size_t kHelpTextBytes = 12288;  // the most of the file that is read
@@ -28,7 +35,16 @@ inline constexpr std::string_view kNoMemory = "\aSorry, not enough memory for HE
 
 class HelpViewer {
  public:
-  explicit HelpViewer(System& sys) : sys_(sys) {}
+  HelpViewer(TextVideo& video, FileSystem& files, Machine& machine, StartUpFacts& facts, Screen& screen,
+             StatusLine& status, BeepWait& waits, Waiting& waiting)
+      : video_(video),
+        files_(files),
+        machine_(machine),
+        facts_(facts),
+        screen_(screen),
+        status_(status),
+        waits_(waits),
+        waiting_(waiting) {}
 
   void run_help();
 
@@ -47,7 +63,14 @@ class HelpViewer {
   std::string_view load_help();
   void show_page();
 
-  System& sys_;
+  TextVideo& video_;
+  FileSystem& files_;
+  Machine& machine_;
+  StartUpFacts& facts_;
+  Screen& screen_;
+  StatusLine& status_;
+  BeepWait& waits_;
+  Waiting& waiting_;
 };
 
 }  // namespace zarin

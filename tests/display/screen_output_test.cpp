@@ -120,7 +120,7 @@ TEST(ScreenOutput, MarginBellRingsOnEveryWriteIntoColumn72) {
 
 TEST(ScreenOutput, PrinterControllerTakesEverythingAndAutoPrintEchoes) {
   SimSystem s;
-  s.sys.frame.printer_count = 1;
+  s.sys.facts.printer_count = 1;
   s.sim.printers.configured = 1;
   s.sys.term().printer_controller = 1;
   s.sim.video.video_set_cursor(3, 3);

@@ -68,7 +68,7 @@ TEST(Sgr, AttributeArithmetic) {
     Terminal s;
     s.settings().screen_reverse = c.screen_reverse;
     s.sys.frame.install_handlers();  // the attributes follow the screen
-    if (c.mono) s.sys.frame.video_mode_code = kVideoModeMono;
+    if (c.mono) s.sys.facts.video_mode_code = kVideoModeMono;
     s.feed(c.in + "X");
     EXPECT_EQ(s.t().current_attr, c.current) << testing::PrintToString(c.in);
     EXPECT_EQ(s.t().normal_attr, c.normal) << testing::PrintToString(c.in);

@@ -169,10 +169,10 @@ const std::map<std::string, Setting>& settings_table() {
   static const std::map<std::string, Setting> table = {
       {"screen_reverse", [](Terminal& s, int v) { s.settings().screen_reverse = static_cast<uint8_t>(v); }},
       {"auto_wrap", [](Terminal& s, int v) { s.settings().auto_wrap = static_cast<uint8_t>(v); }},
-      {"mono", [](Terminal& s, int v) { if (v) s.sys.frame.video_mode_code = kVideoModeMono; }},
+      {"mono", [](Terminal& s, int v) { if (v) s.sys.facts.video_mode_code = kVideoModeMono; }},
       // A printer on LPT1 with this BIOS status byte (90h ready; B0h out of paper).
       {"printer", [](Terminal& s, int v) {
-         s.sys.frame.printer_count = 1;
+         s.sys.facts.printer_count = 1;
          s.sim.printers.configured = 1;
          s.sim.printers.status_byte[0] = static_cast<uint8_t>(v);
        }},

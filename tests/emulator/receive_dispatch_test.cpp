@@ -87,7 +87,7 @@ TEST(ReceiveDispatch, TabsAndTheirPrinterEcho) {
   };
   for (const Case& c : cases) {
     Terminal s;
-    s.sys.frame.printer_count = 1;
+    s.sys.facts.printer_count = 1;
     s.sim.printers.configured = 1;
     s.t().auto_print = 1;
     if (c.clear_stops) s.settings().tab_stops.fill(0);

@@ -37,7 +37,7 @@ TEST(Reports, ExactBytes) {
     s.settings().vt100_identity = c.vt100;
     s.settings().ansi_mode = c.ansi;
     if (c.printer != kNone) {
-      s.sys.frame.printer_count = 1;
+      s.sys.facts.printer_count = 1;
       s.sim.printers.configured = 1;
       const uint8_t faults[] = {0, 0, 0x20, 0x01, 0x08};
       s.sim.printers.status_byte[0] = static_cast<uint8_t>(0x90 | faults[c.printer]);

@@ -166,7 +166,7 @@ TEST(Utf8Host, ACaptureGetsTheBytesAsReceived) {
 
 struct Utf8Printing : Utf8Host {
   Utf8Printing() {
-    sys.frame.printer_count = 1;
+    sys.facts.printer_count = 1;
     sim.printers.configured = 1;
     sim.printers.status_byte[0] = 0x90;
   }

@@ -147,7 +147,7 @@ TEST(CriticalError, AbortEndsTheProgramUnlessItIsEndingAlready) {
   s.sim.files.fail(FileCall::kOpen, "", DosError::kNotReady, 2);
   s.sim.keyboard.type("a");
   EXPECT_THROW(s.sim.platform.files.open(s.sim.path("x"), OpenMode::kRead), TerminationRequest);
-  s.sys.frame.ending = true;
+  s.sys.facts.ending = true;
   s.sim.keyboard.type("a");
   EXPECT_EQ(s.sim.platform.files.open(s.sim.path("x"), OpenMode::kRead).error, DosError::kNotReady);
 }

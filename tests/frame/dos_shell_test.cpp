@@ -22,7 +22,7 @@ struct PreviousHandler : SerialReceiver {
 
 struct Running : StartedSystem {
   Running() {
-    sys.frame.command_processor_path = "/bin/sh";
+    sys.facts.command_processor_path = "/bin/sh";
     host("host text on the first row\r\nand on the second");
     drain();
     sim.video.video_set_cursor(5, 21);
@@ -111,7 +111,7 @@ TEST(DosShell, ACommandProcessorThatCannotBeLoadedGivesItsErrorCode) {
 TEST(DosShell, WithoutASaveBlockTheScreenComesBackClearedWithTheStatusLine) {
   Running s;
   const std::string status = s.row_text(kStatusRow);
-  s.sys.frame.screen_save_block.clear();
+  s.sys.facts.screen_save_block.clear();
   s.alt_f();
   for (int r = 0; r < kStatusRow; ++r) EXPECT_EQ(s.row(r), "") << r;
   EXPECT_EQ(s.row_text(kStatusRow), status);

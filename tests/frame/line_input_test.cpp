@@ -43,7 +43,7 @@ TEST(LineInput, ALongLineGoesOnBelowAndBackspaceGoesBackOverTheRowEnd) {
     SimSystem s;
     s.sys.settings().record().auto_wrap = wrap;
     s.sim.printers.configured = 1;
-    s.sys.frame.printer_count = 1;
+    s.sys.facts.printer_count = 1;
     s.sys.term().auto_print = 1;
     const std::string row0(80, 'a'), row1 = "bc";
     s.sim.keyboard.type(row0 + row1 + "\b\b\bAd\r");
@@ -62,7 +62,7 @@ TEST(LineInput, ALongLineGoesOnBelowAndBackspaceGoesBackOverTheRowEnd) {
 TEST(LineInput, AutoPrintGetsEachTypedCharacterButNotTheErase) {
   SimSystem s;
   s.sim.printers.configured = 1;
-  s.sys.frame.printer_count = 1;
+  s.sys.facts.printer_count = 1;
   s.sys.term().auto_print = 1;
   s.sim.keyboard.type("ax\bb\r");
   EXPECT_EQ(s.sys.line_input.read_line(65), "ab");

@@ -102,7 +102,7 @@ TEST(LocalCommands, PrinterAndAnswerbackKeysBeepInKeypadMode) {
     for (PcKey key : {PcKey::kAltS, PcKey::kAltD, PcKey::kAltB}) {
       Running s;
       s.sim.printers.configured = 1;
-      s.sys.frame.printer_count = 1;
+      s.sys.facts.printer_count = 1;
       s.sys.settings().record().answerback_text[0] = 'Z';
       s.sys.term().key_table = table;
       s.key(key);
@@ -154,13 +154,13 @@ TEST(LocalCommands, ReportKeysSendWhatTheHostWouldGet) {
           {"printer ready", PcKey::kAltY,
            [](Running& s) {
              s.sim.printers.configured = 1;
-             s.sys.frame.printer_count = 1;
+             s.sys.facts.printer_count = 1;
            },
            "\x1B[?10n"},
           {"printer out of paper", PcKey::kAltY,
            [](Running& s) {
              s.sim.printers.configured = 1;
-             s.sys.frame.printer_count = 1;
+             s.sys.facts.printer_count = 1;
              s.sim.printers.status_byte[0] = 0x20;
            },
            "\x1B[?11n"},
@@ -180,7 +180,7 @@ TEST(LocalCommands, PrinterKeys) {
   s.key(PcKey::kAltS);  // no printer: controller mode stays off
   EXPECT_EQ(s.sys.term().printer_controller, 0);
   s.sim.printers.configured = 1;
-  s.sys.frame.printer_count = 1;
+  s.sys.facts.printer_count = 1;
   s.key(PcKey::kAltS);
   EXPECT_EQ(s.sys.term().printer_controller, 1);
   s.key(PcKey::kAltD);
@@ -207,7 +207,7 @@ TEST(LocalCommands, PrinterKeys) {
 TEST(LocalCommands, AutoPrintKeysRefuseANotReadyPrinter) {
   Running s;
   s.sim.printers.configured = 1;
-  s.sys.frame.printer_count = 1;
+  s.sys.facts.printer_count = 1;
   s.sim.printers.status_byte[0] = 0x01;  // time-out
   s.key(PcKey::kCtrlF6);
   EXPECT_EQ(s.sys.term().auto_print, 0);
@@ -279,7 +279,7 @@ TEST(LocalCommands, AltIOnlyBeeps) {
 struct Bound : StartedSystem {
   Bound() {
     sim.printers.configured = 1;
-    sys.frame.printer_count = 1;
+    sys.facts.printer_count = 1;
     sys.settings().record().print_form_feed = 0;
     sys.settings().record().answerback_delimiter = '/';
     const std::string answerback = "HI/";
@@ -288,7 +288,7 @@ struct Bound : StartedSystem {
       const std::string text = {static_cast<char>('0' + i), '~', static_cast<char>(list_char::kEnd)};
       std::copy(text.begin(), text.end(), sys.macros.list.line(i).text.begin());
     }
-    sys.frame.command_processor_path = "/bin/sh";
+    sys.facts.command_processor_path = "/bin/sh";
     write_file(sim.path("help.dat"), "Help$\x1A");
     sim.video.video_set_cursor(4, 11);
   }

@@ -12,7 +12,7 @@ namespace {
 
 struct Installed : SimSystem {
   Installed() {
-    sys.frame.screen_save_block.assign(kScreenSaveBytes, 0);
+    sys.facts.screen_save_block.assign(kScreenSaveBytes, 0);
     sys.frame.install_handlers();
     sys.waits.show_message("terminal text");
   }
@@ -23,12 +23,12 @@ TEST(LocalModes, ComeDownWhenARestartOrTheEndUnwindsThroughThem) {
     for (const uint8_t video_mode : {kVideoMode80Colour, kVideoModeMono}) {
       SCOPED_TRACE(std::string(restart ? "restart" : "end") + (video_mode == kVideoModeMono ? ", mono" : ""));
       Installed s;
-      s.sys.frame.video_mode_code = video_mode;
+      s.sys.facts.video_mode_code = video_mode;
       const CursorPos cursor = s.cursor();
       const DosResult<int> file = s.sim.platform.files.create(s.sim.path("open.txt"));
       ASSERT_TRUE(file.ok());
       try {
-        SavedScreen saved(s.sys, 1);
+        SavedScreen saved(s.sys.pc.video, s.sys.screen, s.sys.status, s.sys.facts, 1);
         LocalLabel label(s.sys.status);
         OpenFile open(s.sim.platform.files, file.value);
         ReleasedLine released(s.sys.serial);

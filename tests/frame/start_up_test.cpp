@@ -53,13 +53,13 @@ TEST(StartUp, EnvironmentGivesCommandProcessorAndDataDirectory) {
     SimSystem s;
     s.sim.machine.env = c.env;
     s.sim.machine.own_data_directory = c.own_data_directory;
-    s.sys.frame.data_directory = "unset";
+    s.sys.facts.data_directory = "unset";
     end_after(s, 0);
     run(s);
     const std::string expected_dir =
         c.data_directory.starts_with("CWD") ? s.sim.dir + c.data_directory.substr(3) : c.data_directory;
-    EXPECT_EQ(s.sys.frame.command_processor_path, c.command_processor) << c.name;
-    EXPECT_EQ(s.sys.frame.data_directory, expected_dir) << c.name;
+    EXPECT_EQ(s.sys.facts.command_processor_path, c.command_processor) << c.name;
+    EXPECT_EQ(s.sys.facts.data_directory, expected_dir) << c.name;
   }
 }
 
@@ -177,7 +177,7 @@ TEST(Restart, ReloadsTheFileAndEndsInTheSameStateEveryTime) {
       s.sys.term().scroll_top = 5;
       s.sys.term().key_table = KeyTableId::kAnsiKeypad;
       s.sim.machine.at(100'000, again);
-      s.sys.frame.restart_terminal();
+      restart_terminal();
     }
     s.sim.machine.terminate = true;
   };
@@ -197,7 +197,7 @@ TEST(Restart, TheHostsResetKeepsWhatItSentAfterItAndTheKeyDropsWhatWaits) {
     EXPECT_EQ(s.row(0)[0], '\xDA') << "the help box after the reset";
     EXPECT_EQ(s.row(5), "MENU");
     s.host("dropped");
-    s.sys.frame.restart_terminal();  // Ctrl-F10
+    restart_terminal();  // Ctrl-F10
   });
   s.sim.machine.at(kStarted + 1'000'000, [&s] {
     EXPECT_EQ(s.row(5), "");
@@ -212,14 +212,14 @@ TEST(Restart, ReinstallAndRedrawHelpReenterLater) {
   s.sim.machine.at(kStarted, [&s] {
     s.sys.settings().record().auto_wrap = 1;
     s.host("text that stays in the ring");
-    s.sys.frame.reinstall_and_redraw();
+    reinstall_and_redraw();
   });
   s.sim.machine.at(kStarted + 100'000, [&s] {
     EXPECT_EQ(s.sys.settings().record().auto_wrap, 1) << "Alt-R does not reload the settings";
     EXPECT_EQ(s.row(0)[0], '\xDA');
     EXPECT_TRUE(s.sys.serial.rx_empty());
     s.sim.video.video_set_cursor(10, 10);
-    s.sys.frame.redraw_help_screen();
+    redraw_help_screen();
   });
   s.sim.machine.at(kStarted + 200'000, [&s] {
     EXPECT_EQ(s.cursor(), (CursorPos{5, 0}));
@@ -311,7 +311,7 @@ TEST(Restart, ClearsTheWholeScreenUnderOriginMode) {
       s.host(text_and_origin);
       s.sim.machine.at(500'000, [&] {
         ASSERT_EQ(s.row(23), "bottom row");
-        if (terminate) s.sys.frame.terminate_program();
+        if (terminate) terminate_program();
         s.host("\x1b" "c");
         s.sim.machine.at(500'000, [&] {
           whole_screen_clear();
@@ -330,7 +330,7 @@ TEST(Termination, ClosesCaptureClearsAndPutsTheScreenBackToNormal) {
     s.sys.settings().record().screen_reverse = 1;
     s.sys.capture.capture_active = 1;
     s.sim.video.video_set_page(1);
-    s.sys.frame.terminate_program();
+    terminate_program();
   });
   run(s);
   EXPECT_EQ(s.sys.capture.capture_active, 0);

@@ -11,8 +11,8 @@ namespace zarin::test {
 
 struct StartedSystem : SimSystem {
   StartedSystem() {
-    sys.frame.screen_save_block.assign(kScreenSaveBytes, 0);
-    sys.frame.data_directory = sim.dir + "/";
+    sys.facts.screen_save_block.assign(kScreenSaveBytes, 0);
+    sys.facts.data_directory = sim.dir + "/";
     sys.frame.select_mode_key_table();
     sys.frame.install_handlers();
   }

@@ -235,8 +235,8 @@ TEST(ListEditor, CtrlCLeavesAsEscDoes) {
 
 TEST(ListEditor, OnAMonochromeAdapterTheEditorDrawsOverTheTerminalScreenAndPutsItBack) {
   Lists s;
-  s.sys.frame.video_mode_code = kVideoModeMono;
-  s.sys.frame.screen_save_block.assign(kScreenSaveBytes, 0);
+  s.sys.facts.video_mode_code = kVideoModeMono;
+  s.sys.facts.screen_save_block.assign(kScreenSaveBytes, 0);
   ASSERT_EQ(s.dialer().load_list_file(), LoadResult::kOk);  // the load gives the list page 0
   s.host("terminal text");
   s.drain();

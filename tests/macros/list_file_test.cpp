@@ -106,7 +106,7 @@ TEST(ListFiles, LoadFailuresShowTheirMessageAndBeepTwice) {
          c.texts.access_error, true},
         {"empty", [&](Lists& s) { put_file(s.sim.path(c.file), ""); }, c.texts.access_error, true},
         {"a directory", [&](Lists& s) { mkdir(s.sim.path(c.file).c_str(), 0755); }, c.texts.open_error, true},
-        {"no such directory", [](Lists& s) { s.sys.frame.data_directory = s.sim.path("none/"); },
+        {"no such directory", [](Lists& s) { s.sys.facts.data_directory = s.sim.path("none/"); },
          setup_text::kDirectoryFull, false},
         {"read-only place", [](Lists& s) { s.sim.files.read_only = true; }, setup_text::kDirectoryFull, false},
         {"disk full while creating", [](Lists& s) { s.sim.files.room = 100; }, c.texts.disk_full, false},
@@ -308,13 +308,13 @@ TEST(ListFiles, RestartReloadsBothListsAndEndsTheProgramOnAFailedLoad) {
   s.sim.machine.at(kStarted, [&] {
     set_text(s.sys.macros.list, 0, "unsaved");
     set_text(s.sys.dialer.list, 0, "unsaved");
-    s.sys.frame.restart_terminal();
+    restart_terminal();
   });
   s.sim.machine.at(kStarted + 100'000, [&] {
     EXPECT_EQ(image_of(s.sys.macros.list), default_macro_file());
     EXPECT_EQ(image_of(s.sys.dialer.list), default_dialer_file());
     put_file(s.sim.path("macro.dat"), std::string(719, 'x'));
-    s.sys.frame.restart_terminal();
+    restart_terminal();
   });
   EXPECT_EQ(s.sys.run(), 1);
   EXPECT_EQ(s.sim.serial.ports[0].handler, nullptr) << "the line was released";

@@ -40,7 +40,7 @@ inline std::string text_of(ListFile& list, int line) {
 
 struct Lists : SimSystem {
   Lists() {
-    sys.frame.data_directory = sim.dir + "/";
+    sys.facts.data_directory = sim.dir + "/";
     sys.frame.select_mode_key_table();
     sys.frame.install_handlers();
   }

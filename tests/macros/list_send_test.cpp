@@ -46,7 +46,7 @@ TEST(SendListLine, MacroAndDialVariants) {
     SCOPED_TRACE(c.name);
     Lists s;
     set_text(s.macros(), 0, c.text);
-    send_list_line(s.sys, s.macros().line(0), c.variant);
+    send_list_line(s.sys.serial, s.sys.pc.keyboard, s.sys.waits, s.sys.frame, s.macros().line(0), c.variant);
     EXPECT_EQ(s.sent(), c.sent);
   }
 }
@@ -74,7 +74,7 @@ TEST(SendListLine, PausesWaitWithTheHostsAnswersShown) {
     std::string during;
     s.sim.machine.at(c.pause_us / 4, [&] { s.host("Password:"); });
     s.sim.machine.at(c.pause_us / 2, [&] { during = s.row(0); });
-    send_list_line(s.sys, s.macros().line(0), c.variant);
+    send_list_line(s.sys.serial, s.sys.pc.keyboard, s.sys.waits, s.sys.frame, s.macros().line(0), c.variant);
     EXPECT_EQ(s.sent(), c.before + c.after);
     EXPECT_EQ(during, "Password:");
     ASSERT_EQ(log.size(), c.before.size() + c.after.size());
@@ -92,7 +92,8 @@ TEST(SendListLine, TheHostsAnswerIsShownAfterEveryByteSent) {
     return std::string(1, static_cast<char>(b));  // a modem's echo
   };
   set_text(s.macros(), 0, std::string("AT~") + kCtrlX);
-  send_list_line(s.sys, s.macros().line(0), SendVariant::kMacro);
+  send_list_line(s.sys.serial, s.sys.pc.keyboard, s.sys.waits, s.sys.frame, s.macros().line(0),
+                 SendVariant::kMacro);
   EXPECT_EQ(waiting, (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(s.row(0), "AT");
   EXPECT_TRUE(s.sys.serial.rx_empty());
@@ -124,7 +125,7 @@ TEST(SendListLine, AKeyStopsTheLineAndIsUsedUp) {
     };
     s.sim.machine.at(1'000'000, [&] { c.press(s); });
     const uint64_t start = s.sim.clock.now_us;
-    send_list_line(s.sys, s.macros().line(0), c.variant);
+    send_list_line(s.sys.serial, s.sys.pc.keyboard, s.sys.waits, s.sys.frame, s.macros().line(0), c.variant);
     EXPECT_EQ(s.sent(), c.sent);
     EXPECT_TRUE(s.sim.keyboard.keys.empty()) << "the key was used up";
     if (c.text.find(kCtrlW) != std::string::npos) {

@@ -9,7 +9,7 @@ namespace {
 
 struct Printing : Terminal {
   explicit Printing(uint8_t status = 0x90) {
-    sys.frame.printer_count = 1;
+    sys.facts.printer_count = 1;
     sim.printers.configured = 1;
     sim.printers.status_byte[0] = status;
   }
@@ -26,7 +26,7 @@ TEST(Printer, NothingWithoutAReadyPrinter) {
   for (const char* in : {"\x1b[i", "\x1b[0i", "\x1b[5i", "\x1b[?5i", "\x1b[?1i"}) {
     for (uint8_t status : {0x90, 0xB0, 0x91, 0x98}) {
       Printing s(status);
-      if (status == 0x90) s.sys.frame.printer_count = 0;
+      if (status == 0x90) s.sys.facts.printer_count = 0;
       s.feed("AB");
       s.feed(in);
       s.feed("CD");

@@ -160,7 +160,7 @@ TEST(SetupA, StoreThatCannotWriteSaysSo) {
 
 TEST(SetupA, StoreIntoAMissingDirectorySaysSo) {
   SimSystem s;
-  s.sys.frame.data_directory = s.sim.dir + "/gone/";
+  s.sys.facts.data_directory = s.sim.dir + "/gone/";
   EXPECT_EQ(message_during_wait(s, "S"), setup_text::kNotWritten);
 }
 
@@ -283,8 +283,8 @@ TEST(LocalScreen, ColourDrawsOnPageOneAndLeavesTheTerminalAlone) {
 
 TEST(LocalScreen, MonochromeWithABlockPutsTheTerminalBack) {
   SimSystem s;
-  s.sys.frame.video_mode_code = kVideoModeMono;
-  s.sys.frame.screen_save_block.assign(kScreenSaveBytes, 0);
+  s.sys.facts.video_mode_code = kVideoModeMono;
+  s.sys.facts.screen_save_block.assign(kScreenSaveBytes, 0);
   s.sys.setup.setup_page = 0;
   fill_terminal(s);
   const std::vector<uint8_t> terminal = page_bytes(s, 0);
@@ -302,8 +302,8 @@ TEST(LocalScreen, MonochromeWithABlockPutsTheTerminalBack) {
 
 TEST(LocalScreen, MonochromeWithoutABlockComesBackBlankWithAStatusLine) {
   SimSystem s;
-  s.sys.frame.video_mode_code = kVideoModeMono;
-  s.sys.frame.screen_save_block.clear();
+  s.sys.facts.video_mode_code = kVideoModeMono;
+  s.sys.facts.screen_save_block.clear();
   s.sys.setup.setup_page = 0;
   fill_terminal(s);
   run_setup_keys(s, "5");
@@ -314,7 +314,7 @@ TEST(LocalScreen, MonochromeWithoutABlockComesBackBlankWithAStatusLine) {
 
 TEST(LocalScreen, WriteScreenTextHandlesLineEndsAndStopsAtTheDollar) {
   SimSystem s;
-  LocalScreen screen(s.sys, 1);
+  LocalScreen screen(s.sys.pc.video, s.sys.screen, s.sys.status, s.sys.facts, s.sys.frame, 1);
   screen.set_cursor(3, 5);
   screen.screen_text_attr = 0x70;
   screen.write_screen_text(std::string_view("ab\r\ncd\0e$fg", 11));
@@ -327,7 +327,7 @@ TEST(LocalScreen, WriteScreenTextHandlesLineEndsAndStopsAtTheDollar) {
 
 TEST(LocalScreen, ReadMenuKeyGivesCharactersAndExtendedCodes) {
   SimSystem s;
-  LocalScreen screen(s.sys, 1);
+  LocalScreen screen(s.sys.pc.video, s.sys.screen, s.sys.status, s.sys.facts, s.sys.frame, 1);
   s.sim.keyboard.type("x");
   s.sim.keyboard.press_extended(PcKey::kCtrl2);  // code 3 after the 0: not a Ctrl-C
   s.sim.keyboard.type("\x03");

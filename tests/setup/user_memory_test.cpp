@@ -33,7 +33,7 @@ struct Loaded {
 };
 
 Loaded load(SimSystem& s) {
-  s.sys.frame.data_directory = s.sim.dir + "/";
+  s.sys.facts.data_directory = s.sim.dir + "/";
   s.sim.video.video_set_cursor(3, 4);
   const LoadResult r = s.sys.setup.load_user_memory();
   EXPECT_EQ(s.cursor(), (CursorPos{3, 4}));
@@ -85,7 +85,7 @@ TEST(UserMemory, AFileThatCannotBeOpenedFails) {
 
 TEST(UserMemory, MissingDirectoryCannotBeCreated) {
   SimSystem s;
-  s.sys.frame.data_directory = s.sim.dir + "/no/such/";
+  s.sys.facts.data_directory = s.sim.dir + "/no/such/";
   EXPECT_EQ(s.sys.setup.load_user_memory(), LoadResult::kFailed);
   EXPECT_EQ(s.row_text(24).substr(40, 39), padded(setup_text::kDirectoryFull).substr(0, 39));
 }
@@ -138,7 +138,7 @@ TEST(UserMemory, LoadAppliesStopBitsAndTheUkSet) {
 
 TEST(UserMemory, RecallOfAMissingFilePromptsUntilGivenUp) {
   SimSystem s;
-  s.sys.frame.data_directory = s.sim.dir + "/";
+  s.sys.facts.data_directory = s.sim.dir + "/";
   s.sys.settings().record().margin_bell = 1;
   s.sim.keyboard.type(" ");            // try again: still missing
   s.sim.keyboard.press_extended(PcKey::kF1);  // gives up
@@ -163,7 +163,7 @@ TEST(UserMemory, RecallOfAShortOrUnreadableFileKeepsTheRecord) {
   };
   for (const auto& f : files) {
     SimSystem s;
-    s.sys.frame.data_directory = s.sim.dir + "/";
+    s.sys.facts.data_directory = s.sim.dir + "/";
     f.make(s.sim.path("params.dat"));
     s.sys.settings().record().margin_bell = 1;
     const SettingsRecord before = s.sys.settings().record();
@@ -180,7 +180,7 @@ TEST(UserMemory, RecallOfAShortOrUnreadableFileKeepsTheRecord) {
 
 TEST(UserMemory, RecallTakesAnOldVersionWithoutComplaint) {
   SimSystem s;
-  s.sys.frame.data_directory = s.sim.dir + "/";
+  s.sys.facts.data_directory = s.sim.dir + "/";
   std::string image = defaults_image();
   image[160] = static_cast<char>(0x80);
   write_file(s.sim.path("params.dat"), image);
@@ -190,7 +190,7 @@ TEST(UserMemory, RecallTakesAnOldVersionWithoutComplaint) {
 
 TEST(UserMemory, StoreIntoAnUnwritablePlaceFailsAndKeepsTheRecord) {
   SimSystem s;
-  s.sys.frame.data_directory = s.sim.dir + "/missing/";
+  s.sys.facts.data_directory = s.sim.dir + "/missing/";
   s.sys.settings().record().auto_wrap = 1;
   EXPECT_EQ(s.sys.setup.store_user_memory(), StoreResult::kFailed);
   EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);

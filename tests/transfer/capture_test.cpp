@@ -260,7 +260,7 @@ TEST(Capture, AHomeRelativeNameIsCreatedInTheHomeDirectory) {
 
 TEST(Capture, TheLineIsPausedAroundEveryWriteOnAPcJr) {
   Transfers s;
-  s.sys.frame.machine_model = kModelPcJr;
+  s.sys.facts.machine_model = kModelPcJr;
   s.sys.settings().record().auto_xon_xoff = 1;
   s.command(PcKey::kCtrlF3, "cap.txt\r");
   s.host("\n" + payload(130));
@@ -315,7 +315,7 @@ TEST(Capture, AFloodTakenInRunsReachesTheFileByteForByte) {
     s.sys.emulator.set_host_utf8(c.utf8);
     if (c.general_paths_only) s.sys.use_general_paths_only();
     if (c.pc_jr) {
-      s.sys.frame.machine_model = kModelPcJr;
+      s.sys.facts.machine_model = kModelPcJr;
       s.sys.settings().record().auto_xon_xoff = 1;
     }
     s.command(PcKey::kCtrlF3, "cap.txt\r");

@@ -350,7 +350,7 @@ TEST(Upload, AHomeRelativeNameIsReadFromTheHomeDirectory) {
 
 TEST(Upload, TheLineIsPausedAroundEveryReadOnAPcJr) {
   Uploads s;
-  s.sys.frame.machine_model = kModelPcJr;
+  s.sys.facts.machine_model = kModelPcJr;
   s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", payload(130));
   s.upload("up.txt=t", "");

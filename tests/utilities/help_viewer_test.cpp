@@ -150,7 +150,7 @@ TEST(HelpViewer, WithoutASaveBlockTheScreenIsClearedAndTheStatusLineRedrawn) {
   s.help_file(kThreePages);
   s.fill_terminal();
   const std::string status = s.row_text(kStatusRow);
-  s.sys.frame.screen_save_block.clear();
+  s.sys.facts.screen_save_block.clear();
   s.browse({kEsc});
   for (int r = 0; r < kStatusRow; ++r) EXPECT_EQ(s.row(r), "") << r;
   EXPECT_EQ(s.row_text(kStatusRow), status);
@@ -190,7 +190,7 @@ TEST(HelpViewer, FindsTheDataDirectorysFileOrElseTheShippedOne) {
     std::filesystem::create_directories(data);
     std::filesystem::create_directories(shipped);
     std::filesystem::create_directories(s.sim.path("elsewhere"));
-    s.sys.frame.data_directory = data + "/";
+    s.sys.facts.data_directory = data + "/";
     ASSERT_EQ(s.sim.platform.files.change_directory(s.sim.path("elsewhere")), DosError::kNone);
     s.write_file(s.sim.path("elsewhere/help.dat"), "Current directory's$\x1A");
     if (c.in_data_directory) s.write_file(data + "/HELP.DAT", "Own help$\x1A");
