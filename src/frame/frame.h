@@ -37,6 +37,9 @@ class Frame {
 
   // Start-up, the main loop and every re-entry, until the orderly end; returns the exit status.
   int run();
+  // The same steps up to the main loop, not entering it: the system as it stands when it
+  // first waits for the host or a key.
+  void start();
 
   [[noreturn]] void restart_terminal() { throw ReentryRequest{Reentry::kRestart}; }
   // The host's ESC c: a restart that keeps what is waiting in the receive ring.
@@ -88,6 +91,8 @@ class Frame {
   void read_environment();
   void show_banner();
   void run_from(const ReentryRequest& entry);
+  // A re-entry's steps, up to the main loop.
+  void enter(const ReentryRequest& entry);
   void restart_steps();
   void reinstall_steps(bool keep_received);
   void help_screen_steps();

@@ -1,0 +1,42 @@
+// A system on the sim platform as start-up leaves it, for every test of the running program:
+// the program's own start-up steps run (the banner's key typed, the data files loaded, or
+// created at this first start, in the sim directory, the line installed) up to the main loop.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "sim_system.h"
+
+namespace zarin::test {
+
+struct StartedSystem : SimSystem {
+  StartedSystem() {
+    sim.keyboard.type(" ");
+    sys.frame.start();
+    // The test begins on an empty emulation area, with none of start-up's beeps counted.
+    sys.screen.clear_screen_area();
+    sys.screen.cursor_home();
+    sim.speaker.tones.clear();
+  }
+
+  // Host bytes, interpreted.
+  void feed(const std::string& bytes) {
+    host(bytes);
+    drain();
+  }
+  Cell cell(int row, int col) const { return sim.video.cell(row, col); }
+  int beeps() const { return sim.speaker.count(kBeepDivisor); }
+  void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // Every cell of the terminal page, the status row included.
+  TextVideo::Page page0() const {
+    TextVideo::Page p;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kColumns; ++c) p[r * kColumns + c] = sim.video.cell(r, c, 0);
+    return p;
+  }
+};
+
+}  // namespace zarin::test
