@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 
@@ -16,11 +16,7 @@ inline constexpr uint8_t kCtrlF2 = 0x5F, kCtrlF3 = 0x60, kCtrlF4 = 0x61, kCtrlF8
 inline constexpr char kSubChar = '\x1A';
 inline constexpr char kEmChar = '\x19';
 
-struct Transfers : SimSystem {
-  Transfers() {
-    sys.frame.select_mode_key_table();
-    sys.frame.install_handlers();
-  }
+struct Transfers : StartedSystem {
   void key(uint8_t code) {
     sim.keyboard.press_extended(code);
     sys.keys.poll_keyboard();
