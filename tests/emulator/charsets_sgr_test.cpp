@@ -1,5 +1,5 @@
-// Character sets through G0/G1 and SO/SI, and the attribute arithmetic of SGR and the light
-// screen.
+// Line drawing with DEL and eight-bit bytes, and the attribute arithmetic of SGR and the light
+// screen (designations and shifts are cases in cases/charsets.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
@@ -11,27 +11,6 @@ std::string cells(const Terminal& s, int row, int from, int n) {
   std::string out;
   for (int c = from; c < from + n; ++c) out.push_back(static_cast<char>(s.cell(row, c).ch));
   return out;
-}
-
-TEST(Charsets, DesignationAndShifts) {
-  struct Case { std::string in; std::string shown; };
-  const Case cases[] = {
-      {esc("(0") + "lqqk", "\xDA\xC4\xC4\xBF"},
-      {esc("(0") + esc("(B") + "lqqk", "lqqk"},
-      {esc(")0") + "\x0Elqqk\x0Flq", "\xDA\xC4\xC4\xBFlq"},
-      {"\x0E" + esc("(0") + "q\x0Fq", "q\xC4"},        // G0's designation waits for SI
-      {esc("0") + "q" + esc("B"), "q"},                  // no "(" or ")": nothing designated
-      {esc("(A") + "#$", "\x9C$"},
-      {esc(")A") + "#\x0E#", "#\x9C"},
-      {esc("(0") + "`jmnotuvwxyz{|}~", "\x04\xD9\xC0\xC5\xC4\xC3\xB4\xC1\xC2\xB3\xF3\xF2\x14\xF7\x9C\xFA"},
-      {esc("(0") + "_AZ09", "_AZ09"},                   // only 60h-7Fh are replaced
-      {esc("*0") + "q", "q"},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.feed(c.in);
-    EXPECT_EQ(cells(s, 0, 0, static_cast<int>(c.shown.size())), c.shown) << testing::PrintToString(c.in);
-  }
 }
 
 TEST(Charsets, DelAndEightBitBytesInLineDrawing) {

@@ -1,5 +1,6 @@
-// The receive entry and the control characters: eight-bit rule, line feeds around the
-// scrolling region, tabs with their printer echo, answerback, host XON/XOFF.
+// The receive entry and the control characters: line feeds around the scrolling region, tabs
+// with their printer echo, answerback, host XON/XOFF (the eight-bit rule and the ignored
+// controls are cases in cases/controls.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
@@ -14,24 +15,6 @@ TEST(ReceiveDispatch, EmptyRingReturns55hAndForgetsTheLastByte) {
   EXPECT_EQ(s.t().last_received, 'x');
   EXPECT_EQ(s.sys.emulator.process_received_byte(), kReceiveBufferEmpty);
   EXPECT_EQ(s.t().last_received, 0);
-}
-
-TEST(ReceiveDispatch, EightBitRule) {
-  struct Case { uint8_t eight_bit; std::string in; uint8_t cell0; CursorPos cursor; };
-  const Case cases[] = {
-      {0, "\xC1", 'A', {0, 1}},
-      {1, "\xC1", 0xC1, {0, 1}},
-      {1, "\x9B", 0x9B, {0, 1}},            // shown, not a sequence
-      {0, "\r\n\n\x9B[A", ' ', {1, 0}},      // 9Bh becomes ESC: ESC [ A moves up
-      {0, "\x8D", ' ', {0, 0}},              // 8Dh becomes CR
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.settings().eight_bit_display = c.eight_bit;
-    s.feed(c.in);
-    EXPECT_EQ(s.cell(0, 0).ch, c.cell0) << "input " << testing::PrintToString(c.in);
-    EXPECT_EQ(s.cursor(), c.cursor) << "input " << testing::PrintToString(c.in);
-  }
 }
 
 // Region rows 5-20. A line feed never carries the cursor into the region from above, moves
@@ -131,15 +114,6 @@ TEST(ReceiveDispatch, HostXonXoffOnlyWithAutoXonXoff) {
   off.feed("\x13");
   EXPECT_EQ(off.sys.serial.host_xoff(), 0);
   EXPECT_EQ(off.cell(24, 41).ch, ' ');
-}
-
-TEST(ReceiveDispatch, IgnoredControlsShowNothing) {
-  Terminal s;
-  s.at(2, 2);
-  s.feed(std::string("\x01\x02\x03\x06\x10\x12\x14\x15\x16\x17\x18\x19\x1A\x1C\x1D\x1E\x1F", 17));
-  EXPECT_EQ(s.row(2), "");
-  EXPECT_EQ(s.cursor(), (CursorPos{2, 2}));
-  EXPECT_EQ(s.sent(), "");
 }
 
 TEST(ReceiveDispatch, DelShownAsPcCharacterWhenLetThrough) {
