@@ -172,6 +172,8 @@ const std::map<std::string, Setting>& settings_table() {
       {"ansi_mode", [](Terminal& s, int v) { s.settings().ansi_mode = static_cast<uint8_t>(v); }},
       {"vt100_identity", [](Terminal& s, int v) { s.settings().vt100_identity = static_cast<uint8_t>(v); }},
       {"eight_bit_display", [](Terminal& s, int v) { s.settings().eight_bit_display = static_cast<uint8_t>(v); }},
+      // Rows 0-23 filled with a letter each ("A" on row 0) in this attribute.
+      {"fill", [](Terminal& s, int v) { s.fill_rows(static_cast<uint8_t>(v)); }},
       {"utf8", [](Terminal& s, int v) { s.sys.emulator.set_host_utf8(v != 0); }},
       {"mono", [](Terminal& s, int v) { if (v) s.sys.frame.video_mode_code = kVideoModeMono; }},
       // A printer on LPT1 with this BIOS status byte (90h ready; B0h out of paper).

@@ -1,6 +1,6 @@
-// The receive entry and the control characters: line feeds around the scrolling region, tabs
-// with their printer echo, answerback, host XON/XOFF (the eight-bit rule and the ignored
-// controls are cases in cases/controls.txt).
+// The receive entry and the control characters: the scrolled-in line, tabs with their printer
+// echo, answerback, host XON/XOFF (the eight-bit rule, the ignored controls and the line
+// feeds around the region are cases in cases/).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
@@ -15,37 +15,6 @@ TEST(ReceiveDispatch, EmptyRingReturns55hAndForgetsTheLastByte) {
   EXPECT_EQ(s.t().last_received, 'x');
   EXPECT_EQ(s.sys.emulator.process_received_byte(), kReceiveBufferEmpty);
   EXPECT_EQ(s.t().last_received, 0);
-}
-
-// Region rows 5-20. A line feed never carries the cursor into the region from above, moves
-// down below it without scrolling, and scrolls only on the bottom margin.
-TEST(ReceiveDispatch, LineFeedsAroundTheRegion) {
-  struct Case { int row; std::string in; int row_after; bool scrolled; };
-  const Case cases[] = {
-      {2, "\n\n\n", 4, false},
-      {4, "\n", 4, false},
-      {5, "\n", 6, false},
-      {19, "\n", 20, false},
-      {20, "\n", 20, true},
-      {21, "\n", 22, false},
-      {22, "\n\n\n", 23, false},
-      {23, "\x0B", 23, false},   // VT
-      {20, "\x0C", 20, true},    // FF
-      {2, "\x0B\x0C", 4, false},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.fill_rows();
-    s.t().scroll_top = 5;
-    s.t().scroll_bottom = 20;
-    s.at(c.row, 37);
-    s.feed(c.in);
-    EXPECT_EQ(s.cursor(), (CursorPos{uint8_t(c.row_after), 37})) << "from row " << c.row;
-    EXPECT_EQ(s.row(5), std::string(80, c.scrolled ? 'G' : 'F')) << "from row " << c.row;
-    EXPECT_EQ(s.row(20), c.scrolled ? "" : std::string(80, 'U')) << "from row " << c.row;
-    EXPECT_EQ(s.row(4), std::string(80, 'E'));
-    EXPECT_EQ(s.row(21), std::string(80, 'V'));
-  }
 }
 
 TEST(ReceiveDispatch, ScrolledInLineTakesTheScreenBackground) {
