@@ -10,15 +10,18 @@
 
 namespace zarin::test {
 
+// Runs start-up on a system built on this sim machine. The test begins on an empty emulation
+// area, with none of start-up's beeps counted.
+inline void start_system(System& sys, SimPlatform& sim) {
+  sim.keyboard.type(" ");
+  sys.frame.start();
+  sys.screen.clear_screen_area();
+  sys.screen.cursor_home();
+  sim.speaker.tones.clear();
+}
+
 struct StartedSystem : SimSystem {
-  StartedSystem() {
-    sim.keyboard.type(" ");
-    sys.frame.start();
-    // The test begins on an empty emulation area, with none of start-up's beeps counted.
-    sys.screen.clear_screen_area();
-    sys.screen.cursor_home();
-    sim.speaker.tones.clear();
-  }
+  StartedSystem() { start_system(sys, sim); }
 
   // Host bytes, interpreted.
   void feed(const std::string& bytes) {
