@@ -174,6 +174,7 @@ const std::map<std::string, Setting>& settings_table() {
       {"eight_bit_display", [](Terminal& s, int v) { s.settings().eight_bit_display = static_cast<uint8_t>(v); }},
       // Rows 0-23 filled with a letter each ("A" on row 0) in this attribute.
       {"fill", [](Terminal& s, int v) { s.fill_rows(static_cast<uint8_t>(v)); }},
+      {"transparent_receive", [](Terminal& s, int v) { s.settings().transparent_receive = static_cast<uint8_t>(v); }},
       {"utf8", [](Terminal& s, int v) { s.sys.emulator.set_host_utf8(v != 0); }},
       {"mono", [](Terminal& s, int v) { if (v) s.sys.frame.video_mode_code = kVideoModeMono; }},
       // A printer on LPT1 with this BIOS status byte (90h ready; B0h out of paper).

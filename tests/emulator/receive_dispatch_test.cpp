@@ -1,6 +1,6 @@
-// The receive entry and the control characters: the scrolled-in line, tabs with their printer
-// echo, answerback, host XON/XOFF (the eight-bit rule, the ignored controls and the line
-// feeds around the region are cases in cases/).
+// The receive entry and the control characters: the empty ring, answerback, host XON/XOFF, a
+// held screen (what the controls alone leave on the screen is in cases/controls.txt and
+// cases/line_feeds.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
@@ -15,39 +15,6 @@ TEST(ReceiveDispatch, EmptyRingReturns55hAndForgetsTheLastByte) {
   EXPECT_EQ(s.t().last_received, 'x');
   EXPECT_EQ(s.sys.emulator.process_received_byte(), kReceiveBufferEmpty);
   EXPECT_EQ(s.t().last_received, 0);
-}
-
-TEST(ReceiveDispatch, ScrolledInLineTakesTheScreenBackground) {
-  Terminal s;
-  s.settings().screen_reverse = 1;
-  s.fill_rows(0x07);
-  s.at(23, 0);
-  s.feed("\n");
-  EXPECT_EQ(s.cell(23, 0), (Cell{' ', 0x70}));
-  EXPECT_EQ(s.cell(22, 0), (Cell{'X', 0x07}));
-}
-
-TEST(ReceiveDispatch, TabsAndTheirPrinterEcho) {
-  struct Case { int col; bool clear_stops; int col_after; int spaces_echoed; };
-  const Case cases[] = {
-      {0, false, 8, 8},      // a space for every column moved
-      {3, false, 8, 5},
-      {8, false, 16, 8},
-      {72, false, 79, 7},    // no stop after 72: column 79
-      {79, false, 79, 0},
-      {0, true, 79, 79},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.sys.frame.printer_count = 1;
-    s.sim.printers.configured = 1;
-    s.t().auto_print = 1;
-    if (c.clear_stops) s.settings().tab_stops.fill(0);
-    s.at(3, c.col);
-    s.feed("\t");
-    EXPECT_EQ(s.cursor(), (CursorPos{3, uint8_t(c.col_after)})) << "from column " << c.col;
-    EXPECT_EQ(s.sim.printers.output[0], std::string(c.spaces_echoed, ' ')) << "from column " << c.col;
-  }
 }
 
 TEST(ReceiveDispatch, AnswerbackStopsBeforeTheDelimiter) {
@@ -83,14 +50,6 @@ TEST(ReceiveDispatch, HostXonXoffOnlyWithAutoXonXoff) {
   off.feed("\x13");
   EXPECT_EQ(off.sys.serial.host_xoff(), 0);
   EXPECT_EQ(off.cell(24, 41).ch, ' ');
-}
-
-TEST(ReceiveDispatch, DelShownAsPcCharacterWhenLetThrough) {
-  Terminal s;
-  s.settings().transparent_receive = 1;
-  s.sys.serial.publish_handler_settings();
-  s.feed("\x7F");
-  EXPECT_EQ(s.cell(0, 0).ch, 0x7F);
 }
 
 }  // namespace

@@ -1,28 +1,11 @@
-// The cursor position report and its two-digit fields, and the LEDs (the other answers to the
-// host are cases in cases/reports.txt).
+// The two-digit fields of the reports, and the LEDs (the answers to the host are cases in
+// cases/reports.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
 
 namespace zarin::test {
 namespace {
-
-TEST(Reports, CursorPositionCountsFromTheScreenTop) {
-  struct Case { bool origin; CursorPos at; std::string answer; };
-  const Case cases[] = {
-      {false, {0, 0}, "\x1b[01;01R"},
-      {false, {4, 9}, "\x1b[05;10R"},
-      {false, {23, 79}, "\x1b[24;80R"},
-      {true, {5, 0}, "\x1b[06;01R"},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    if (c.origin) s.feed(csi("6;21r") + csi("?6h"));
-    s.at(c.at.row, c.at.col);
-    s.feed(csi("6n"));
-    EXPECT_EQ(s.sent(), c.answer);
-  }
-}
 
 TEST(Reports, FormatTwoDigits) {
   struct Case { unsigned n; std::string field; };

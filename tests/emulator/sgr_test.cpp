@@ -1,26 +1,11 @@
-// Line drawing with DEL and eight-bit bytes, and the attribute arithmetic of SGR and the light
-// screen (designations and shifts are cases in cases/charsets.txt).
+// The attribute arithmetic of SGR and the light screen (the character sets are cases in
+// cases/charsets.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
 
 namespace zarin::test {
 namespace {
-
-std::string cells(const Terminal& s, int row, int from, int n) {
-  std::string out;
-  for (int c = from; c < from + n; ++c) out.push_back(static_cast<char>(s.cell(row, c).ch));
-  return out;
-}
-
-TEST(Charsets, DelAndEightBitBytesInLineDrawing) {
-  Terminal s;
-  s.settings().transparent_receive = 1;
-  s.sys.serial.publish_handler_settings();
-  s.settings().eight_bit_display = 1;
-  s.feed(esc("(0") + "\x7F\xE0\xEF");
-  EXPECT_EQ(cells(s, 0, 0, 3), std::string("\x20\xE0\xEF"));
-}
 
 TEST(Sgr, AttributeArithmetic) {
   struct Case { uint8_t screen_reverse; bool mono; std::string in; uint8_t current, normal, reverse; };
