@@ -43,10 +43,9 @@ inline std::string text_of(ListFile& list, int line) {
   return std::string(list.line(line).text.begin(), list.line(line).text.end());
 }
 
-// A system before start-up made its data files: the data directory is the sim directory,
-// which holds none yet.
+// A system before start-up made its data files: the sim directory, where they go, holds none
+// yet.
 struct FirstStart : SimSystem {
-  FirstStart() { sys.frame.data_directory = sim.dir + "/"; }
   ListFile& macros() { return sys.macros.list; }
   ListFile& dialer() { return sys.dialer.list; }
 };
