@@ -67,7 +67,7 @@ double run_once(const std::vector<std::string>& chunks, Path path, bool utf8) {
   SimPlatform sim;
   sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
   System sys(sim.platform);
-  sys.settings().auto_wrap = 1;
+  sys.settings().set_auto_wrap(true);
   sys.emulator.set_host_utf8(utf8);
   sys.frame.install_handlers();
   SimPort& port = sim.serial.ports[sys.serial.active_port];

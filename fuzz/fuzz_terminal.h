@@ -20,7 +20,7 @@ struct FuzzTerminal {
   // The bits of pick (and of more) choose the settings the interpretation depends on.
   FuzzTerminal(uint8_t pick, uint8_t more) {
     sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
-    SettingsRecord& s = sys.settings();
+    SettingsRecord& s = sys.settings().record();
     s.eight_bit_display = pick & 1;
     s.auto_wrap = pick >> 1 & 1;
     s.screen_reverse = pick >> 2 & 1;

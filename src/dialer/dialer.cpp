@@ -46,17 +46,12 @@ ListBuffer built_in_directory() {
 
 Dialer::Dialer(System& sys) : list(sys, kDialerList, built_in_directory()), sys_(sys) {}
 
-uint8_t Dialer::dialer_entry(uint8_t mode) {
-  switch (mode) {
-    case 0: {
-      ListEditor editor(sys_, list,
-                        {[this](int line) { dial_entry(line); },
-                         [this](ListEditor& e) { hang_up_modem(e); }});
-      return editor.run_list_editor();
-    }
-    case 1: return list.load_list_file();
-    default: sys_.waits.beep(); return 0;
-  }
+LoadResult Dialer::load() { return list.load_list_file(); }
+
+EditorResult Dialer::edit() {
+  ListEditor editor(sys_, list,
+                    {[this](int line) { dial_entry(line); }, [this](ListEditor& e) { hang_up_modem(e); }});
+  return editor.run_list_editor();
 }
 
 void Dialer::dial_entry(int line) { send_list_line(sys_, list.line(line), SendVariant::kDial); }

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "macros/list_editor.h"
 #include "macros/list_file.h"
 
 namespace zarin {
 
 class System;
-class ListEditor;
 
 namespace dialer_text {
 inline constexpr std::string_view kCreated = "New Dialing Directory Created";
@@ -33,9 +33,10 @@ class Dialer {
  public:
   explicit Dialer(System& sys);
 
-  // Mode 1 loads DIALER.DAT (kLoadOk, kLoadFailed); mode 0 runs the directory (kEditorLeft, or
-  // kLineSent after dialling); anything else beeps.
-  uint8_t dialer_entry(uint8_t mode);
+  // Start-up and restart: reads DIALER.DAT, or creates it when it is missing.
+  LoadResult load();
+  // The directory's screen (Ctrl-F9), until the user leaves it or dials with F1.
+  EditorResult edit();
   // Sends the dial string of an entry, then CR, with the modem's answers shown.
   void dial_entry(int line);
   // "+++" and ATH0 between silent waits; the editor shows that the line is on hook.

@@ -20,11 +20,11 @@ Screen::Screen(System& sys)
       emulator_(sys.emulator) {}
 
 uint8_t Screen::background_attr() const {
-  return sys_.settings().screen_reverse == 1 ? kAttrReverse : kAttrNormal;
+  return sys_.settings().screen_reverse() ? kAttrReverse : kAttrNormal;
 }
 
 void Screen::apply_cursor_shape() {
-  const uint16_t s = sys_.settings().block_cursor == 1 ? block_cursor_shape : underline_cursor_shape;
+  const uint16_t s = sys_.settings().block_cursor() ? block_cursor_shape : underline_cursor_shape;
   sys_.pc.video.video_set_cursor_shape(static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s));
 }
 
@@ -62,9 +62,9 @@ inline void Screen::write_character(uint8_t ch, int row, int col) {
   v.put(row, col, Cell{ch, term_.current_attr});
 
   const int n = col + 1;
-  if (n == kMarginBellColumn && settings_.margin_bell == 1) sys_.waits.beep();
+  if (n == kMarginBellColumn && settings_.margin_bell()) sys_.waits.beep();
   if (n == kColumns) {
-    if (settings_.auto_wrap == 1) line_feed(row, 0);
+    if (settings_.auto_wrap()) line_feed(row, 0);
     return;  // without auto wrap the cursor stays in column 79
   }
   v.set_cursor_fast(row, n);

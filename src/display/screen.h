@@ -13,7 +13,7 @@ namespace zarin {
 class System;
 class Emulator;
 class Keyboard;
-struct SettingsRecord;
+class Settings;
 struct TerminalState;
 
 inline constexpr int kLastEmulationRow = 23;
@@ -77,7 +77,7 @@ class Screen {
   // What every character touches, reached directly: the screen writer runs once per byte.
   TextVideo& video_;
   const Keyboard& keyboard_;
-  SettingsRecord& settings_;
+  Settings& settings_;
   TerminalState& term_;
   const Emulator& emulator_;
   uint8_t general_only_ = 0;
@@ -87,7 +87,7 @@ class Screen {
 
 #include "emulator/emulator.h"
 #include "platform/keyboard.h"
-#include "setup/settings_record.h"
+#include "setup/settings.h"
 
 namespace zarin {
 

@@ -72,13 +72,13 @@ void StatusLine::redraw_lock_keys() {
 }
 
 void StatusLine::status_update_clock_modem() {
-  if (sys_.settings().show_clock != 1) return;
+  if (!sys_.settings().show_clock()) return;
   status_update_clock();
   status_update_modem();
 }
 
 void StatusLine::status_update_clock() {
-  if (sys_.settings().show_clock != 1) return;
+  if (!sys_.settings().show_clock()) return;
   const uint8_t tick = static_cast<uint8_t>(sys_.pc.clock.tick_count() & kClockTickBits);
   if (tick != last_clock_tick) {
     last_clock_tick = tick;

@@ -152,7 +152,7 @@ class Emulator {
   void underline();
   void blink();
   void reverse_video();
-  void set_screen_reverse(uint8_t on);
+  void set_screen_reverse(bool on);
   void screen_reverse_on();
   void screen_reverse_off();
 

@@ -101,10 +101,10 @@ void Emulator::unlock_keyboard() {
 }
 
 // Send-receive mode set means no local echo.
-void Emulator::local_echo_off() { sys_.settings().local_echo = 0; }
-void Emulator::local_echo_on() { sys_.settings().local_echo = 1; }
-void Emulator::new_line_mode_on() { sys_.settings().new_line_mode = 1; }
-void Emulator::new_line_mode_off() { sys_.settings().new_line_mode = 0; }
+void Emulator::local_echo_off() { sys_.settings().set_local_echo(false); }
+void Emulator::local_echo_on() { sys_.settings().set_local_echo(true); }
+void Emulator::new_line_mode_on() { sys_.settings().set_new_line_mode(true); }
+void Emulator::new_line_mode_off() { sys_.settings().set_new_line_mode(false); }
 
 void Emulator::origin_mode_on() {
   term.origin_top = term.scroll_top;
@@ -119,19 +119,19 @@ void Emulator::origin_mode_off() {
   sys_.screen.cursor_to_top_margin();
 }
 
-void Emulator::auto_wrap_on() { sys_.settings().auto_wrap = 1; }
-void Emulator::auto_wrap_off() { sys_.settings().auto_wrap = 0; }
-void Emulator::auto_repeat_on() { sys_.settings().auto_repeat = 1; }
+void Emulator::auto_wrap_on() { sys_.settings().set_auto_wrap(true); }
+void Emulator::auto_wrap_off() { sys_.settings().set_auto_wrap(false); }
+void Emulator::auto_repeat_on() { sys_.settings().set_auto_repeat(true); }
 
 void Emulator::auto_repeat_off() {
   sys_.pc.keyboard.flush_type_ahead();
-  sys_.settings().auto_repeat = 0;
+  sys_.settings().set_auto_repeat(false);
 }
 
-void Emulator::print_form_feed_on() { sys_.settings().print_form_feed = 1; }
-void Emulator::print_form_feed_off() { sys_.settings().print_form_feed = 0; }
-void Emulator::print_full_screen_on() { sys_.settings().print_full_screen = 1; }
-void Emulator::print_full_screen_off() { sys_.settings().print_full_screen = 0; }
+void Emulator::print_form_feed_on() { sys_.settings().set_print_form_feed(true); }
+void Emulator::print_form_feed_off() { sys_.settings().set_print_form_feed(false); }
+void Emulator::print_full_screen_on() { sys_.settings().set_print_full_screen(true); }
+void Emulator::print_full_screen_off() { sys_.settings().set_print_full_screen(false); }
 
 void Emulator::acknowledge() { sys_.serial.serial_send_byte(kCr); }
 
@@ -155,14 +155,14 @@ void Emulator::keypad_numeric() {
 void Emulator::reset_to_initial_state() { sys_.frame.restart_keeping_received(); }
 
 KeyTableId Emulator::mode_normal_table() const {
-  return sys_.settings().ansi_mode == 1 ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal;
+  return sys_.settings().mode() == TerminalMode::kAnsi ? KeyTableId::kAnsiNormal : KeyTableId::kVt52Normal;
 }
 
 void Emulator::reset_terminal_state() {
-  const SettingsRecord& s = sys_.settings();
+  const Settings& s = sys_.settings();
   term = TerminalState{};
-  if (s.uk_character_set == 1) term.g0_set = term.g1_set = kUkSet;
-  term.set_attributes_for_screen(s.screen_reverse);
+  if (s.uk_character_set()) term.g0_set = term.g1_set = kUkSet;
+  term.set_attributes_for_screen(s.screen_reverse());
   term.key_table = term.mode_key_table = mode_normal_table();
 }
 

@@ -17,7 +17,7 @@ constexpr std::string_view kEscapeMarker = "<ESC>";
 }  // namespace
 
 void Emulator::escape_sequence(uint8_t) {
-  if (sys_.settings().show_escapes == 1) {
+  if (sys_.settings().show_escapes()) {
     for (char c : kEscapeMarker) sys_.screen.screen_put_char(static_cast<uint8_t>(c));
     return;
   }
@@ -39,7 +39,7 @@ void Emulator::escape_sequence(uint8_t) {
     if (++intermediates == 1) term.intermediate2 = b;
   }
   read.take();
-  const bool ansi = sys_.settings().ansi_mode == 1;
+  const bool ansi = sys_.settings().mode() == TerminalMode::kAnsi;
   if (intermediates == 0) {
     (this->*(ansi ? ansi_escape_table : vt52_escape_table)[b - kFirstEscapeFinal])();
   } else if (intermediates == 1 && ansi) {

@@ -82,7 +82,7 @@ void Emulator::dispatch(uint8_t b) {
     return;
   }
   if (b & kSeventhBit) {
-    if (sys_.settings().eight_bit_display == 1) {
+    if (sys_.settings().eight_bit_display()) {
       sys_.screen.screen_put_char(b);
       return;
     }
@@ -126,13 +126,13 @@ void Emulator::ring_bell(uint8_t) { sys_.screen.put_received_bell(); }
 void Emulator::put_line_feed(uint8_t) { sys_.screen.screen_put_char(kLf); }
 
 void Emulator::end_of_transmission(uint8_t) {
-  if (sys_.settings().break_with_eot == 1) sys_.serial.send_break();
+  if (sys_.settings().break_with_eot()) sys_.serial.send_break();
 }
 
 void Emulator::send_answerback(uint8_t) {
-  const SettingsRecord& s = sys_.settings();
-  for (uint8_t b : s.answerback_text) {
-    if (b == s.answerback_delimiter) return;
+  const Settings& s = sys_.settings();
+  for (uint8_t b : s.answerback_text()) {
+    if (b == s.answerback_delimiter()) return;
     sys_.serial.serial_send_byte(b);
   }
 }
@@ -143,9 +143,9 @@ void Emulator::horizontal_tab(uint8_t) {
   TextVideo& v = sys_.pc.video;
   const CursorPos cur = v.video_get_cursor();
   if (cur.col >= kLastColumn) return;
-  const auto& stops = sys_.settings().tab_stops;
+  const Settings& s = sys_.settings();
   int col = cur.col + 1;
-  while (col < kLastColumn && stops[col] != kTabStop) ++col;
+  while (col < kLastColumn && !s.tab_stop_at(col)) ++col;
   if (term.printer_controller == 0)
     for (int c = cur.col; c < col; ++c) sys_.printer.printer_echo(' ');
   v.video_set_cursor(cur.row, col);

@@ -51,8 +51,8 @@ void Emulator::format_two_digits(unsigned n, char* place) {
 }
 
 void Emulator::send_identity() {
-  if (sys_.settings().ansi_mode == 0) send_report(kVt52Identity);
-  else send_report(sys_.settings().vt100_identity == 1 ? kVt100Identity : kVt102Identity);
+  if (sys_.settings().answering_mode() == TerminalMode::kVt52) send_report(kVt52Identity);
+  else send_report(sys_.settings().vt100_identity() ? kVt100Identity : kVt102Identity);
 }
 
 void Emulator::send_terminal_ok() { send_report(kTerminalOkReport); }

@@ -62,10 +62,8 @@ void Emulator::reverse_video() { term.current_attr = term.reverse_attr; }
 // The light and the dark screen differ in nothing but the colours: every cell, the three
 // attributes and the saved cursor's attribute exchange foreground and background, so reverse
 // video stays reverse and the rendition in force stays in force.
-void Emulator::set_screen_reverse(uint8_t on) {
-  SettingsRecord& s = sys_.settings();
-  if (s.screen_reverse == on) return;
-  s.screen_reverse = on;
+void Emulator::set_screen_reverse(bool on) {
+  if (!sys_.settings().set_screen_reverse(on)) return;
   term.normal_attr = swap_colours(term.normal_attr);
   term.reverse_attr = swap_colours(term.reverse_attr);
   term.current_attr = swap_colours(term.current_attr);
@@ -74,7 +72,7 @@ void Emulator::set_screen_reverse(uint8_t on) {
   sys_.screen.swap_screen_colours();
 }
 
-void Emulator::screen_reverse_on() { set_screen_reverse(1); }
-void Emulator::screen_reverse_off() { set_screen_reverse(0); }
+void Emulator::screen_reverse_on() { set_screen_reverse(true); }
+void Emulator::screen_reverse_off() { set_screen_reverse(false); }
 
 }  // namespace zarin

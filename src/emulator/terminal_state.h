@@ -77,9 +77,9 @@ struct TerminalState {
   }
   uint8_t active_charset() const { return active_set == CharsetSlot::kG0 ? g0_set : g1_set; }
   // The three attributes for a light (1) or dark (0) screen, renditions dropped.
-  void set_attributes_for_screen(uint8_t screen_reverse) {
-    current_attr = normal_attr = screen_reverse == 1 ? kAttrReverse : kAttrNormal;
-    reverse_attr = screen_reverse == 1 ? kAttrNormal : kAttrReverse;
+  void set_attributes_for_screen(bool screen_reverse) {
+    current_attr = normal_attr = screen_reverse ? kAttrReverse : kAttrNormal;
+    reverse_attr = screen_reverse ? kAttrNormal : kAttrReverse;
   }
 };
 

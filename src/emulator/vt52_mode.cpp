@@ -8,23 +8,17 @@
 namespace zarin {
 
 namespace {
-constexpr uint8_t kModeCodeAnsi = 0;
-constexpr uint8_t kModeCodeVt52 = 2;
 constexpr int kAddressBias = 31;  // 20h addresses line or column 1
 constexpr int kLines = 24;
 }  // namespace
 
 void Emulator::enter_vt52_mode() {
-  SettingsRecord& s = sys_.settings();
-  s.ansi_mode = 0;
-  s.mode_code = kModeCodeVt52;
+  sys_.settings().set_mode(TerminalMode::kVt52);
   set_mode_key_tables(KeyTableId::kVt52Normal);
 }
 
 void Emulator::enter_ansi_mode() {
-  SettingsRecord& s = sys_.settings();
-  s.ansi_mode = 1;
-  s.mode_code = kModeCodeAnsi;
+  sys_.settings().set_mode(TerminalMode::kAnsi);
   set_mode_key_tables(KeyTableId::kAnsiNormal);
 }
 
@@ -35,7 +29,7 @@ void Emulator::vt52_keypad_normal() { set_key_table(KeyTableId::kVt52Normal); }
 void Emulator::enter_graphics_mode() { term.g0_set = kLineDrawingSet; }
 
 void Emulator::exit_graphics_mode() {
-  term.g0_set = sys_.settings().uk_character_set == 1 ? kUkSet : kAsciiSet;
+  term.g0_set = sys_.settings().uk_character_set() ? kUkSet : kAsciiSet;
 }
 
 // A cancelled read yields "a", which is then taken as the coordinate.

@@ -4,8 +4,8 @@
 
 #include "frame/dos_shell.h"
 #include "frame/system.h"
-#include "keyboard/key_tables.h"
 #include "macros/list_editor.h"
+#include "macros/macros.h"
 
 namespace zarin {
 
@@ -15,143 +15,129 @@ constexpr uint8_t kTypedNul = 0x00;
 constexpr uint8_t kTypedBackspace = 0x08;
 constexpr uint8_t kTypedDelete = 0x7F;
 
-constexpr uint8_t kFirstMacroKey = 0x68;  // Alt-F1 sends macro 1 ...
-constexpr uint8_t kLastMacroKey = 0x71;   // ... Alt-F10 macro 10
-
-uint8_t toggled(uint8_t flag) { return flag == 0 ? 1 : 0; }
 
 }  // namespace
 
 const std::array<LocalCommands::Action, kKeyCodes> LocalCommands::local_command_table = [] {
   using L = LocalCommands;
   struct Binding {
-    uint8_t code;
+    PcKey key;
     Action action;
   };
   constexpr Binding kBindings[] = {
-      {0x03, &L::send_nul},                     // Ctrl-2
-      {0x0F, &L::send_backspace},               // Shift-Tab
-      {0x10, &L::send_cursor_position_report},  // Alt-Q
-      {0x11, &L::send_status_report},           // Alt-W
-      {0x12, &L::toggle_local_echo},            // Alt-E
-      {0x13, &L::reinstall_and_redraw},         // Alt-R
-      {0x14, &L::redraw_help_screen},           // Alt-T
-      {0x15, &L::send_printer_status_report},   // Alt-Y
-      {0x16, &L::send_device_attributes},       // Alt-U
-      {0x17, &L::beep},                         // Alt-I
-      {0x1F, &L::printer_controller_on},        // Alt-S
-      {0x20, &L::printer_controller_off},       // Alt-D
-      {0x21, &L::dos_shell},                    // Alt-F
-      {0x22, &L::print_cursor_line},            // Alt-G
-      {0x23, &L::run_help},                     // Alt-H
-      {0x24, &L::set_tab_stop},                 // Alt-J
-      {0x25, &L::macro_editor},                 // Alt-K
-      {0x26, &L::clear_all_tab_stops},          // Alt-L
-      {0x2D, &L::release_host_xoff},            // Alt-X
-      {0x30, &L::send_answerback},              // Alt-B
-      {0x31, &L::toggle_show_escapes},          // Alt-N
-      {0x32, &L::toggle_transparent_receive},   // Alt-M
-      {key_code::kUp, &L::send_cursor_key},
-      {key_code::kLeft, &L::send_cursor_key},
-      {key_code::kRight, &L::send_cursor_key},
-      {key_code::kDown, &L::send_cursor_key},
-      {0x5E, &L::run_setup},                    // Ctrl-F1
-      {0x5F, &L::change_directory},             // Ctrl-F2
-      {0x60, &L::receive_front_end},            // Ctrl-F3
-      {0x61, &L::transmit_front_end},           // Ctrl-F4
-      {0x62, &L::print_screen},                 // Ctrl-F5
-      {0x63, &L::toggle_auto_print},            // Ctrl-F6
-      {0x64, &L::send_break},                   // Ctrl-F7
-      {0x65, &L::terminate_program},            // Ctrl-F8
-      {0x66, &L::dialing_directory},            // Ctrl-F9
-      {0x67, &L::restart_terminal},             // Ctrl-F10
-      {0x72, &L::toggle_auto_print},            // Ctrl-PrtSc
-      {0x83, &L::send_delete},                  // Alt-=
+      {PcKey::kCtrl2, &L::send_nul},
+      {PcKey::kShiftTab, &L::send_backspace},
+      {PcKey::kAltQ, &L::send_cursor_position_report},
+      {PcKey::kAltW, &L::send_status_report},
+      {PcKey::kAltE, &L::toggle_local_echo},
+      {PcKey::kAltR, &L::reinstall_and_redraw},
+      {PcKey::kAltT, &L::redraw_help_screen},
+      {PcKey::kAltY, &L::send_printer_status_report},
+      {PcKey::kAltU, &L::send_device_attributes},
+      {PcKey::kAltI, &L::beep},
+      {PcKey::kAltS, &L::printer_controller_on},
+      {PcKey::kAltD, &L::printer_controller_off},
+      {PcKey::kAltF, &L::dos_shell},
+      {PcKey::kAltG, &L::print_cursor_line},
+      {PcKey::kAltH, &L::run_help},
+      {PcKey::kAltJ, &L::set_tab_stop},
+      {PcKey::kAltK, &L::macro_editor},
+      {PcKey::kAltL, &L::clear_all_tab_stops},
+      {PcKey::kAltX, &L::release_host_xoff},
+      {PcKey::kAltB, &L::send_answerback},
+      {PcKey::kAltN, &L::toggle_show_escapes},
+      {PcKey::kAltM, &L::toggle_transparent_receive},
+      {PcKey::kUp, &L::send_cursor_key},
+      {PcKey::kLeft, &L::send_cursor_key},
+      {PcKey::kRight, &L::send_cursor_key},
+      {PcKey::kDown, &L::send_cursor_key},
+      {PcKey::kCtrlF1, &L::run_setup},
+      {PcKey::kCtrlF2, &L::change_directory},
+      {PcKey::kCtrlF3, &L::receive_front_end},
+      {PcKey::kCtrlF4, &L::transmit_front_end},
+      {PcKey::kCtrlF5, &L::print_screen},
+      {PcKey::kCtrlF6, &L::toggle_auto_print},
+      {PcKey::kCtrlF7, &L::send_break},
+      {PcKey::kCtrlF8, &L::terminate_program},
+      {PcKey::kCtrlF9, &L::dialing_directory},
+      {PcKey::kCtrlF10, &L::restart_terminal},
+      {PcKey::kCtrlPrtSc, &L::toggle_auto_print},
+      {PcKey::kAltEquals, &L::send_delete},
   };
   std::array<Action, kKeyCodes> table{};
   table.fill(&L::beep);
-  for (const Binding& b : kBindings) table[b.code] = b.action;
-  for (int code = kFirstMacroKey; code <= kLastMacroKey; ++code) table[code] = &L::send_macro;
+  for (const Binding& b : kBindings) table[code_of(b.key)] = b.action;
+  for (int code = code_of(kFirstMacroKey); code <= code_of(kLastMacroKey); ++code) table[code] = &L::send_macro;
   return table;
 }();
 
-void LocalCommands::run_local_command(uint8_t code) {
-  if (code >= kKeyCodes) {
-    beep(code);
+void LocalCommands::run_local_command(PcKey key) {
+  if (!has_key_entry(key)) {
+    beep(key);
     return;
   }
-  (this->*local_command_table[code])(code);
+  (this->*local_command_table[code_of(key)])(key);
 }
 
-void LocalCommands::send_nul(uint8_t) { sys_.keys.send_typed_byte(kTypedNul); }
-void LocalCommands::send_backspace(uint8_t) { sys_.keys.send_typed_byte(kTypedBackspace); }
-void LocalCommands::send_delete(uint8_t) { sys_.keys.send_typed_byte(kTypedDelete); }
-void LocalCommands::send_cursor_key(uint8_t code) { sys_.keys.send_cursor_key(code); }
+void LocalCommands::send_nul(PcKey) { sys_.keys.send_typed_byte(kTypedNul); }
+void LocalCommands::send_backspace(PcKey) { sys_.keys.send_typed_byte(kTypedBackspace); }
+void LocalCommands::send_delete(PcKey) { sys_.keys.send_typed_byte(kTypedDelete); }
+void LocalCommands::send_cursor_key(PcKey key) { sys_.keys.send_cursor_key(key); }
 
-void LocalCommands::send_cursor_position_report(uint8_t) { sys_.emulator.send_cursor_position(); }
-void LocalCommands::send_status_report(uint8_t) { sys_.emulator.send_terminal_ok(); }
-void LocalCommands::send_printer_status_report(uint8_t) { sys_.emulator.send_printer_status(); }
-void LocalCommands::send_device_attributes(uint8_t) { sys_.emulator.send_identity(); }
-void LocalCommands::send_answerback(uint8_t) { sys_.emulator.send_answerback(); }
+void LocalCommands::send_cursor_position_report(PcKey) { sys_.emulator.send_cursor_position(); }
+void LocalCommands::send_status_report(PcKey) { sys_.emulator.send_terminal_ok(); }
+void LocalCommands::send_printer_status_report(PcKey) { sys_.emulator.send_printer_status(); }
+void LocalCommands::send_device_attributes(PcKey) { sys_.emulator.send_identity(); }
+void LocalCommands::send_answerback(PcKey) { sys_.emulator.send_answerback(); }
 
-void LocalCommands::toggle_local_echo(uint8_t) {
-  sys_.settings().local_echo = toggled(sys_.settings().local_echo);
+void LocalCommands::toggle_local_echo(PcKey) {
+  sys_.settings().toggle_local_echo();
 }
 
-// While escapes are shown auto wrap is forced on; switching back restores what it was.
-void LocalCommands::toggle_show_escapes(uint8_t) {
-  SettingsRecord& s = sys_.settings();
-  if (s.show_escapes == 1) {
-    s.show_escapes = 0;
-    s.auto_wrap = s.saved_auto_wrap;
-  } else {
-    s.saved_auto_wrap = s.auto_wrap;
-    s.auto_wrap = 1;
-    s.show_escapes = 1;
-  }
-}
+void LocalCommands::toggle_show_escapes(PcKey) { sys_.settings().toggle_show_escapes(); }
 
-void LocalCommands::toggle_transparent_receive(uint8_t) {
-  sys_.serial.set_transparent_receive(toggled(sys_.settings().transparent_receive));
+void LocalCommands::toggle_transparent_receive(PcKey) {
+  sys_.settings().toggle_transparent_receive();
+  sys_.serial.publish_handler_settings();
 }
 
 // Acts as a received XON, which does nothing while automatic XON/XOFF is off.
-void LocalCommands::release_host_xoff(uint8_t) { sys_.emulator.host_xon(); }
+void LocalCommands::release_host_xoff(PcKey) { sys_.emulator.host_xon(); }
 
-void LocalCommands::set_tab_stop(uint8_t) { sys_.emulator.set_tab_stop(); }
-void LocalCommands::clear_all_tab_stops(uint8_t) { sys_.emulator.clear_all_tab_stops(); }
+void LocalCommands::set_tab_stop(PcKey) { sys_.emulator.set_tab_stop(); }
+void LocalCommands::clear_all_tab_stops(PcKey) { sys_.emulator.clear_all_tab_stops(); }
 
 // The printer's own operations: unlike media copy they print whether or not it is ready.
-void LocalCommands::printer_controller_on(uint8_t) { sys_.printer.printer_controller_on(); }
-void LocalCommands::printer_controller_off(uint8_t) { sys_.printer.printer_controller_off(); }
-void LocalCommands::print_cursor_line(uint8_t) { sys_.printer.print_cursor_line(); }
-void LocalCommands::print_screen(uint8_t) { sys_.printer.print_screen(); }
-void LocalCommands::toggle_auto_print(uint8_t) { sys_.printer.auto_print_toggle(); }
+void LocalCommands::printer_controller_on(PcKey) { sys_.printer.printer_controller_on(); }
+void LocalCommands::printer_controller_off(PcKey) { sys_.printer.printer_controller_off(); }
+void LocalCommands::print_cursor_line(PcKey) { sys_.printer.print_cursor_line(); }
+void LocalCommands::print_screen(PcKey) { sys_.printer.print_screen(); }
+void LocalCommands::toggle_auto_print(PcKey) { sys_.printer.auto_print_toggle(); }
 
-void LocalCommands::send_break(uint8_t) { sys_.serial.send_break(); }
-void LocalCommands::change_directory(uint8_t) { sys_.disk_commands.change_directory(); }
-void LocalCommands::receive_front_end(uint8_t) { sys_.capture.receive_front_end(false); }
-void LocalCommands::transmit_front_end(uint8_t) { sys_.upload.transmit_front_end(false); }
-void LocalCommands::reinstall_and_redraw(uint8_t) { sys_.frame.reinstall_and_redraw(); }
-void LocalCommands::redraw_help_screen(uint8_t) { sys_.frame.redraw_help_screen(); }
-void LocalCommands::restart_terminal(uint8_t) { sys_.frame.restart_terminal(); }
-void LocalCommands::terminate_program(uint8_t) { sys_.frame.terminate_program(); }
+void LocalCommands::send_break(PcKey) { sys_.serial.send_break(); }
+void LocalCommands::change_directory(PcKey) { sys_.disk_commands.change_directory(); }
+void LocalCommands::receive_front_end(PcKey) { sys_.capture.receive_front_end(false); }
+void LocalCommands::transmit_front_end(PcKey) { sys_.upload.transmit_front_end(false); }
+void LocalCommands::reinstall_and_redraw(PcKey) { sys_.frame.reinstall_and_redraw(); }
+void LocalCommands::redraw_help_screen(PcKey) { sys_.frame.redraw_help_screen(); }
+void LocalCommands::restart_terminal(PcKey) { sys_.frame.restart_terminal(); }
+void LocalCommands::terminate_program(PcKey) { sys_.frame.terminate_program(); }
 
-void LocalCommands::dos_shell(uint8_t) { zarin::dos_shell(sys_); }
-void LocalCommands::run_help(uint8_t) { sys_.help.run_help(); }
-void LocalCommands::macro_editor(uint8_t) {
+void LocalCommands::dos_shell(PcKey) { zarin::dos_shell(sys_); }
+void LocalCommands::run_help(PcKey) { sys_.help.run_help(); }
+void LocalCommands::macro_editor(PcKey) {
   // After F1 the editor goes straight back to the emulator: the line's sending drew nothing.
-  if (sys_.macros.macro_entry(0, 0) != kEditorLeft) return;
+  if (sys_.macros.edit() != EditorResult::kLeft) return;
   sys_.status.status_line_redraw();
   sys_.screen.apply_cursor_shape();
 }
-void LocalCommands::send_macro(uint8_t code) { sys_.macros.macro_entry(0, code); }
-void LocalCommands::dialing_directory(uint8_t) {
-  if (sys_.dialer.dialer_entry(0) != kEditorLeft) return;
+void LocalCommands::send_macro(PcKey key) { sys_.macros.play_key(key); }
+void LocalCommands::dialing_directory(PcKey) {
+  if (sys_.dialer.edit() != EditorResult::kLeft) return;
   sys_.status.status_line_redraw();
   sys_.screen.apply_cursor_shape();
 }
 
-void LocalCommands::beep(uint8_t) { sys_.waits.beep(); }
+void LocalCommands::beep(PcKey) { sys_.waits.beep(); }
 
 }  // namespace zarin

@@ -9,7 +9,7 @@ constexpr unsigned kIdleWithoutClock = 1000;
 }  // namespace
 
 unsigned Frame::hundredths_to_next_clock() {
-  if (sys_.settings().show_clock != 1) return kIdleWithoutClock;
+  if (!sys_.settings().show_clock()) return kIdleWithoutClock;
   const uint32_t ticks = sys_.pc.clock.tick_count();
   const uint32_t left = kClockTicks - (ticks % kClockTicks);
   return left * kHundredthsPerTickX100 / 100 + 1;

@@ -113,8 +113,8 @@ void Frame::restart_steps() {
     write_dos_line(frame_text::kNeeds80Columns);
     throw EarlyExitRequest{};
   }
-  if (sys_.setup.setup_entry(1) == kLoadFailed) throw EarlyExitRequest{};
-  if (sys_.settings().record_version != kRecordVersion) {
+  if (sys_.setup.load_user_memory() == LoadResult::kFailed) throw EarlyExitRequest{};
+  if (!sys_.settings().current_version()) {
     dos_write_text(sys_.pc.video, "\n\r");
     dos_write_text(sys_.pc.video, frame_text::kOldVersion1);
     write_dos_line(frame_text::kOldVersion2);
@@ -122,8 +122,8 @@ void Frame::restart_steps() {
   }
   sys_.serial.serial_select_port();
   apply_flow_levels();
-  if (sys_.dialer.dialer_entry(1) == kLoadFailed) throw EarlyExitRequest{};
-  if (sys_.macros.macro_entry(1, 0) == kLoadFailed) throw EarlyExitRequest{};
+  if (sys_.dialer.load() == LoadResult::kFailed) throw EarlyExitRequest{};
+  if (sys_.macros.load() == LoadResult::kFailed) throw EarlyExitRequest{};
 }
 
 void Frame::reinstall_steps(bool keep_received) {
@@ -161,7 +161,7 @@ void Frame::enter(const ReentryRequest& entry) {
 }
 
 void Frame::select_mode_key_table() {
-  sys_.settings().mode_code = sys_.settings().ansi_mode == 1 ? 0 : 2;
+  sys_.settings().sync_mode_code();
   sys_.emulator.set_mode_key_tables(sys_.emulator.mode_normal_table());
 }
 
@@ -179,7 +179,7 @@ void Frame::install_handlers(bool keep_received) {
     sys_.emulator.drop_partial_character();
   }
   sys_.status.status_line_redraw();
-  t.set_attributes_for_screen(sys_.settings().screen_reverse);
+  t.set_attributes_for_screen(sys_.settings().screen_reverse());
 }
 
 void Frame::early_exit() {
@@ -205,7 +205,7 @@ void Frame::termination_steps() {
     sys_.pc.video.video_set_page(0);
   }
   sys_.capture.close_at_end();
-  sys_.settings().screen_reverse = 0;
+  sys_.settings().set_screen_reverse(false);
   sys_.emulator.reset_terminal_state();  // the whole emulation area is cleared, from row 0
   sys_.screen.clear_screen_area();
   sys_.screen.clear_status_row();

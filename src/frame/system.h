@@ -1,4 +1,4 @@
-// The whole terminal: the settings record, the terminal state and one object per subsystem,
+// The whole terminal: the settings, the terminal state and one object per subsystem,
 // built in order on a platform and wired to each other.
 #pragma once
 
@@ -34,7 +34,7 @@ class System {
   // Start-up to termination; returns the process exit status.
   int run() { return frame.run(); }
 
-  SettingsRecord& settings() { return setup.settings; }
+  Settings& settings() { return setup.settings; }
   // Every received byte by the general paths of the ring and the screen writer, never their
   // short cuts: what both give must be the same (the differential fuzzer compares them).
   void use_general_paths_only() {

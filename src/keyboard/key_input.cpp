@@ -24,22 +24,22 @@ void KeyInput::handle_key() {
       sys_.waits.beep();
       return;
     }
-    if (b == kBackspace && sys_.settings().backspace_sends_bs != 1) b = kDelete;
+    if (b == kBackspace && !sys_.settings().backspace_sends_bs()) b = kDelete;
     send_typed_byte(b);
     return;
   }
-  const uint8_t code = sys_.frame.read_key_waiting();
-  if (code == kTypedCharacterCode) {
+  const PcKey key = pc_key(sys_.frame.read_key_waiting());
+  if (key == PcKey::kTypedCharacter) {
     type_character(keyboard_.typed_character());
     return;
   }
-  if (code >= kKeyCodes) {  // keys of later keyboards have no entry
+  if (!has_key_entry(key)) {  // keys of later keyboards
     sys_.waits.beep();
     return;
   }
-  const KeyEntry& entry = key_string_table(sys_.term().key_table)[code];
+  const KeyEntry& entry = key_string_table(sys_.term().key_table)[code_of(key)];
   switch (entry.kind) {
-    case KeyKind::kLocal: sys_.local_commands.run_local_command(code); break;
+    case KeyKind::kLocal: sys_.local_commands.run_local_command(key); break;
     case KeyKind::kBeep: sys_.waits.beep(); break;
     case KeyKind::kString: send_key_string(entry.bytes); break;
   }
@@ -72,7 +72,7 @@ void KeyInput::type_character(char32_t ch) {
     return;
   }
   send_utf8(ch);
-  if (sys_.settings().local_echo == 1) {
+  if (sys_.settings().local_echo()) {
     const int pc = unicode_to_cp437(ch);
     sys_.screen.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
   }
@@ -86,11 +86,11 @@ void KeyInput::send_utf8(char32_t ch) {
 
 void KeyInput::send_typed_byte(uint8_t b) {
   if (refused_by_dead_line()) return;
-  const SettingsRecord& s = sys_.settings();
+  const Settings& s = sys_.settings();
   if (b >= kFirstTypedCp437 && sys_.emulator.host_utf8()) send_utf8(cp437_text_character(b));
   else sys_.serial.serial_send_byte(b);
-  if (s.new_line_mode == 1 && b == kReturn) sys_.serial.serial_send_byte(kLineFeed);
-  if (s.local_echo == 1) {
+  if (s.new_line_mode() && b == kReturn) sys_.serial.serial_send_byte(kLineFeed);
+  if (s.local_echo()) {
     sys_.screen.screen_put_char(b);
     if (b == kReturn) sys_.screen.screen_put_char(kLineFeed);
   }
@@ -105,8 +105,8 @@ void KeyInput::send_key_string(std::string_view bytes) {
   for (char c : bytes) sys_.serial.serial_send_byte(static_cast<uint8_t>(c));
 }
 
-void KeyInput::send_cursor_key(uint8_t code) {
-  const std::string_view bytes = cursor_key_string(code, sys_.settings().ansi_mode != 0,
+void KeyInput::send_cursor_key(PcKey key) {
+  const std::string_view bytes = cursor_key_string(key, sys_.settings().answering_mode() == TerminalMode::kAnsi,
                                                    sys_.term().cursor_key_mode == 1);
   if (bytes.empty()) {
     sys_.waits.beep();

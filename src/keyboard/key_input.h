@@ -29,12 +29,12 @@ class KeyInput {
   // Both refuse with a beep while the line is dead.
   void send_key_string(std::string_view bytes);
   // The local command of a cursor key (keypad tables): VT52, application or normal string.
-  void send_cursor_key(uint8_t code);
+  void send_cursor_key(PcKey key);
 
  private:
   void handle_key();
   bool refused_by_dead_line();
-  // A character typed outside ASCII (kTypedCharacterCode).
+  // A character typed outside ASCII (PcKey::kTypedCharacter).
   void type_character(char32_t ch);
   void send_utf8(char32_t ch);
   System& sys_;

@@ -117,22 +117,22 @@ const KeyTable& key_string_table(KeyTableId id) {
 namespace {
 
 struct CursorKeyStrings {
-  uint8_t code;
+  PcKey key;
   std::string_view ansi_normal, ansi_application, vt52;
 };
 
 constexpr CursorKeyStrings kCursorKeys[] = {
-    {key_code::kUp, "\033[A", "\033OA", "\033A"},
-    {key_code::kDown, "\033[B", "\033OB", "\033B"},
-    {key_code::kRight, "\033[C", "\033OC", "\033C"},
-    {key_code::kLeft, "\033[D", "\033OD", "\033D"},
+    {PcKey::kUp, "\033[A", "\033OA", "\033A"},
+    {PcKey::kDown, "\033[B", "\033OB", "\033B"},
+    {PcKey::kRight, "\033[C", "\033OC", "\033C"},
+    {PcKey::kLeft, "\033[D", "\033OD", "\033D"},
 };
 
 }  // namespace
 
-std::string_view cursor_key_string(uint8_t code, bool ansi_mode, bool application) {
+std::string_view cursor_key_string(PcKey key, bool ansi_mode, bool application) {
   for (const CursorKeyStrings& k : kCursorKeys) {
-    if (k.code != code) continue;
+    if (k.key != key) continue;
     if (!ansi_mode) return k.vt52;
     return application ? k.ansi_application : k.ansi_normal;
   }

@@ -1,4 +1,4 @@
-// The four key-string tables, indexed by extended key code: what each PC key without a
+// The four key-string tables, indexed by the code of a PcKey: what each PC key without a
 // character sends in ANSI or VT52 mode, with the keypad numeric or in application mode.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "emulator/terminal_state.h"
-#include "frame/local_commands.h"
+#include "platform/pc_keys.h"
 
 namespace zarin {
 
@@ -31,16 +31,8 @@ extern const KeyTable vt52_keypad_table;
 
 const KeyTable& key_string_table(KeyTableId id);
 
-// Extended codes of the four cursor keys.
-namespace key_code {
-inline constexpr uint8_t kUp = 0x48;
-inline constexpr uint8_t kLeft = 0x4B;
-inline constexpr uint8_t kRight = 0x4D;
-inline constexpr uint8_t kDown = 0x50;
-}  // namespace key_code
-
 // The string a cursor key sends through its local command in the keypad tables; empty for any
-// other code.
-std::string_view cursor_key_string(uint8_t code, bool ansi_mode, bool application);
+// other key.
+std::string_view cursor_key_string(PcKey key, bool ansi_mode, bool application);
 
 }  // namespace zarin

@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kPromptRow = 22;
 constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kShiftTab = 0x0F;
-constexpr uint8_t kF3 = 0x3D;
-constexpr uint8_t kF4 = 0x3E;
-constexpr uint8_t kF5 = 0x3F;
-constexpr uint8_t kInsKey = 0x52;
-constexpr uint8_t kDelKey = 0x53;
-constexpr uint8_t kCtrlF9 = 0x66;
 
 }  // namespace
 
@@ -30,15 +23,15 @@ int ListEditor::field_end(int col) const {
   return list_.kind.names_editable && col < kListNameSize ? kListNameSize - 1 : kListLastColumn;
 }
 
-uint8_t ListEditor::run_list_editor() {
+EditorResult ListEditor::run_list_editor() {
   SavedScreen terminal = screen_.enter_local_screen();
   draw_list_screen();
   screen_.set_cursor(kListFirstRow, first_column());
   const Next next = key_loop();
   terminal.restore();
-  if (next != Next::kSend) return kEditorLeft;
+  if (next != Next::kSend) return EditorResult::kLeft;
   hooks_.send_line(send_row_ - kListFirstRow);
-  return kLineSent;
+  return EditorResult::kLineSent;
 }
 
 void ListEditor::draw_list_screen() {
@@ -72,32 +65,31 @@ void ListEditor::show_message(std::string_view text) {
 
 ListEditor::Next ListEditor::key_loop() {
   static constexpr Binding kKeys[] = {
-      {0, menu_key::kLeft, &ListEditor::left},
-      {0, menu_key::kRight, &ListEditor::right},
-      {0, menu_key::kUp, &ListEditor::up},
-      {0, menu_key::kDown, &ListEditor::down},
-      {kLineFeed, 0, &ListEditor::down},
-      {0, menu_key::kHome, &ListEditor::home},
-      {0, menu_key::kEnd, &ListEditor::end},
-      {menu_key::kCr, 0, &ListEditor::carriage_return},
-      {0, kInsKey, &ListEditor::insert_blank},
-      {0, kDelKey, &ListEditor::delete_char},
-      {0, menu_key::kF1, &ListEditor::send},
-      {0, kF3, &ListEditor::recall},
-      {0, kF4, &ListEditor::store},
-      {menu_key::kEsc, 0, &ListEditor::leave},
-      {kCtrlC, 0, &ListEditor::leave},
-      {0, kCtrlF9, &ListEditor::leave},
-      {menu_key::kTab, 0, &ListEditor::tab},
-      {0, kShiftTab, &ListEditor::back_tab},
-      {0, kF5, &ListEditor::function_key_5},
-      {0, kTypedCharacterCode, &ListEditor::type_character},
+      {PcKey::kLeft, &ListEditor::left},
+      {PcKey::kRight, &ListEditor::right},
+      {PcKey::kUp, &ListEditor::up},
+      {PcKey::kDown, &ListEditor::down},
+      {kLineFeed, &ListEditor::down},
+      {PcKey::kHome, &ListEditor::home},
+      {PcKey::kEnd, &ListEditor::end},
+      {menu_key::kCr, &ListEditor::carriage_return},
+      {PcKey::kIns, &ListEditor::insert_blank},
+      {PcKey::kDel, &ListEditor::delete_char},
+      {PcKey::kF1, &ListEditor::send},
+      {PcKey::kF3, &ListEditor::recall},
+      {PcKey::kF4, &ListEditor::store},
+      {menu_key::kEsc, &ListEditor::leave},
+      {kCtrlC, &ListEditor::leave},
+      {PcKey::kCtrlF9, &ListEditor::leave},
+      {menu_key::kTab, &ListEditor::tab},
+      {PcKey::kShiftTab, &ListEditor::back_tab},
+      {PcKey::kF5, &ListEditor::function_key_5},
+      {PcKey::kTypedCharacter, &ListEditor::type_character},
   };
   for (;;) {
     const MenuKey key = screen_.read_menu_key();
-    const auto bound = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Binding& b) {
-      return b.ch == key.ch && (b.ch != 0 || b.code == key.code);
-    });
+    const auto bound =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Binding& b) { return b.key == key; });
     Action action = key.extended() ? &ListEditor::beep : &ListEditor::type;
     if (bound != std::end(kKeys)) action = bound->action;
     const Next next = (this->*action)(key);
@@ -185,7 +177,7 @@ ListEditor::Next ListEditor::recall(MenuKey) {
 
 ListEditor::Next ListEditor::store(MenuKey) {
   const ListTexts& texts = list_.kind.texts;
-  show_message(list_.store_list_file() == kStoreOk ? texts.stored : texts.not_stored);
+  show_message(list_.store_list_file() == StoreResult::kOk ? texts.stored : texts.not_stored);
   return Next::kStay;
 }
 
@@ -228,7 +220,7 @@ ListEditor::Next ListEditor::type(MenuKey key) {
 ListEditor::Next ListEditor::type_character(MenuKey key) {
   const int pc = typed_cp437(sys_.pc.keyboard.typed_character());
   if (pc == kNoCp437) return beep(key);
-  return type(MenuKey{static_cast<uint8_t>(pc), 0});
+  return type(MenuKey(static_cast<uint8_t>(pc)));
 }
 
 }  // namespace zarin

@@ -22,8 +22,10 @@ inline constexpr int kListLastColumn = kListNameSize + kListTextSize - 1;  // 69
 inline constexpr int kListMessageRow = 24;
 
 // How an editor was left.
-inline constexpr uint8_t kEditorLeft = 0;  // ESC or Ctrl-F9: back to the caller
-inline constexpr uint8_t kLineSent = 1;    // F1: a line went out; straight back to the emulator
+enum class EditorResult : uint8_t {
+  kLeft,      // ESC or Ctrl-F9: back to the caller
+  kLineSent,  // F1: a line went out; straight back to the emulator
+};
 
 class ListEditor {
  public:
@@ -35,8 +37,7 @@ class ListEditor {
 
   ListEditor(System& sys, ListFile& list, Hooks hooks);
 
-  // kEditorLeft or kLineSent.
-  uint8_t run_list_editor();
+  EditorResult run_list_editor();
   void draw_list_screen();
   // A message at row 24, column 0, over what stood there; the cursor comes back.
   void show_message(std::string_view text);
@@ -47,8 +48,7 @@ class ListEditor {
   enum class Next { kStay, kLeave, kSend };
   using Action = Next (ListEditor::*)(MenuKey key);
   struct Binding {
-    uint8_t ch;
-    uint8_t code;
+    MenuKey key;
     Action action;
   };
 

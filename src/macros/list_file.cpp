@@ -31,7 +31,7 @@ std::string_view ListFile::create_list() {
   return create_data_file(sys_.pc.files, path(), buffer.bytes(), kListFileSize, kind.texts.disk_full);
 }
 
-uint8_t ListFile::load_list_file() {
+LoadResult ListFile::load_list_file() {
   if (sys_.frame.video_mode_code == kVideoModeMono) page = 0;
   return load_data_file(sys_, {[this](bool& missing) { return read_list(missing); },
                                [this] { return create_list(); }, kind.texts.created, kind.load_message_width});
@@ -47,12 +47,12 @@ void ListFile::recall_list_file() {
       kind.texts.recall_prompt, page);
 }
 
-uint8_t ListFile::store_list_file() {
+StoreResult ListFile::store_list_file() {
   TextVideo& v = sys_.pc.video;
   v.video_set_page(kTerminalPage);
   const ReplaceStep step = replace_file(sys_.pc.files, path(), buffer.bytes(), kListFileSize);
   v.video_set_page(page);
-  return step == ReplaceStep::kDone ? kStoreOk : kStoreFailed;
+  return step == ReplaceStep::kDone ? StoreResult::kOk : StoreResult::kFailed;
 }
 
 }  // namespace zarin

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "macros/list_image.h"
+#include "setup/data_file.h"
 #include "setup/setup_screens.h"
 
 namespace zarin {
@@ -44,13 +45,13 @@ class ListFile {
   ListFile(System& sys, const ListKind& kind, const ListBuffer& defaults)
       : buffer(defaults), kind(kind), sys_(sys) {}
 
-  // Start-up and restart: kLoadOk, or kLoadFailed with the message shown.
-  uint8_t load_list_file();
+  // Start-up and restart: reads the file, or creates it when it is missing.
+  LoadResult load_list_file();
   // F3: reads the file back, asking again until it can or the user gives up with an extended
   // key. A failed read leaves the list as it was.
   void recall_list_file();
-  // F4: kStoreOk or kStoreFailed; a failure leaves the file as it was.
-  uint8_t store_list_file();
+  // F4: writes the list beside the file and puts it in its place.
+  StoreResult store_list_file();
 
   ListLine& line(int i) { return buffer.lines[i]; }
 

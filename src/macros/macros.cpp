@@ -51,22 +51,21 @@ ListBuffer built_in_macros() {
 
 Macros::Macros(System& sys) : list(sys, kMacroList, built_in_macros()), sys_(sys) {}
 
-uint8_t Macros::macro_entry(uint8_t mode, uint8_t key_code) {
-  if (mode == 1) return list.load_list_file();
-  if (mode == 0 && key_code == 0) {
-    ListEditor editor(sys_, list, {[this](int line) { play_macro(kFirstMacroKeyCode + line); }, {}});
-    return editor.run_list_editor();
-  }
-  if (mode == 0 && key_code >= kFirstMacroKeyCode && key_code <= kLastMacroKeyCode) {
-    play_macro(key_code);
-    return 0;
-  }
-  sys_.waits.beep();
-  return 0;
+LoadResult Macros::load() { return list.load_list_file(); }
+
+EditorResult Macros::edit() {
+  ListEditor editor(sys_, list, {[this](int line) { play_macro(line); }, {}});
+  return editor.run_list_editor();
 }
 
-void Macros::play_macro(uint8_t key_code) {
-  send_list_line(sys_, list.line(key_code - kFirstMacroKeyCode), SendVariant::kMacro);
+void Macros::play_key(PcKey key) {
+  if (key < kFirstMacroKey || key > kLastMacroKey) {
+    sys_.waits.beep();
+    return;
+  }
+  play_macro(code_of(key) - code_of(kFirstMacroKey));
 }
+
+void Macros::play_macro(int line) { send_list_line(sys_, list.line(line), SendVariant::kMacro); }
 
 }  // namespace zarin

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
+#include "macros/list_editor.h"
 #include "macros/list_file.h"
+#include "platform/pc_keys.h"
 
 namespace zarin {
 
 class System;
 
-inline constexpr uint8_t kFirstMacroKeyCode = 0x68;  // Alt-F1 ...
-inline constexpr uint8_t kLastMacroKeyCode = 0x71;   // ... Alt-F10
+inline constexpr PcKey kFirstMacroKey = PcKey::kAltF1;  // sends macro 1 ...
+inline constexpr PcKey kLastMacroKey = PcKey::kAltF10;  // ... macro 10
 
 namespace macro_text {
 inline constexpr std::string_view kCreated = "New Macro Key File Created";
@@ -30,15 +32,19 @@ class Macros {
  public:
   explicit Macros(System& sys);
 
-  // Mode 1 loads MACRO.DAT (kLoadOk, kLoadFailed); mode 0 runs the editor (key code 0, giving
-  // kEditorLeft or kLineSent) or plays the macro of Alt-F1 to Alt-F10; anything else beeps.
-  uint8_t macro_entry(uint8_t mode, uint8_t key_code);
-  // Sends the macro of an Alt-F1 to Alt-F10 key code with the terminal screen in view.
-  void play_macro(uint8_t key_code);
+  // Start-up and restart: reads MACRO.DAT, or creates it when it is missing.
+  LoadResult load();
+  // The macro keys' screen (Alt-K), until the user leaves it or sends a macro with F1.
+  EditorResult edit();
+  // Sends the macro of a key from Alt-F1 to Alt-F10 with the terminal screen in view; any
+  // other key beeps.
+  void play_key(PcKey key);
 
   ListFile list;
 
  private:
+  void play_macro(int line);
+
   System& sys_;
 };
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/pc_keys.h"
+
 namespace zarin {
 
 // BIOS shift-state bits.
@@ -19,16 +21,13 @@ inline constexpr uint8_t kNumLock = 0x20;
 inline constexpr uint8_t kCapsLock = 0x40;
 inline constexpr uint8_t kInsertState = 0x80;
 
-// A character typed outside ASCII arrives as 0 and this extended code (beyond every key of the
-// PC's keyboard); typed_character() then says which character it was.
-inline constexpr uint8_t kTypedCharacterCode = 0xFF;
-
 // Ctrl-C as a typed character. The program's own prompts, screens and transfers take it as
 // their cancel key; on the terminal screen it goes to the host like any other character.
 inline constexpr uint8_t kCtrlC = 0x03;
 
-// How the platforms queue a typed character in their type-ahead: 0, kTypedCharacterCode and
-// the character in three bytes, which reading the code takes with it.
+// A character typed outside ASCII arrives as 0 and PcKey::kTypedCharacter; typed_character()
+// then says which character it was. The platforms queue it in their type-ahead as those two
+// bytes and the character in three more, which reading the code takes with it.
 void queue_typed_character(std::deque<uint8_t>& queue, char32_t ch);
 
 class Keyboard {
@@ -51,7 +50,7 @@ class Keyboard {
   uint8_t shift_state() const { return shift_flags_.load(std::memory_order_relaxed); }
   // Throws away everything typed ahead.
   virtual void flush_type_ahead() = 0;
-  // The character of the kTypedCharacterCode key read last.
+  // The character of the PcKey::kTypedCharacter key read last.
   char32_t typed_character() const { return typed_character_; }
 
  protected:

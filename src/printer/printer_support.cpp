@@ -6,7 +6,7 @@ namespace zarin {
 
 bool PrinterSupport::printer_ready() {
   if (sys_.frame.printer_count == 0) return false;
-  return (sys_.pc.printers.status(sys_.settings().printer_lpt2) & kPrinterFaultMask) == 0;
+  return (sys_.pc.printers.status(sys_.settings().printer_number()) & kPrinterFaultMask) == 0;
 }
 
 void PrinterSupport::printer_echo(uint8_t b) {
@@ -19,7 +19,7 @@ void PrinterSupport::printer_echo(uint8_t b) {
 // its own time-out per character and nothing else.
 void PrinterSupport::print_byte(uint8_t b) {
   if (sys_.frame.printer_count == 0) return;
-  sys_.pc.printers.print_char(sys_.settings().printer_lpt2, b);
+  sys_.pc.printers.print_char(sys_.settings().printer_number(), b);
 }
 
 // Trailing blanks are printed too; the characters are the PC's, line drawing included.
@@ -32,12 +32,12 @@ void PrinterSupport::print_screen_line(int row) {
 
 void PrinterSupport::print_screen() {
   const TerminalState& t = sys_.term();
-  const SettingsRecord& s = sys_.settings();
-  const bool full = s.print_full_screen == 1;
+  const Settings& s = sys_.settings();
+  const bool full = s.print_full_screen();
   const int first = full ? kFirstScreenRow : t.scroll_top;
   const int last = full ? kLastScreenRow : t.scroll_bottom;
   for (int row = first; row <= last; ++row) print_screen_line(row);
-  if (s.print_form_feed == 1) print_byte(kFormFeed);
+  if (s.print_form_feed()) print_byte(kFormFeed);
 }
 
 void PrinterSupport::print_cursor_line() { print_screen_line(sys_.pc.video.video_get_cursor().row); }

@@ -47,7 +47,7 @@ class Serial : public SerialReceiver, private RxRingLine {
   // Hands the receive context the settings it acts on; after every change of them.
   void publish_handler_settings();
   // Alt-M and the transfers: transparent receive on or off, published at once.
-  void set_transparent_receive(uint8_t on);
+  void set_transparent_receive(bool on);
 
   // The receive context (serial_interrupt is the handler): called with the platform's
   // critical section held.

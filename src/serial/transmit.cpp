@@ -15,7 +15,7 @@ uint8_t Serial::clock_second() { return sys_.pc.clock.time_of_day().second; }
 
 void Serial::serial_send_byte(uint8_t b) {
   if (b == kXon || b == kXoff) {
-    if (sys_.settings().auto_xon_xoff != 1) return;
+    if (!sys_.settings().auto_xon_xoff()) return;
   } else if (host_xoff_ == 1) {
     sys_.waits.beep();
     return;
@@ -55,7 +55,7 @@ void Serial::serial_drain_output() {
 }
 
 void Serial::send_owed_xon() {
-  if (sys_.settings().auto_xon_xoff != 1) return;  // as serial_send_byte drops a DC1
+  if (!sys_.settings().auto_xon_xoff()) return;  // as serial_send_byte drops a DC1
   wait_for_transmitter();
   InterruptsOff off(sys_.pc.serial);
   // While we waited the handler may have stopped the host again; an XON now would undo that
@@ -93,7 +93,7 @@ void Serial::wait_for_transmitter() {
 }
 
 void Serial::send_break() {
-  if (sys_.settings().break_with_eot == 1) serial_send_byte(kEot);
+  if (sys_.settings().break_with_eot()) serial_send_byte(kEot);
   sys_.waits.high_beep();
   {
     SerialPort& p = port();

@@ -26,7 +26,7 @@ Serial::~Serial() {
 
 SerialPort& Serial::port() { return sys_.pc.serial.port(active_port.load(std::memory_order_relaxed)); }
 
-void Serial::serial_select_port() { active_port = sys_.settings().port_com2 != 0 ? 1 : 0; }
+void Serial::serial_select_port() { active_port = sys_.settings().port() == Port::kCom2 ? 1 : 0; }
 
 void Serial::serial_install() {
   const int n = active_port.load(std::memory_order_relaxed);
@@ -39,8 +39,8 @@ void Serial::serial_install() {
     ever_installed_[n] = true;
   }
   publish_handler_settings();
-  p.set_auto_wrap(sys_.settings().auto_wrap == 1);
-  p.initialise(sys_.settings().line_setting);
+  p.set_auto_wrap(sys_.settings().auto_wrap());
+  p.initialise(sys_.settings().line_setting());
   p.enable_receive(true);
   p.set_modem_control(kModemControlOn);
   installed_port_ = n;
@@ -59,12 +59,12 @@ void Serial::serial_release() {
 }
 
 void Serial::publish_handler_settings() {
-  const SettingsRecord& s = sys_.settings();
-  rx.publish({s.mark_receive_errors == 1, s.transparent_receive == 1, s.auto_xon_xoff == 1});
+  const Settings& s = sys_.settings();
+  rx.publish({s.mark_receive_errors(), s.transparent_receive(), s.auto_xon_xoff()});
 }
 
-void Serial::set_transparent_receive(uint8_t on) {
-  sys_.settings().transparent_receive = on;
+void Serial::set_transparent_receive(bool on) {
+  sys_.settings().set_transparent_receive(on);
   publish_handler_settings();
 }
 
@@ -77,7 +77,7 @@ void Serial::write_xoff_now() {
   }
 }
 
-void Serial::apply_flow_levels() { rx.set_levels(sys_.settings().high_xoff_level != 0); }
+void Serial::apply_flow_levels() { rx.set_levels(sys_.settings().flow_level() == FlowLevel::kHigh); }
 
 void Serial::restart_flow() {
   apply_flow_levels();
@@ -98,13 +98,13 @@ void Serial::flow_control_switched_off() {
 }
 
 void Serial::host_xon() {
-  if (sys_.settings().auto_xon_xoff != 1) return;
+  if (!sys_.settings().auto_xon_xoff()) return;
   host_xoff_ = 0;
   sys_.status.show_xoff_mark(false);
 }
 
 void Serial::host_xoff_received() {
-  if (sys_.settings().auto_xon_xoff != 1) return;
+  if (!sys_.settings().auto_xon_xoff()) return;
   host_xoff_ = 1;
   sys_.status.show_xoff_mark(true);
 }

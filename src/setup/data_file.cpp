@@ -27,7 +27,7 @@ void show_load_message(System& sys, std::string_view text, std::size_t width) {
 }
 }  // namespace
 
-uint8_t load_data_file(System& sys, const DataFileLoad& load) {
+LoadResult load_data_file(System& sys, const DataFileLoad& load) {
   TextVideo& v = sys.pc.video;
   const CursorPos terminal_cursor = v.video_get_cursor();
   v.video_set_cursor(kStatusRow, kLoadMessageColumn);
@@ -49,7 +49,7 @@ uint8_t load_data_file(System& sys, const DataFileLoad& load) {
     sys.waits.beep();
   }
   v.video_set_cursor(terminal_cursor.row, terminal_cursor.col);
-  return failure.empty() ? kLoadOk : kLoadFailed;
+  return failure.empty() ? LoadResult::kOk : LoadResult::kFailed;
 }
 
 void recall_data_file(System& sys, const std::function<bool()>& read, std::string_view prompt,

@@ -28,6 +28,11 @@ ReadOutcome read_data_file(FileSystem& files, const std::string& path, uint8_t* 
 std::string_view create_data_file(FileSystem& files, const std::string& path, const uint8_t* bytes,
                                   uint32_t size, std::string_view disk_full);
 
+// How the load of a data file at start-up or restart went; a failure's message was shown.
+enum class LoadResult : uint8_t { kOk, kFailed };
+// How a store from a setup or list screen went; a failure leaves the file as it was.
+enum class StoreResult : uint8_t { kOk, kFailed };
+
 // One data file's part in the load.
 struct DataFileLoad {
   // Each gives the message of its failure, or an empty text when it worked; `missing` tells
@@ -39,9 +44,9 @@ struct DataFileLoad {
 };
 
 // Reads the file, or creates it when it is missing; the messages stand from column 40 of the
-// status row, through the DOS string output, and the terminal cursor is put back. kLoadOk,
-// or kLoadFailed with the failure's message shown between two beeps.
-uint8_t load_data_file(System& sys, const DataFileLoad& load);
+// status row, through the DOS string output, and the terminal cursor is put back. A failure's
+// message is shown between two beeps.
+LoadResult load_data_file(System& sys, const DataFileLoad& load);
 
 // Reads the file back from a local screen (F3, Shift R): the terminal page is shown for the
 // disk access; a failure beeps and puts the prompt on row 22 of the local page until the user

@@ -14,8 +14,8 @@ SavedScreen LocalScreen::enter_local_screen() { return SavedScreen(sys_, page_);
 
 MenuKey LocalScreen::read_menu_key() {
   const uint8_t b = sys_.frame.read_key_waiting();
-  if (b != 0) return {b, 0};
-  return {0, sys_.frame.read_key_waiting()};
+  if (b != 0) return MenuKey(b);
+  return MenuKey(pc_key(sys_.frame.read_key_waiting()));
 }
 
 void LocalScreen::write_screen_text(std::string_view text) {

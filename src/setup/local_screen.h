@@ -6,39 +6,41 @@
 #include <string_view>
 
 #include "display/saved_screen.h"
+#include "platform/pc_keys.h"
 #include "platform/text_video.h"
 
 namespace zarin {
 
 class System;
 
-// Keys the local screens act on: characters, and extended key codes (after a 0 byte).
+// Characters the local screens act on; their other keys are PcKeys.
 namespace menu_key {
 inline constexpr uint8_t kTab = 0x09;
 inline constexpr uint8_t kCr = 0x0D;
 inline constexpr uint8_t kEsc = 0x1B;
 inline constexpr uint8_t kSpace = 0x20;
-inline constexpr uint8_t kF1 = 0x3B;
-inline constexpr uint8_t kHome = 0x47;
-inline constexpr uint8_t kUp = 0x48;
-inline constexpr uint8_t kLeft = 0x4B;
-inline constexpr uint8_t kRight = 0x4D;
-inline constexpr uint8_t kEnd = 0x4F;
-inline constexpr uint8_t kDown = 0x50;
-inline constexpr uint8_t kCtrlF1 = 0x5E;
 }  // namespace menu_key
 
 inline constexpr uint8_t kScreenTextNormal = 0x07;
 inline constexpr uint8_t kScreenTextReverse = 0x70;
 inline constexpr uint8_t kScreenTextBlinkReverse = 0xF0;
 
-// A key as read_menu_key gives it: a character, or character 0 and an extended key code.
+// A key as read_menu_key gives it: a character, or character 0 and a PC key. The local
+// screens' key tables bind actions to these.
 struct MenuKey {
   uint8_t ch = 0;
-  uint8_t code = 0;
+  PcKey code{};  // when ch is 0
+
+  constexpr MenuKey() = default;
+  constexpr MenuKey(uint8_t c) : ch(c) {}
+  constexpr MenuKey(PcKey key) : code(key) {}
+
   bool extended() const { return ch == 0; }
   bool is_char(uint8_t c) const { return ch == c && c != 0; }
-  bool is_extended(uint8_t c) const { return ch == 0 && code == c; }
+  bool is_extended(PcKey key) const { return ch == 0 && code == key; }
+  friend constexpr bool operator==(MenuKey a, MenuKey b) {
+    return a.ch == b.ch && (a.ch != 0 || a.code == b.code);
+  }
 };
 
 class LocalScreen {

@@ -14,6 +14,7 @@ inline constexpr std::size_t kAnswerbackLength = 20;
 inline constexpr uint8_t kRecordVersion = 0x81;
 inline constexpr uint8_t kNoSwitch = 0xFF;   // a switch position that does not exist
 inline constexpr uint8_t kTabStop = 0xFF;
+inline constexpr uint8_t kNoTabStop = 0;
 inline constexpr uint8_t kDefaultLineSetting = 0x83;  // 1200 bit/s, no parity, 1 stop, 8 bits
 
 // line_setting fields (the BIOS serial initialisation byte).

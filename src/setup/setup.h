@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "setup/settings_record.h"
+#include "setup/data_file.h"
+#include "setup/settings.h"
 
 namespace zarin {
 
@@ -28,24 +29,20 @@ inline constexpr std::string_view kRecallPrompt = "Can't find PARAMS.DAT. F1 to 
 inline constexpr std::string_view kNotWritten = "PARAMS.DAT could not be written.";
 }  // namespace setup_text
 
-inline constexpr uint8_t kLoadOk = 0;
-inline constexpr uint8_t kLoadFailed = 0xFF;
-inline constexpr uint8_t kStoreOk = 0;
-inline constexpr uint8_t kStoreFailed = 1;
-
 class Setup {
  public:
   explicit Setup(System& sys);
 
-  // Mode 0: the interactive setup; mode 1: load_user_memory; anything else beeps.
-  uint8_t setup_entry(uint8_t mode);
-  uint8_t load_user_memory();
+  // The SETUP screens, until the user leaves them.
+  void run_setup_screens();
+  // Start-up and restart: reads PARAMS.DAT, or creates it when it is missing.
+  LoadResult load_user_memory();
   void recall_user_memory();
-  uint8_t store_user_memory();
+  StoreResult store_user_memory();
   void select_general_default();
   void select_tab_default();
 
-  SettingsRecord settings;
+  Settings settings;
   uint8_t setup_page = 1;  // the page the SETUP screens draw on; 0 on a monochrome adapter
 
  private:

@@ -59,7 +59,7 @@ void SetupScreens::draw_setup_a() {
 }
 
 void SetupScreens::draw_tab_row() {
-  const auto& tabs = sys_.settings().tab_stops;
+  const auto& tabs = sys_.settings().record().tab_stops;
   screen_.clear_row(kSetupTabRow);
   for (int col = 0; col < kColumns; ++col) {
     if (tabs[col] == 0) continue;
@@ -70,7 +70,7 @@ void SetupScreens::draw_tab_row() {
 }
 
 void SetupScreens::show_turnaround() {
-  const uint8_t c = sys_.settings().turnaround_char;
+  const uint8_t c = sys_.settings().turnaround_char();
   std::array<char, kTurnaroundTemplate.size()> text{};
   kTurnaroundTemplate.copy(text.data(), text.size());
   format_decimal3(c, std::span<char, 3>(text.data(), 3));
@@ -83,24 +83,24 @@ void SetupScreens::show_turnaround() {
 
 SetupScreens::Next SetupScreens::setup_a_loop() {
   static constexpr Binding kKeys[] = {
-      {'5', 0, &SetupScreens::go_to_setup_b},
-      {'2', 0, &SetupScreens::toggle_tab_stop},
-      {'3', 0, &SetupScreens::clear_all_tabs},
-      {'0', 0, &SetupScreens::recall_and_leave},
-      {'S', 0, &SetupScreens::store},
-      {'R', 0, &SetupScreens::recall},
-      {'D', 0, &SetupScreens::general_default},
-      {'T', 0, &SetupScreens::tab_default},
-      {'L', 0, &SetupScreens::increment_turnaround},
-      {'K', 0, &SetupScreens::decrement_turnaround},
-      {menu_key::kCr, 0, &SetupScreens::cursor_to_start},
-      {menu_key::kTab, 0, &SetupScreens::tab_to_next_stop},
-      {menu_key::kSpace, 0, &SetupScreens::cursor_right},
-      {0, menu_key::kRight, &SetupScreens::cursor_right},
-      {0, menu_key::kLeft, &SetupScreens::cursor_left},
-      {menu_key::kEsc, 0, &SetupScreens::leave},
-      {kCtrlC, 0, &SetupScreens::leave},
-      {0, menu_key::kCtrlF1, &SetupScreens::leave},
+      {'5', &SetupScreens::go_to_setup_b},
+      {'2', &SetupScreens::toggle_tab_stop},
+      {'3', &SetupScreens::clear_all_tabs},
+      {'0', &SetupScreens::recall_and_leave},
+      {'S', &SetupScreens::store},
+      {'R', &SetupScreens::recall},
+      {'D', &SetupScreens::general_default},
+      {'T', &SetupScreens::tab_default},
+      {'L', &SetupScreens::increment_turnaround},
+      {'K', &SetupScreens::decrement_turnaround},
+      {menu_key::kCr, &SetupScreens::cursor_to_start},
+      {menu_key::kTab, &SetupScreens::tab_to_next_stop},
+      {menu_key::kSpace, &SetupScreens::cursor_right},
+      {PcKey::kRight, &SetupScreens::cursor_right},
+      {PcKey::kLeft, &SetupScreens::cursor_left},
+      {menu_key::kEsc, &SetupScreens::leave},
+      {kCtrlC, &SetupScreens::leave},
+      {PcKey::kCtrlF1, &SetupScreens::leave},
   };
   return key_loop(kKeys);
 }
@@ -108,7 +108,7 @@ SetupScreens::Next SetupScreens::setup_a_loop() {
 SetupScreens::Next SetupScreens::go_to_setup_b() { return Next::kSetupB; }
 
 SetupScreens::Next SetupScreens::toggle_tab_stop() {
-  uint8_t& stop = sys_.settings().tab_stops[screen_.cursor().col];
+  uint8_t& stop = sys_.settings().record().tab_stops[screen_.cursor().col];
   const bool was_set = stop == kTabStop;
   stop = was_set ? 0 : kTabStop;
   screen_.write_glyph(was_set ? ' ' : 'T', kScreenTextReverse);
@@ -116,7 +116,7 @@ SetupScreens::Next SetupScreens::toggle_tab_stop() {
 }
 
 SetupScreens::Next SetupScreens::clear_all_tabs() {
-  sys_.settings().tab_stops.fill(0);
+  sys_.settings().clear_all_tab_stops();
   draw_tab_row();
   return Next::kStay;
 }
@@ -127,9 +127,9 @@ SetupScreens::Next SetupScreens::recall_and_leave() {
 }
 
 SetupScreens::Next SetupScreens::store() {
-  const uint8_t result = sys_.setup.store_user_memory();
+  const StoreResult result = sys_.setup.store_user_memory();
   screen_.clear_row(kSetupCursorRow);
-  put_text(kSetupCursorRow, 0, result == kStoreOk ? setup_text::kCreated : setup_text::kNotWritten,
+  put_text(kSetupCursorRow, 0, result == StoreResult::kOk ? setup_text::kCreated : setup_text::kNotWritten,
            kScreenTextNormal);
   sys_.waits.timed_wait(kMessageHundredths);
   draw_tab_row();
@@ -156,13 +156,13 @@ SetupScreens::Next SetupScreens::tab_default() {
 }
 
 SetupScreens::Next SetupScreens::increment_turnaround() {
-  ++sys_.settings().turnaround_char;
+  ++sys_.settings().record().turnaround_char;
   show_turnaround();
   return Next::kStay;
 }
 
 SetupScreens::Next SetupScreens::decrement_turnaround() {
-  --sys_.settings().turnaround_char;
+  --sys_.settings().record().turnaround_char;
   show_turnaround();
   return Next::kStay;
 }
@@ -170,9 +170,9 @@ SetupScreens::Next SetupScreens::decrement_turnaround() {
 SetupScreens::Next SetupScreens::tab_to_next_stop() {
   const CursorPos at = screen_.cursor();
   if (at.col >= kLastColumn) return Next::kStay;
-  const auto& tabs = sys_.settings().tab_stops;
+  const Settings& s = sys_.settings();
   int col = at.col + 1;
-  while (col < kLastColumn && tabs[col] != kTabStop) ++col;
+  while (col < kLastColumn && !s.tab_stop_at(col)) ++col;
   screen_.set_cursor(at.row, col);
   return Next::kStay;
 }

@@ -106,7 +106,7 @@ std::string_view data_parity_name(int index) {
 }  // namespace
 
 void SetupScreens::draw_setup_b() {
-  const SettingsRecord& s = sys_.settings();
+  const SettingsRecord& s = sys_.settings().record();
   screen_.clear_page();
   put_lines(kSetupBText);
   put_text(kIdentityRow, 0, kIdentityPrefix, kScreenTextNormal);
@@ -132,7 +132,7 @@ void SetupScreens::draw_setup_b() {
 }
 
 void SetupScreens::show_identity() {
-  const SettingsRecord& s = sys_.settings();
+  const SettingsRecord& s = sys_.settings().record();
   const std::string_view id =
       s.ansi_mode == 0 ? kIdentityVt52 : (s.vt100_identity == 0 ? kIdentityVt102 : kIdentityVt100);
   put_text(kIdentityRow, kIdentityCol, std::string(id) + std::string(kIdentitySuffix),
@@ -141,20 +141,20 @@ void SetupScreens::show_identity() {
 
 SetupScreens::Next SetupScreens::setup_b_loop() {
   static constexpr Binding kKeys[] = {
-      {'5', 0, &SetupScreens::go_to_setup_a},
-      {'6', 0, &SetupScreens::toggle_switch},
-      {'7', 0, &SetupScreens::select_speed},
-      {'P', 0, &SetupScreens::select_data_parity},
-      {'A', 0, &SetupScreens::enter_answerback},
-      {menu_key::kCr, 0, &SetupScreens::cursor_to_start},
-      {menu_key::kTab, 0, &SetupScreens::tab_to_next_group},
-      {menu_key::kSpace, 0, &SetupScreens::cursor_right},
-      {0, menu_key::kRight, &SetupScreens::cursor_right},
-      {0, menu_key::kLeft, &SetupScreens::cursor_left},
-      {menu_key::kEsc, 0, &SetupScreens::leave},
-      {kCtrlC, 0, &SetupScreens::leave},
-      {0, menu_key::kCtrlF1, &SetupScreens::leave},
-      {'?', 0, &SetupScreens::show_about_line},
+      {'5', &SetupScreens::go_to_setup_a},
+      {'6', &SetupScreens::toggle_switch},
+      {'7', &SetupScreens::select_speed},
+      {'P', &SetupScreens::select_data_parity},
+      {'A', &SetupScreens::enter_answerback},
+      {menu_key::kCr, &SetupScreens::cursor_to_start},
+      {menu_key::kTab, &SetupScreens::tab_to_next_group},
+      {menu_key::kSpace, &SetupScreens::cursor_right},
+      {PcKey::kRight, &SetupScreens::cursor_right},
+      {PcKey::kLeft, &SetupScreens::cursor_left},
+      {menu_key::kEsc, &SetupScreens::leave},
+      {kCtrlC, &SetupScreens::leave},
+      {PcKey::kCtrlF1, &SetupScreens::leave},
+      {'?', &SetupScreens::show_about_line},
   };
   return key_loop(kKeys);
 }
@@ -164,7 +164,7 @@ SetupScreens::Next SetupScreens::go_to_setup_a() { return Next::kSetupA; }
 SetupScreens::Next SetupScreens::toggle_switch() {
   const CursorPos at = screen_.cursor();
   const int offset = switch_at_column(at.col);
-  uint8_t* switches = sys_.settings().bytes();
+  uint8_t* switches = sys_.settings().record().bytes();
   if (offset == kNoSwitchHere || switches[offset] == kNoSwitch) {
     sys_.waits.beep();
     return Next::kStay;
@@ -179,7 +179,8 @@ SetupScreens::Next SetupScreens::toggle_switch() {
 }
 
 void SetupScreens::show_switch_side_effect(int offset) {
-  SettingsRecord& s = sys_.settings();
+  Settings& settings = sys_.settings();
+  const SettingsRecord& s = settings.record();
   TerminalState& t = sys_.term();
   auto show_digit = [&](int row, int col, uint8_t value) {
     screen_.set_cursor(row, col);
@@ -187,22 +188,20 @@ void SetupScreens::show_switch_side_effect(int offset) {
   };
   switch (offset) {
     case kTwoStopBitsSwitch:
-      // Bit 2 follows the switch, so the two agree again even after a recalled file split them.
-      if (s.two_stop_bits == 1) s.line_setting |= kLineTwoStopBits;
-      else s.line_setting &= static_cast<uint8_t>(~kLineTwoStopBits);
+      settings.sync_stop_bits();
       show_digit(kLineRow, kStopBitsCol, s.two_stop_bits);
       break;
     case kPrinterSwitch: show_digit(kLineRow, kPrinterCol, s.printer_lpt2); break;
     case kPortSwitch: show_digit(kPortRow, kPortCol, s.port_com2); break;
     case kAnsiModeSwitch:
     case kIdentitySwitch: show_identity(); break;
-    case kUkSetSwitch: t.g0_set = t.g1_set = s.uk_character_set == 1 ? kUkSet : kAsciiSet; break;
+    case kUkSetSwitch: t.g0_set = t.g1_set = settings.uk_character_set() ? kUkSet : kAsciiSet; break;
     default: break;
   }
 }
 
 SetupScreens::Next SetupScreens::select_speed() {
-  SettingsRecord& s = sys_.settings();
+  SettingsRecord& s = sys_.settings().record();
   const int next = ((s.line_setting >> kLineSpeedShift) + 1) % kSpeedCount;
   const uint8_t code = static_cast<uint8_t>(next << kLineSpeedShift);
   s.line_setting = static_cast<uint8_t>((s.line_setting & ~kSpeedMask) | code);
@@ -211,7 +210,7 @@ SetupScreens::Next SetupScreens::select_speed() {
 }
 
 SetupScreens::Next SetupScreens::select_data_parity() {
-  SettingsRecord& s = sys_.settings();
+  SettingsRecord& s = sys_.settings().record();
   const int index = data_parity_index(s.line_setting);
   if (index < 0) return cursor_to_start();
   const int next = (index + 1) % static_cast<int>(kDataParityCodes.size());
@@ -231,7 +230,7 @@ std::optional<uint8_t> SetupScreens::read_answerback_char() {
 
 // Ctrl-C gives up the entry and leaves the message and its delimiter as they were.
 SetupScreens::Next SetupScreens::enter_answerback() {
-  SettingsRecord& s = sys_.settings();
+  SettingsRecord& s = sys_.settings().record();
   const uint8_t delimiter = s.answerback_delimiter;
   const auto text = s.answerback_text;
   if (!take_answerback()) {
@@ -243,7 +242,7 @@ SetupScreens::Next SetupScreens::enter_answerback() {
 }
 
 bool SetupScreens::take_answerback() {
-  SettingsRecord& s = sys_.settings();
+  SettingsRecord& s = sys_.settings().record();
   put_text(kSetupCursorRow, 0, kAnswerbackPrompt, kScreenTextBlinkReverse);
   int col = kAnswerbackCol;
   auto show = [&](uint8_t ch) {

@@ -29,7 +29,7 @@ SetupScreens::Next SetupScreens::key_loop(std::span<const Binding> keys) {
     Next next = Next::kStay;
     bool bound = false;
     for (const Binding& b : keys) {
-      if (b.ch == key.ch && (b.ch != 0 || b.code == key.code)) {
+      if (b.key == key) {
         next = (this->*b.action)();
         bound = true;
         break;

@@ -47,10 +47,9 @@ class SetupScreens {
 
  private:
   using Action = Next (SetupScreens::*)();
-  // A key of a screen's loop: a character, or character 0 and an extended key code.
+  // A key of a screen's loop and what it does.
   struct Binding {
-    uint8_t ch;
-    uint8_t code;
+    MenuKey key;
     Action action;
   };
   // Reads keys and runs their actions (any other key beeps) until one leaves the screen.

@@ -7,28 +7,22 @@
 
 namespace zarin {
 
-Setup::Setup(System& sys) : settings(built_in_settings()), sys_(sys) {}
+Setup::Setup(System& sys) : sys_(sys) {}
 
 std::string Setup::params_path() const {
   return data_file_path(sys_.pc.files, sys_.frame.data_directory, kParamsFileName);
 }
 
-uint8_t Setup::setup_entry(uint8_t mode) {
-  switch (mode) {
-    case 0: SetupScreens(sys_).run(); return 0;
-    case 1: return load_user_memory();
-    default: sys_.waits.beep(); return 0;
-  }
-}
+void Setup::run_setup_screens() { SetupScreens(sys_).run(); }
 
 // The file is read into a scratch record: the settings change only when the whole record
 // arrived, never by the part a short or failing read got.
 std::string_view Setup::read_record(bool& missing) {
-  SettingsRecord scratch = settings;
+  SettingsRecord scratch = settings.record();
   const ReadOutcome r = read_data_file(sys_.pc.files, params_path(), scratch.bytes(), kSettingsSize);
   missing = r == ReadOutcome::kMissing;
   switch (r) {
-    case ReadOutcome::kRead: settings = scratch; return {};
+    case ReadOutcome::kRead: settings.record() = scratch; return {};
     case ReadOutcome::kMissing:
     case ReadOutcome::kNotOpened: return setup_text::kOpenError;
     case ReadOutcome::kFailed: break;
@@ -37,21 +31,20 @@ std::string_view Setup::read_record(bool& missing) {
 }
 
 std::string_view Setup::create_file() {
-  return create_data_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize, setup_text::kDiskFull);
+  return create_data_file(sys_.pc.files, params_path(), settings.record().bytes(), kSettingsSize, setup_text::kDiskFull);
 }
 
 void Setup::finish_load() {
-  if (settings.uk_character_set == 1) sys_.term().g0_set = sys_.term().g1_set = kUkSet;
-  if (settings.two_stop_bits == 1) settings.line_setting |= kLineTwoStopBits;
-  else settings.line_setting &= static_cast<uint8_t>(~kLineTwoStopBits);
+  if (settings.uk_character_set()) sys_.term().g0_set = sys_.term().g1_set = kUkSet;
+  settings.sync_stop_bits();
 }
 
-uint8_t Setup::load_user_memory() {
+LoadResult Setup::load_user_memory() {
   if (sys_.frame.video_mode_code == kVideoModeMono) setup_page = 0;
-  const uint8_t result = load_data_file(sys_, {[this](bool& missing) { return read_record(missing); },
+  const LoadResult result = load_data_file(sys_, {[this](bool& missing) { return read_record(missing); },
                                                [this] { return create_file(); }, setup_text::kCreated,
                                                kLoadMessageWidth});
-  if (result == kLoadOk) finish_load();
+  if (result == LoadResult::kOk) finish_load();
   return result;
 }
 
@@ -67,23 +60,16 @@ void Setup::recall_user_memory() {
 
 // Written beside the old file and put in its place: a store that fails part-way leaves the
 // settings stored before as they were.
-uint8_t Setup::store_user_memory() {
+StoreResult Setup::store_user_memory() {
   TextVideo& v = sys_.pc.video;
   v.video_set_page(0);
-  const ReplaceStep step = replace_file(sys_.pc.files, params_path(), settings.bytes(), kSettingsSize);
+  const ReplaceStep step = replace_file(sys_.pc.files, params_path(), settings.record().bytes(), kSettingsSize);
   v.video_set_page(setup_page);
-  return step == ReplaceStep::kDone ? kStoreOk : kStoreFailed;
+  return step == ReplaceStep::kDone ? StoreResult::kOk : StoreResult::kFailed;
 }
 
 void Setup::select_general_default() {
-  std::copy(settings.default_switches.begin(), settings.default_switches.end(), settings.bytes());
-  settings.line_setting = kDefaultLineSetting;
-  settings.answerback_delimiter = '.';
-  settings.answerback_text[0] = '.';
-  settings.turnaround_char = '$';
-  settings.mode_code = 0;
-  settings.show_escapes = 0;
-  settings.transparent_receive = 0;
+  settings.restore_general_default();
 
   TerminalState& t = sys_.term();
   t.g0_set = t.g1_set = kAsciiSet;
@@ -98,6 +84,6 @@ void Setup::select_general_default() {
   t.keyboard_locked = t.auto_print = t.printer_controller = t.cursor_key_mode = 0;
 }
 
-void Setup::select_tab_default() { settings.tab_stops = tab_default_table(); }
+void Setup::select_tab_default() { settings.restore_tab_default(); }
 
 }  // namespace zarin

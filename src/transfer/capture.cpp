@@ -184,7 +184,7 @@ void Capture::close_capture() {
 
 void Capture::stop_capture_on_sub() {
   host_started_receive = 0;
-  if (capture_active == 1 && sys_.settings().transparent_receive == 0) {
+  if (capture_active == 1 && sys_.settings().sub_ends_capture()) {
     close_capture();
     sys_.status.set_label_online();
   }
@@ -193,8 +193,8 @@ void Capture::stop_capture_on_sub() {
 void Capture::close_at_end() {
   if (capture_active == 0) return;
   Serial& serial = sys_.serial;
-  const bool sub_ends = sys_.settings().transparent_receive == 0;
-  const uint8_t sub_mask = sys_.settings().eight_bit_display == 1 ? 0xFF : kSevenBitMask;
+  const bool sub_ends = sys_.settings().sub_ends_capture();
+  const uint8_t sub_mask = sys_.settings().eight_bit_display() ? 0xFF : kSevenBitMask;
   while (capture_active == 1 && !serial.rx_empty()) {
     const uint8_t b = serial.rx_take_waiting();  // the tap takes it
     if (sub_ends && (b & sub_mask) == kSub) break;

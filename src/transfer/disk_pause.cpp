@@ -9,7 +9,7 @@ constexpr uint16_t kPauseHundredths = 100;
 }  // namespace
 
 bool pauses_for_disk(System& sys) {
-  return sys.frame.machine_model == kModelPcJr && sys.settings().auto_xon_xoff == 1;
+  return sys.frame.machine_model == kModelPcJr && sys.settings().auto_xon_xoff();
 }
 
 void pause_for_disk(System& sys) {

@@ -12,7 +12,6 @@ constexpr uint8_t kSetTurnaround = 0x01;  // in a text upload: the next byte is 
 constexpr uint8_t kPauseCommand = 0x02;   // in a text upload: a second's pause
 constexpr uint16_t kPauseHundredths = 100;
 constexpr uint8_t kCtrlY = 0x19;
-constexpr uint8_t kCtrlF4 = 0x61;
 }  // namespace
 
 bool Upload::send_file(Run& run, const OpenFile& file) {
@@ -35,10 +34,10 @@ bool Upload::send_file(Run& run, const OpenFile& file) {
 }
 
 void Upload::send_file_byte(Run& run, uint8_t b) {
-  SettingsRecord& s = sys_.settings();
+  Settings& s = sys_.settings();
   if (run.text_upload == 1) {
     if (run.set_turnaround_next == 1) {
-      s.turnaround_char = b;  // in memory: a later store in SETUP A keeps it
+      s.set_turnaround_char(b);  // in memory: a later store in SETUP A keeps it
       run.set_turnaround_next = 0;
       return;
     }
@@ -55,7 +54,7 @@ void Upload::send_file_byte(Run& run, uint8_t b) {
   run.after_cr = b == kCr;
   if (lf_of_cr_lf) return;
   if (b == kLf) b = kCr;
-  if (b == kCr && s.turnaround_char != 0) run.awaiting_turnaround = 1;
+  if (b == kCr && s.turnaround_char() != 0) run.awaiting_turnaround = 1;
   sys_.serial.serial_send_byte(b);
 }
 
@@ -66,13 +65,13 @@ bool Upload::service(Run& run) {
     if (kb.key_available()) {
       const uint8_t k = kb.read_key();
       if (k == kCtrlY || k == kCtrlC) return false;
-      if (k == 0 && kb.read_key() == kCtrlF4) return false;
+      if (k == 0 && pc_key(kb.read_key()) == PcKey::kCtrlF4) return false;
     }
     // Byte by byte: the turnaround may stand anywhere in a run of text.
     if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
       const uint8_t last = sys_.term().last_received;
       if (last == kSub) return false;
-      if (last == sys_.settings().turnaround_char) run.awaiting_turnaround = 0;
+      if (last == sys_.settings().turnaround_char()) run.awaiting_turnaround = 0;
       continue;
     }
     const bool held = (run.text_upload == 1 && run.awaiting_turnaround == 1) || sys_.serial.host_xoff() == 1;

@@ -18,9 +18,8 @@ inline constexpr uint8_t kNul = 0x00;
 inline constexpr uint8_t kBlank = 0x20;          // sent last by the cancel sequence
 inline constexpr uint8_t kAnswerMask = 0x7F;     // answers to a block are compared on seven bits
 
-// Keys the transfer listens for.
+// The key that cancels a transfer (Ctrl-C does too; Ctrl-F8 ends the program).
 inline constexpr uint8_t kCtrlX = 0x18;
-inline constexpr uint8_t kCtrlF8 = 0x65;         // extended code: the program's end
 
 // The block.
 inline constexpr std::size_t kBlockBytes = 128;

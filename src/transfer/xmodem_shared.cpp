@@ -70,7 +70,7 @@ void Xmodem::xmodem_send_run(const uint8_t* data, std::size_t n) {
 void Xmodem::xmodem_send(uint8_t b) { xmodem_send_run(&b, 1); }
 
 int Xmodem::drain_seconds(int seconds) {
-  const unsigned bps = kLineBitsPerSecond[line_speed_code(sys_.settings().line_setting)];
+  const unsigned bps = kLineBitsPerSecond[line_speed_code(sys_.settings().line_setting())];
   return seconds + static_cast<int>(xmodem::kMostBlockOnLine * xmodem::kBitsOnLinePerByte / bps);
 }
 
@@ -106,7 +106,7 @@ bool Xmodem::xmodem_check_keyboard() {
   const uint8_t k = kb.read_key();
   if (k == 0) {
     // An extended key is read whole; Ctrl-F8 ends the program as it does everywhere.
-    if (kb.read_key() == xmodem::kCtrlF8) sys_.frame.terminate_program();
+    if (pc_key(kb.read_key()) == PcKey::kCtrlF8) sys_.frame.terminate_program();
     return false;
   }
   if (k != xmodem::kCtrlX && k != kCtrlC) return false;  // Ctrl-C cancels as Ctrl-X does
@@ -128,13 +128,13 @@ void Xmodem::xmodem_cancel() {
 void Xmodem::reinitialise_line(uint8_t setting, bool drain) {
   Serial& serial = sys_.serial;
   if (drain) serial.serial_drain_output();
-  sys_.settings().line_setting = setting;
+  sys_.settings().set_line_setting(setting);
   serial.serial_release();
   serial.serial_install();
 }
 
 void Xmodem::xmodem_line_8bit() {
-  const uint8_t setting = sys_.settings().line_setting;
+  const uint8_t setting = sys_.settings().line_setting();
   saved_line_setting = setting;
   if ((setting & xmodem::kFrameBits) == xmodem::kEightNoneOne) return;
   reinitialise_line(static_cast<uint8_t>((setting & ~xmodem::kFrameBits) | xmodem::kEightNoneOne), true);
@@ -142,7 +142,7 @@ void Xmodem::xmodem_line_8bit() {
 }
 
 void Xmodem::put_line_back(bool drain) {
-  if (sys_.settings().line_setting != saved_line_setting) reinitialise_line(saved_line_setting, drain);
+  if (sys_.settings().line_setting() != saved_line_setting) reinitialise_line(saved_line_setting, drain);
 }
 
 void Xmodem::xmodem_line_restore() { put_line_back(true); }

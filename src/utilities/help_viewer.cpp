@@ -13,9 +13,6 @@ namespace zarin {
 
 namespace {
 
-constexpr uint8_t kPageUpKey = 0x49;    // PgUp's extended key code
-constexpr uint8_t kPageDownKey = 0x51;  // PgDn's
-
 bool not_there(DosError e) { return e == DosError::kFileNotFound || e == DosError::kPathNotFound; }
 
 }  // namespace
@@ -89,9 +86,9 @@ void HelpViewer::run_help() {
   for (;;) {
     const MenuKey key = keys.read_menu_key();
     if (key.is_char(menu_key::kEsc) || key.is_char(kCtrlC)) return;
-    if (key.is_extended(kPageDownKey)) {
+    if (key.is_extended(PcKey::kPgDn)) {
       help_page_start = next_page_start();
-    } else if (key.is_extended(kPageUpKey)) {
+    } else if (key.is_extended(PcKey::kPgUp)) {
       help_page_start = previous_page_start();
     } else {
       sys_.waits.beep();

@@ -17,7 +17,7 @@ TEST(HangUp, EscapeAndAth0FollowTwoSilentSecondsEach) {
   s.sim.machine.at(500'000, [&] { s.host("OK\r\n"); });
   s.sim.machine.at(3'000'000, [&] { waiting_during = s.sys.serial.rx_count(); });
   const uint64_t start = s.sim.clock.now_us;
-  s.dialer_editor(ext(kDownKey) + ext(kRight) + ext(kF5));
+  s.dialer_editor(ext(PcKey::kDown) + ext(PcKey::kRight) + ext(PcKey::kF5));
   EXPECT_EQ(s.sent(), "+++ATH0\r");
   ASSERT_EQ(at.size(), 8u);
   EXPECT_GE(at[0] - start, 2'000'000u);
@@ -33,7 +33,7 @@ TEST(HangUp, EscapeAndAth0FollowTwoSilentSecondsEach) {
 
 TEST(HangUp, TheMacroEditorHasNoF5) {
   Lists s;
-  s.macro_editor(ext(kF5));
+  s.macro_editor(ext(PcKey::kF5));
   EXPECT_EQ(s.sent(), "");
   EXPECT_EQ(beeps(s), 1);
 }

@@ -43,7 +43,7 @@ TEST(ScreenOutput, LineFeedFollowsTheRegion) {
 
 TEST(ScreenOutput, WrapIsImmediateWithAutoWrapAndPinnedWithout) {
   SimSystem s;
-  s.sys.settings().auto_wrap = 1;
+  s.sys.settings().record().auto_wrap = 1;
   put(s, std::string(80, 'x'));
   EXPECT_EQ(s.cursor(), (CursorPos{1, 0}));
 
@@ -55,7 +55,7 @@ TEST(ScreenOutput, WrapIsImmediateWithAutoWrapAndPinnedWithout) {
   EXPECT_EQ(s.row(0), "");  // the x line scrolled away
 
   SimSystem n;
-  n.sys.settings().auto_wrap = 0;
+  n.sys.settings().record().auto_wrap = 0;
   n.sim.video.video_set_cursor(5, 79);
   put(n, "AB");
   EXPECT_EQ(n.cursor(), (CursorPos{5, 79}));
@@ -65,7 +65,7 @@ TEST(ScreenOutput, WrapIsImmediateWithAutoWrapAndPinnedWithout) {
 
 TEST(ScreenOutput, ScrolledAndClearedBlanksTakeTheScreenBackground) {
   SimSystem s;
-  s.sys.settings().screen_reverse = 1;
+  s.sys.settings().record().screen_reverse = 1;
   s.sys.term().current_attr = 0x0F;
   s.sim.video.video_set_cursor(23, 0);
   put(s, "bold\n");
@@ -109,7 +109,7 @@ TEST(ScreenOutput, InsertModeShiftsTheRestOfTheLineWithItsAttributes) {
 
 TEST(ScreenOutput, MarginBellRingsOnEveryWriteIntoColumn72) {
   SimSystem s;
-  s.sys.settings().margin_bell = 1;
+  s.sys.settings().record().margin_bell = 1;
   s.sim.video.video_set_cursor(0, 70);
   put(s, "ab");  // columns 70 and 71
   EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1);
@@ -156,7 +156,7 @@ TEST(ScreenOutput, RefreshBackgroundKeepsBoldAndBlinkOnly) {
   s.sim.video.set_cell(0, 1, Cell{'u', 0x01});
   s.sim.video.set_cell(0, 2, Cell{'k', 0x8F});
   s.sim.video.video_set_cursor(7, 9);
-  s.sys.settings().screen_reverse = 1;
+  s.sys.settings().record().screen_reverse = 1;
   s.sys.screen.refresh_screen_background();
   EXPECT_EQ(s.sim.video.cell(0, 0).attr, 0x78);
   EXPECT_EQ(s.sim.video.cell(0, 1).attr, 0x70);

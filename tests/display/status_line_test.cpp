@@ -15,9 +15,9 @@ bool redrawn(const SimSystem& s, int col) { return s.sim.video.cell(kRow, col).c
 
 TEST(StatusLine, FullRedrawWithEverythingOn) {
   SimSystem s;
-  s.sys.settings().screen_reverse = 1;  // the status row keeps 07h regardless
+  s.sys.settings().record().screen_reverse = 1;  // the status row keeps 07h regardless
   s.sys.term().keyboard_locked = 1;
-  test::set_host_xoff(s.sys.serial, s.sys.settings(), 1);
+  test::set_host_xoff(s.sys.serial, s.sys.settings().record(), 1);
   s.sys.term().auto_print = 1;
   s.sys.term().led_state = 0x05;  // L1 and L3
   s.sys.term().key_table = KeyTableId::kVt52Keypad;
@@ -41,7 +41,7 @@ TEST(StatusLine, FullRedrawWithEverythingOn) {
 
 TEST(StatusLine, FullRedrawWithEverythingOffShowsTheLabelOnly) {
   SimSystem s;
-  s.sys.settings().show_clock = 0;
+  s.sys.settings().record().show_clock = 0;
   s.sim.serial.ports[0].msr = kMsrCd;
   s.sys.status.write_text(status_col::kLabel, kLocalLabel);
   s.sys.status.write_text(status_col::kClock, "99:99:99");
@@ -130,7 +130,7 @@ TEST(StatusLine, ModemSignalsFollowTheWholeStatusByte) {
   EXPECT_TRUE(redrawn(s, 59));
 
   // Without show_clock neither the clock nor the signals are touched.
-  s.sys.settings().show_clock = 0;
+  s.sys.settings().record().show_clock = 0;
   port.msr = kMsrCts;
   mark(s, 50);
   s.sim.clock.advance_us(2'000'000);

@@ -12,7 +12,7 @@ struct Terminal : StartedSystem {
   // Puts the cursor at a 0-based position without going through the parser.
   void at(int row, int col) { sim.video.video_set_cursor(row, col); }
   TerminalState& t() { return sys.term(); }
-  SettingsRecord& settings() { return sys.settings(); }
+  SettingsRecord& settings() { return sys.settings().record(); }
   // Fills every cell of rows 0-23 with a letter per row ("A" on row 0) in the given attribute.
   void fill_rows(uint8_t attr = 0x07) {
     for (int r = 0; r <= 23; ++r)

@@ -90,7 +90,7 @@ TEST(Utf8Host, ACharacterBegunBeforePrinterControllerModeShowsTheSubstitute) {
   Utf8Printing s;
   s.settings().eight_bit_display = 1;
   s.feed("X\xE2\x94");
-  s.sys.local_commands.run_local_command(0x1F);  // Alt-S
+  s.sys.local_commands.run_local_command(PcKey::kAltS);
   ASSERT_EQ(s.t().printer_controller, 1);
   s.feed("\x80Y");
   EXPECT_EQ(s.written(), pc({'X', kSub}));

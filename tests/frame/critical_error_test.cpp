@@ -13,7 +13,6 @@
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kAltH = 0x23, kLeft = 0x4B;
 const std::string kQuestion = "Abort, Retry, Ignore?";  // as a row shows it, the blank trimmed
 
 struct Running : StartedSystem {
@@ -42,9 +41,9 @@ TEST(CriticalError, TheQuestionAndItsKeys) {
       {"i ignores", "i", CriticalAnswer::kIgnore, 0, {disk, kQuestion + " i", ""}},
       {"x beeps and asks again", "xR", CriticalAnswer::kRetry, 1,
        {disk, kQuestion + " x", kQuestion + " R", ""}},
-      {"an arrow key beeps and asks again", ext(kLeft) + "i", CriticalAnswer::kIgnore, 1,
+      {"an arrow key beeps and asks again", ext(PcKey::kLeft) + "i", CriticalAnswer::kIgnore, 1,
        {disk, kQuestion, kQuestion + " i", ""}},
-      {"until a key that answers", "x" + ext(kLeft) + "?a", CriticalAnswer::kAbort, 3,
+      {"until a key that answers", "x" + ext(PcKey::kLeft) + "?a", CriticalAnswer::kAbort, 3,
        {disk, kQuestion + " x", kQuestion, kQuestion + " ?", kQuestion + " a", ""}},
   };
   for (const Case& c : cases) {
@@ -171,7 +170,7 @@ TEST(CriticalError, AtTheHelpFileRetryShowsTheHelpAndAbortEndsInOrder) {
     bool help_shown = false;
     bool still_running = false;
     s.sim.keyboard.type("x");  // the banner
-    s.sim.keyboard.press_extended(kAltH);
+    s.sim.keyboard.press_extended(PcKey::kAltH);
     // Start-up creates the missing data files, each with a message that stands two seconds.
     s.sim.machine.at(10'000'000, [&] {
       for (int r = 0; r < kStatusRow; ++r) asked = asked || s.row(r) == kQuestion;

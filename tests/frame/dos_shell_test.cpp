@@ -12,7 +12,6 @@
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kAltF = 0x21;
 
 // What was on the far end's side before the program took the port over.
 struct PreviousHandler : SerialReceiver {
@@ -31,7 +30,7 @@ struct Running : StartedSystem {
   }
   SimPort& port() { return sim.serial.ports[0]; }
   void alt_f() {
-    sim.keyboard.press_extended(kAltF);
+    sim.keyboard.press_extended(PcKey::kAltF);
     sys.keys.poll_keyboard();
   }
 };
@@ -72,8 +71,8 @@ TEST(DosShell, LeavingAfterTheShellPutsBackTheHandlerFoundAtStartUp) {
   PreviousHandler previous;
   s.sim.serial.ports[0].handler = &previous;
   s.sim.keyboard.type("x");
-  s.sim.keyboard.press_extended(kAltF);
-  s.sim.keyboard.press_extended(kAltF);
+  s.sim.keyboard.press_extended(PcKey::kAltF);
+  s.sim.keyboard.press_extended(PcKey::kAltF);
   s.sim.machine.at(10'000'000, [&] { s.sim.machine.terminate = true; });
   EXPECT_EQ(s.sys.run(), 0);
   EXPECT_EQ(s.sim.machine.commands_run.size(), 2u);

@@ -41,7 +41,7 @@ TEST(LineInput, ALongLineGoesOnBelowAndBackspaceGoesBackOverTheRowEnd) {
   for (const uint8_t wrap : {0, 1}) {
     SCOPED_TRACE(wrap == 1 ? "auto wrap" : "no auto wrap");
     SimSystem s;
-    s.sys.settings().auto_wrap = wrap;
+    s.sys.settings().record().auto_wrap = wrap;
     s.sim.printers.configured = 1;
     s.sys.frame.printer_count = 1;
     s.sys.term().auto_print = 1;

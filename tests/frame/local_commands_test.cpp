@@ -2,21 +2,21 @@
 // every mode and under keyboard lock, and leaving setup with exactly what changed re-applied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "../setup/setup_script.h"
 #include "frame/local_commands.h"
+#include "keyboard/key_tables.h"
+#include "macros/list_send.h"
+#include "started_system.h"
+#include "transfer/transfer_prompts.h"
 
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kAltQ = 0x10, kAltW = 0x11, kAltE = 0x12, kAltR = 0x13, kAltT = 0x14, kAltY = 0x15,
-                  kAltU = 0x16, kAltI = 0x17, kAltS = 0x1F, kAltD = 0x20, kAltF = 0x21, kAltH = 0x23,
-                  kAltJ = 0x24, kAltK = 0x25, kAltL = 0x26, kAltX = 0x2D, kAltB = 0x30, kAltN = 0x31,
-                  kAltM = 0x32, kCtrl2 = 0x03, kShiftTab = 0x0F, kAltEquals = 0x83, kCtrlF1 = 0x5E,
-                  kCtrlF8 = 0x65, kCtrlF9 = 0x66,
-                  kCtrlF10 = 0x67, kAltF1 = 0x68, kAltF10 = 0x71, kUp = 0x48, kAltG = 0x22,
-                  kCtrlF5 = 0x62, kCtrlF6 = 0x63, kCtrlF7 = 0x64, kCtrlPrtSc = 0x72;
 
 // A system as start-up leaves it: port installed, status line drawn.
 struct Running : SimSystem {
@@ -24,8 +24,8 @@ struct Running : SimSystem {
     sys.frame.select_mode_key_table();
     sys.frame.install_handlers();
   }
-  void key(uint8_t code) {
-    sim.keyboard.press_extended(code);
+  void key(PcKey key) {
+    sim.keyboard.press_extended(key);
     sys.keys.poll_keyboard();
   }
   SimPort& port(int n) { return sim.serial.ports[n]; }
@@ -33,38 +33,38 @@ struct Running : SimSystem {
 
 TEST(LocalCommands, TogglesChangeTheRecordInMemoryOnly) {
   Running s;
-  s.key(kAltE);
-  EXPECT_EQ(s.sys.settings().local_echo, 1);
-  s.key(kAltE);
-  EXPECT_EQ(s.sys.settings().local_echo, 0);
-  s.key(kAltM);
-  EXPECT_EQ(s.sys.settings().transparent_receive, 1);
-  s.key(kAltM);
-  EXPECT_EQ(s.sys.settings().transparent_receive, 0);
+  s.key(PcKey::kAltE);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 1);
+  s.key(PcKey::kAltE);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 0);
+  s.key(PcKey::kAltM);
+  EXPECT_EQ(s.sys.settings().record().transparent_receive, 1);
+  s.key(PcKey::kAltM);
+  EXPECT_EQ(s.sys.settings().record().transparent_receive, 0);
   EXPECT_EQ(beeps(s), 0);
 }
 
 TEST(LocalCommands, ShowEscapesForcesAutoWrapAndTwiceRestoresIt) {
   for (uint8_t wrap : {0, 1}) {
     Running s;
-    s.sys.settings().auto_wrap = wrap;
-    s.key(kAltN);
-    EXPECT_EQ(s.sys.settings().show_escapes, 1);
-    EXPECT_EQ(s.sys.settings().auto_wrap, 1);
-    s.sys.settings().auto_wrap = 1;
-    s.key(kAltN);
-    EXPECT_EQ(s.sys.settings().show_escapes, 0);
-    EXPECT_EQ(s.sys.settings().auto_wrap, wrap);
+    s.sys.settings().record().auto_wrap = wrap;
+    s.key(PcKey::kAltN);
+    EXPECT_EQ(s.sys.settings().record().show_escapes, 1);
+    EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
+    s.sys.settings().record().auto_wrap = 1;
+    s.key(PcKey::kAltN);
+    EXPECT_EQ(s.sys.settings().record().show_escapes, 0);
+    EXPECT_EQ(s.sys.settings().record().auto_wrap, wrap);
   }
 }
 
 TEST(LocalCommands, FixedByteKeysSendEvenWithTheKeyboardLocked) {
   Running s;
   s.sys.term().keyboard_locked = 1;
-  s.sys.settings().backspace_sends_bs = 0;
-  s.key(kCtrl2);
-  s.key(kShiftTab);
-  s.key(kAltEquals);
+  s.sys.settings().record().backspace_sends_bs = 0;
+  s.key(PcKey::kCtrl2);
+  s.key(PcKey::kShiftTab);
+  s.key(PcKey::kAltEquals);
   EXPECT_EQ(s.sent(), std::string("\x00\x08\x7F", 3));
   EXPECT_EQ(beeps(s), 0);
 }
@@ -72,12 +72,12 @@ TEST(LocalCommands, FixedByteKeysSendEvenWithTheKeyboardLocked) {
 TEST(LocalCommands, LocalCommandsWorkWithTheKeyboardLocked) {
   Running s;
   s.sys.term().keyboard_locked = 1;
-  s.key(kAltE);
-  EXPECT_EQ(s.sys.settings().local_echo, 1);
-  s.sim.keyboard.press_extended(kCtrlF1);
+  s.key(PcKey::kAltE);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 1);
+  s.sim.keyboard.press_extended(PcKey::kCtrlF1);
   s.sim.keyboard.type("L\x1B");
   s.sys.keys.poll_keyboard();
-  EXPECT_EQ(s.sys.settings().turnaround_char, '%');
+  EXPECT_EQ(s.sys.settings().record().turnaround_char, '%');
   s.sim.keyboard.type("x");  // a typed character is refused
   s.sys.keys.poll_keyboard();
   EXPECT_EQ(s.sent(), "");
@@ -85,40 +85,40 @@ TEST(LocalCommands, LocalCommandsWorkWithTheKeyboardLocked) {
 }
 
 TEST(LocalCommands, AnsiOnlyCommandsBeepInVt52Mode) {
-  for (uint8_t code : {kAltQ, kAltW, kAltY, kAltU, kAltJ, kAltL}) {
+  for (PcKey key : {PcKey::kAltQ, PcKey::kAltW, PcKey::kAltY, PcKey::kAltU, PcKey::kAltJ, PcKey::kAltL}) {
     Running s;
-    s.sys.settings().ansi_mode = 0;
+    s.sys.settings().record().ansi_mode = 0;
     s.sys.frame.select_mode_key_table();
-    const auto tabs = s.sys.settings().tab_stops;
-    s.key(code);
-    EXPECT_EQ(beeps(s), 1) << int(code);
-    EXPECT_EQ(s.sent(), "") << int(code);
-    EXPECT_EQ(s.sys.settings().tab_stops, tabs) << int(code);
+    const auto tabs = s.sys.settings().record().tab_stops;
+    s.key(key);
+    EXPECT_EQ(beeps(s), 1) << int(code_of(key));
+    EXPECT_EQ(s.sent(), "") << int(code_of(key));
+    EXPECT_EQ(s.sys.settings().record().tab_stops, tabs) << int(code_of(key));
   }
 }
 
 TEST(LocalCommands, PrinterAndAnswerbackKeysBeepInKeypadMode) {
   for (KeyTableId table : {KeyTableId::kAnsiKeypad, KeyTableId::kVt52Keypad}) {
-    for (uint8_t code : {kAltS, kAltD, kAltB}) {
+    for (PcKey key : {PcKey::kAltS, PcKey::kAltD, PcKey::kAltB}) {
       Running s;
       s.sim.printers.configured = 1;
       s.sys.frame.printer_count = 1;
-      s.sys.settings().answerback_text[0] = 'Z';
+      s.sys.settings().record().answerback_text[0] = 'Z';
       s.sys.term().key_table = table;
-      s.key(code);
-      EXPECT_EQ(beeps(s), 1) << int(code);
-      EXPECT_EQ(s.sent(), "") << int(code);
-      EXPECT_EQ(s.sys.term().printer_controller, 0) << int(code);
+      s.key(key);
+      EXPECT_EQ(beeps(s), 1) << int(code_of(key));
+      EXPECT_EQ(s.sent(), "") << int(code_of(key));
+      EXPECT_EQ(s.sys.term().printer_controller, 0) << int(code_of(key));
     }
   }
 }
 
 TEST(LocalCommands, AnswerbackKeySendsTheMessage) {
   Running s;
-  s.sys.settings().answerback_delimiter = '/';
+  s.sys.settings().record().answerback_delimiter = '/';
   const std::string text = "HI/xyz";
-  std::copy(text.begin(), text.end(), s.sys.settings().answerback_text.begin());
-  s.key(kAltB);
+  std::copy(text.begin(), text.end(), s.sys.settings().record().answerback_text.begin());
+  s.key(PcKey::kAltB);
   EXPECT_EQ(s.sent(), "HI");
 }
 
@@ -130,77 +130,77 @@ TEST(LocalCommands, CursorKeysOfTheKeypadTablesSendTheirString) {
   };
   for (const auto& c : cases) {
     Running s;
-    s.sys.settings().ansi_mode = c.ansi;
+    s.sys.settings().record().ansi_mode = c.ansi;
     s.sys.term().cursor_key_mode = c.application;
     s.sys.term().key_table = c.table;
-    s.key(kUp);
+    s.key(PcKey::kUp);
     EXPECT_EQ(s.sent(), c.sent);
   }
 }
 
 TEST(LocalCommands, ReportKeysSendWhatTheHostWouldGet) {
-  const struct { const char* name; uint8_t code; std::function<void(Running&)> prepare; const char* sent; }
+  const struct { const char* name; PcKey key; std::function<void(Running&)> prepare; const char* sent; }
       cases[] = {
-          {"cursor position", kAltQ, [](Running& s) { s.sim.video.video_set_cursor(4, 11); }, "\x1B[05;12R"},
+          {"cursor position", PcKey::kAltQ, [](Running& s) { s.sim.video.video_set_cursor(4, 11); }, "\x1B[05;12R"},
           {"cursor position ignores origin mode",
-           kAltQ,
+           PcKey::kAltQ,
            [](Running& s) {
              s.sys.term().origin_top = 5;
              s.sim.video.video_set_cursor(9, 0);
            },
            "\x1B[10;01R"},
-          {"status", kAltW, [](Running&) {}, "\x1B[0n"},
-          {"no printer", kAltY, [](Running&) {}, "\x1B[?13n"},
-          {"printer ready", kAltY,
+          {"status", PcKey::kAltW, [](Running&) {}, "\x1B[0n"},
+          {"no printer", PcKey::kAltY, [](Running&) {}, "\x1B[?13n"},
+          {"printer ready", PcKey::kAltY,
            [](Running& s) {
              s.sim.printers.configured = 1;
              s.sys.frame.printer_count = 1;
            },
            "\x1B[?10n"},
-          {"printer out of paper", kAltY,
+          {"printer out of paper", PcKey::kAltY,
            [](Running& s) {
              s.sim.printers.configured = 1;
              s.sys.frame.printer_count = 1;
              s.sim.printers.status_byte[0] = 0x20;
            },
            "\x1B[?11n"},
-          {"VT102 identity", kAltU, [](Running&) {}, "\x1B[?6c"},
-          {"VT100 identity", kAltU, [](Running& s) { s.sys.settings().vt100_identity = 1; }, "\x1B[?1;0c"},
+          {"VT102 identity", PcKey::kAltU, [](Running&) {}, "\x1B[?6c"},
+          {"VT100 identity", PcKey::kAltU, [](Running& s) { s.sys.settings().record().vt100_identity = 1; }, "\x1B[?1;0c"},
       };
   for (const auto& c : cases) {
     Running s;
     c.prepare(s);
-    s.key(c.code);
+    s.key(c.key);
     EXPECT_EQ(s.sent(), c.sent) << c.name;
   }
 }
 
 TEST(LocalCommands, PrinterKeys) {
   Running s;
-  s.key(kAltS);  // no printer: controller mode stays off
+  s.key(PcKey::kAltS);  // no printer: controller mode stays off
   EXPECT_EQ(s.sys.term().printer_controller, 0);
   s.sim.printers.configured = 1;
   s.sys.frame.printer_count = 1;
-  s.key(kAltS);
+  s.key(PcKey::kAltS);
   EXPECT_EQ(s.sys.term().printer_controller, 1);
-  s.key(kAltD);
+  s.key(PcKey::kAltD);
   EXPECT_EQ(s.sys.term().printer_controller, 0);
 
-  s.key(kCtrlF6);
+  s.key(PcKey::kCtrlF6);
   EXPECT_EQ(s.sys.term().auto_print, 1);
   EXPECT_EQ(s.sim.video.cell(24, 42).ch, 'P');
-  s.key(kCtrlPrtSc);
+  s.key(PcKey::kCtrlPrtSc);
   EXPECT_EQ(s.sys.term().auto_print, 0);
   EXPECT_EQ(s.sim.video.cell(24, 42).ch, ' ');
 
   s.sim.video.video_set_cursor(2, 0);
   s.sys.screen.screen_put_char('G');
-  s.key(kAltG);
+  s.key(PcKey::kAltG);
   EXPECT_EQ(s.sim.printers.output[0], "G" + std::string(79, ' ') + "\n\r");
   EXPECT_EQ(s.cursor(), (CursorPos{2, 1}));
   s.sim.printers.output[0].clear();
-  s.sys.settings().print_form_feed = 0;
-  s.key(kCtrlF5);
+  s.sys.settings().record().print_form_feed = 0;
+  s.key(PcKey::kCtrlF5);
   EXPECT_EQ(s.sim.printers.output[0].size(), 24u * 82u);
 }
 
@@ -209,79 +209,247 @@ TEST(LocalCommands, AutoPrintKeysRefuseANotReadyPrinter) {
   s.sim.printers.configured = 1;
   s.sys.frame.printer_count = 1;
   s.sim.printers.status_byte[0] = 0x01;  // time-out
-  s.key(kCtrlF6);
+  s.key(PcKey::kCtrlF6);
   EXPECT_EQ(s.sys.term().auto_print, 0);
-  s.key(kAltS);
+  s.key(PcKey::kAltS);
   EXPECT_EQ(s.sys.term().printer_controller, 0);
 }
 
 TEST(LocalCommands, BreakKeyHoldsTheLineInTheSpacingState) {
   Running s;
-  s.key(kCtrlF7);
+  s.key(PcKey::kCtrlF7);
   EXPECT_EQ(s.port(0).break_changes, (std::vector<bool>{true, false}));
   EXPECT_EQ(s.sent(), "");
   Running eot;
-  eot.sys.settings().break_with_eot = 1;
-  eot.key(kCtrlF7);
+  eot.sys.settings().record().break_with_eot = 1;
+  eot.key(PcKey::kCtrlF7);
   EXPECT_EQ(eot.sent(), "\x04");
 }
 
 TEST(LocalCommands, TabKeysSetAtTheCursorAndClearAll) {
   Running s;
   s.sim.video.video_set_cursor(4, 13);
-  s.key(kAltJ);
-  EXPECT_EQ(s.sys.settings().tab_stops[13], kTabStop);
-  s.key(kAltL);
-  for (uint8_t b : s.sys.settings().tab_stops) EXPECT_EQ(b, 0);
+  s.key(PcKey::kAltJ);
+  EXPECT_EQ(s.sys.settings().record().tab_stops[13], kTabStop);
+  s.key(PcKey::kAltL);
+  for (uint8_t b : s.sys.settings().record().tab_stops) EXPECT_EQ(b, 0);
 }
 
 TEST(LocalCommands, AltXEndsTheHostHoldOnlyWithAutoXonXoff) {
   Running s;
-  test::set_host_xoff(s.sys.serial, s.sys.settings(), 1);
+  test::set_host_xoff(s.sys.serial, s.sys.settings().record(), 1);
   s.sys.status.show_xoff_mark(true);
-  s.key(kAltX);
+  s.key(PcKey::kAltX);
   EXPECT_EQ(s.sys.serial.host_xoff(), 0);
   EXPECT_EQ(s.sim.video.cell(24, 41).ch, ' ');
 
   Running off;
-  off.sys.settings().auto_xon_xoff = 0;
+  off.sys.settings().record().auto_xon_xoff = 0;
   off.sys.serial.publish_handler_settings();
-  test::set_host_xoff(off.sys.serial, off.sys.settings(), 1);
-  off.key(kAltX);
+  test::set_host_xoff(off.sys.serial, off.sys.settings().record(), 1);
+  off.key(PcKey::kAltX);
   EXPECT_EQ(off.sys.serial.host_xoff(), 1);
 }
 
 TEST(LocalCommands, RestartLikeKeysAndExitLeaveTheCommand) {
-  const struct { uint8_t code; Reentry point; } reentries[] = {
-      {kAltR, Reentry::kReinstall}, {kAltT, Reentry::kRedrawHelp}, {kCtrlF10, Reentry::kRestart}};
+  const struct { PcKey key; Reentry point; } reentries[] = {
+      {PcKey::kAltR, Reentry::kReinstall}, {PcKey::kAltT, Reentry::kRedrawHelp}, {PcKey::kCtrlF10, Reentry::kRestart}};
   for (const auto& c : reentries) {
     Running s;
     try {
-      s.key(c.code);
-      ADD_FAILURE() << int(c.code) << " returned";
+      s.key(c.key);
+      ADD_FAILURE() << int(code_of(c.key)) << " returned";
     } catch (const ReentryRequest& r) {
-      EXPECT_EQ(r.point, c.point) << int(c.code);
+      EXPECT_EQ(r.point, c.point) << int(code_of(c.key));
     }
   }
   Running s;
-  EXPECT_THROW(s.key(kCtrlF8), TerminationRequest);
+  EXPECT_THROW(s.key(PcKey::kCtrlF8), TerminationRequest);
 }
 
 TEST(LocalCommands, AltIOnlyBeeps) {
   Running s;
-  s.key(kAltI);
+  s.key(PcKey::kAltI);
   EXPECT_EQ(beeps(s), 1);
   EXPECT_EQ(s.sent(), "");
 }
 
-TEST(LocalCommands, EveryCodeHasAnAction) {
-  Running s;
-  for (int code = 0; code < kKeyCodes; ++code) {
-    EXPECT_NE(LocalCommands::local_command_table[code], nullptr) << code;
+// Every key bound in the local command table, and some that are not, pressed on the terminal
+// screen: what reaches the host, the beeps, and the trace of the command that ran.
+struct Bound : StartedSystem {
+  Bound() {
+    sim.printers.configured = 1;
+    sys.frame.printer_count = 1;
+    sys.settings().record().print_form_feed = 0;
+    sys.settings().record().answerback_delimiter = '/';
+    const std::string answerback = "HI/";
+    std::copy(answerback.begin(), answerback.end(), sys.settings().record().answerback_text.begin());
+    for (int i = 0; i < kListLines; ++i) {  // macro i sends its digit and CR
+      const std::string text = {static_cast<char>('0' + i), '~', static_cast<char>(list_char::kEnd)};
+      std::copy(text.begin(), text.end(), sys.macros.list.line(i).text.begin());
+    }
+    sys.frame.command_processor_path = "/bin/sh";
+    write_file(sim.path("help.dat"), "Help$\x1A");
+    sim.video.video_set_cursor(4, 11);
   }
-  s.sys.local_commands.run_local_command(0x00);  // codes no table marks local beep
-  s.sys.local_commands.run_local_command(0x84);
-  EXPECT_EQ(beeps(s), 2);
+  SimPort& port(int n) { return sim.serial.ports[n]; }
+  bool shows(const std::string& text) const {
+    for (int r = 0; r < kRows; ++r)
+      if (row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+struct KeyOutcome {
+  const char* name;
+  PcKey key;
+  std::string sent = {};
+  int beeps = 0;
+  std::function<bool(Bound&)> ran = {};  // the command's trace
+  std::function<void(Bound&)> prepare = {};
+  std::string typed = {};  // behind the key, for a command that asks
+  KeyTableId table = KeyTableId::kAnsiNormal;
+  std::optional<Reentry> reentry = {};
+  bool ends_program = false;
+};
+
+std::vector<KeyOutcome> key_outcomes() {
+  using enum PcKey;
+  std::vector<KeyOutcome> rows = {
+      {.name = "Ctrl-2", .key = kCtrl2, .sent = std::string(1, '\0')},
+      {.name = "Shift-Tab", .key = kShiftTab, .sent = "\b"},
+      {.name = "Alt-=", .key = kAltEquals, .sent = "\x7F"},
+      {.name = "Alt-Q", .key = kAltQ, .sent = "\x1B[05;12R"},
+      {.name = "Alt-W", .key = kAltW, .sent = "\x1B[0n"},
+      {.name = "Alt-Y", .key = kAltY, .sent = "\x1B[?10n"},
+      {.name = "Alt-U", .key = kAltU, .sent = "\x1B[?6c"},
+      {.name = "Alt-B", .key = kAltB, .sent = "HI"},
+      {.name = "Alt-I", .key = kAltI, .beeps = 1},
+      {.name = "Alt-E", .key = kAltE, .ran = [](Bound& s) { return s.sys.settings().record().local_echo == 1; }},
+      {.name = "Alt-N", .key = kAltN, .ran = [](Bound& s) { return s.sys.settings().record().show_escapes == 1; }},
+      {.name = "Alt-M", .key = kAltM, .ran = [](Bound& s) { return s.sys.settings().record().transparent_receive == 1; }},
+      {.name = "Alt-X",
+       .key = kAltX,
+       .ran = [](Bound& s) { return s.sys.serial.host_xoff() == 0; },
+       .prepare = [](Bound& s) { set_host_xoff(s.sys.serial, s.sys.settings().record(), 1); }},
+      {.name = "Alt-J", .key = kAltJ, .ran = [](Bound& s) { return s.sys.settings().record().tab_stops[11] == kTabStop; }},
+      {.name = "Alt-L",
+       .key = kAltL,
+       .ran = [](Bound& s) {
+         const auto& stops = s.sys.settings().record().tab_stops;
+         return std::all_of(stops.begin(), stops.end(), [](uint8_t b) { return b == 0; });
+       }},
+      {.name = "Alt-S", .key = kAltS, .ran = [](Bound& s) { return s.sys.term().printer_controller == 1; }},
+      {.name = "Alt-D",
+       .key = kAltD,
+       .ran = [](Bound& s) { return s.sys.term().printer_controller == 0; },
+       .prepare = [](Bound& s) { s.sys.printer.printer_controller_on(); }},
+      {.name = "Alt-G", .key = kAltG, .ran = [](Bound& s) { return !s.sim.printers.output[0].empty(); }},
+      {.name = "Ctrl-F5", .key = kCtrlF5, .ran = [](Bound& s) { return s.sim.printers.output[0].size() == 24u * 82u; }},
+      {.name = "Ctrl-F6", .key = kCtrlF6, .ran = [](Bound& s) { return s.sys.term().auto_print == 1; }},
+      {.name = "Ctrl-PrtSc", .key = kCtrlPrtSc, .ran = [](Bound& s) { return s.sys.term().auto_print == 1; }},
+      {.name = "Ctrl-F7",
+       .key = kCtrlF7,
+       .ran = [](Bound& s) { return s.port(0).break_changes == std::vector<bool>{true, false}; }},
+      {.name = "Alt-F", .key = kAltF, .ran = [](Bound& s) { return s.sim.machine.commands_run.size() == 1; }},
+      {.name = "Alt-H", .key = kAltH, .ran = [](Bound& s) { return s.sys.help.help_loaded == 1; }, .typed = "\x1B"},
+      {.name = "Alt-K",
+       .key = kAltK,
+       .ran = [](Bound& s) { return s.row(0, 1) == "ZARIN Macro Keys"; },
+       .typed = "\x1B"},
+      {.name = "Ctrl-F9",
+       .key = kCtrlF9,
+       .ran = [](Bound& s) { return s.row(0, 1) == "ZARIN Dialing Directory"; },
+       .typed = "\x1B"},
+      {.name = "Ctrl-F1",
+       .key = kCtrlF1,
+       .ran = [](Bound& s) { return s.sys.settings().record().turnaround_char == '%'; },
+       .typed = "L\x1B"},
+      {.name = "Ctrl-F2",
+       .key = kCtrlF2,
+       .ran = [](Bound& s) { return s.shows("Enter new default directory"); },
+       .typed = "\r"},
+      {.name = "Ctrl-F3",
+       .key = kCtrlF3,
+       .ran = [](Bound& s) { return s.shows(std::string(transfer_text::kEnterReceiveName)); },
+       .typed = "\r"},
+      {.name = "Ctrl-F4",
+       .key = kCtrlF4,
+       .ran = [](Bound& s) { return s.shows(std::string(transfer_text::kEnterTransmitName)); },
+       .typed = "\r"},
+      {.name = "Alt-R", .key = kAltR, .reentry = Reentry::kReinstall},
+      {.name = "Alt-T", .key = kAltT, .reentry = Reentry::kRedrawHelp},
+      {.name = "Ctrl-F10", .key = kCtrlF10, .reentry = Reentry::kRestart},
+      {.name = "Ctrl-F8", .key = kCtrlF8, .ends_program = true},
+      {.name = "Up, keypad table", .key = kUp, .sent = "\x1B[A", .table = KeyTableId::kAnsiKeypad},
+      {.name = "Down, keypad table", .key = kDown, .sent = "\x1B[B", .table = KeyTableId::kAnsiKeypad},
+      {.name = "Right, keypad table", .key = kRight, .sent = "\x1B[C", .table = KeyTableId::kAnsiKeypad},
+      {.name = "Left, keypad table", .key = kLeft, .sent = "\x1B[D", .table = KeyTableId::kAnsiKeypad},
+      // Not bound to a command.
+      {.name = "F1, a key string", .key = kF1, .sent = "\x1BOP"},
+      {.name = "F6", .key = kF6, .beeps = 1},
+      {.name = "Home", .key = kHome, .beeps = 1},
+      {.name = "Alt-O", .key = kAltO, .beeps = 1},
+      {.name = "Alt-A", .key = kAltA, .beeps = 1},
+      {.name = "Alt-1", .key = kAlt1, .beeps = 1},
+      {.name = "Ctrl-PgUp", .key = kCtrlPgUp, .beeps = 1},
+      {.name = "a code beyond the PC's keys", .key = pc_key(0x85), .beeps = 1},
+  };
+  for (int i = 0; i < kListLines; ++i) {
+    rows.push_back({.name = "Alt-F1 to Alt-F10",
+                    .key = pc_key(code_of(kAltF1) + i),
+                    .sent = std::string{static_cast<char>('0' + i), '\r'}});
+  }
+  return rows;
+}
+
+TEST(LocalCommands, EveryBoundKeyDoesItsCommandThroughTheKeyboard) {
+  for (const KeyOutcome& c : key_outcomes()) {
+    SCOPED_TRACE(c.name + std::string(" (") + std::to_string(code_of(c.key)) + ")");
+    Bound s;
+    s.sys.term().key_table = c.table;
+    if (c.prepare) c.prepare(s);
+    s.sim.keyboard.press_extended(c.key);
+    s.sim.keyboard.type(c.typed);
+    std::optional<Reentry> reentry;
+    bool ended = false;
+    try {
+      s.sys.keys.poll_keyboard();
+    } catch (const ReentryRequest& r) {
+      reentry = r.point;
+    } catch (const TerminationRequest&) {
+      ended = true;
+    }
+    EXPECT_EQ(reentry, c.reentry);
+    EXPECT_EQ(ended, c.ends_program);
+    EXPECT_EQ(s.sent(), c.sent);
+    EXPECT_EQ(beeps(s), c.beeps);
+    if (c.ran) {
+      EXPECT_TRUE(c.ran(s)) << "no trace of the command";
+    }
+    EXPECT_TRUE(s.sim.keyboard.keys.empty()) << "keys left unread";
+  }
+}
+
+TEST(LocalCommands, TheOutcomesCoverEveryKeyATableMarksLocal) {
+  const std::vector<KeyOutcome> rows = key_outcomes();
+  for (int code = 0; code < kKeyCodes; ++code) {
+    bool local = false;
+    for (KeyTableId t : {KeyTableId::kAnsiNormal, KeyTableId::kAnsiKeypad, KeyTableId::kVt52Normal,
+                         KeyTableId::kVt52Keypad})
+      local |= key_string_table(t)[code].kind == KeyKind::kLocal;
+    const bool listed =
+        std::any_of(rows.begin(), rows.end(), [&](const KeyOutcome& r) { return code_of(r.key) == code; });
+    EXPECT_TRUE(!local || listed) << "code " << code;
+  }
+}
+
+TEST(LocalCommands, CodesNoTableMarksLocalBeepInTheCommandTable) {
+  Running s;
+  s.sys.local_commands.run_local_command(PcKey::kCtrlBreak);
+  s.sys.local_commands.run_local_command(PcKey::kCtrlPgUp);
+  s.sys.local_commands.run_local_command(pc_key(0x85));  // beyond the table
+  EXPECT_EQ(beeps(s), 3);
 }
 
 // Leaving setup.
@@ -308,7 +476,7 @@ TEST(RunSetup, ReinitialisesThePortOnlyWhenTheLineChanged) {
     s.sim.keyboard.type(c.keys + "\x1B");
     s.sys.local_commands.run_setup();
     EXPECT_EQ(s.port(0).initialisations - before, c.reinitialised ? 1 : 0) << c.name;
-    EXPECT_EQ(s.port(0).line_setting, s.sys.settings().line_setting) << c.name;
+    EXPECT_EQ(s.port(0).line_setting, s.sys.settings().record().line_setting) << c.name;
     EXPECT_EQ(s.port(0).handler, &s.sys.serial) << c.name;
     EXPECT_EQ(s.sys.serial.active_port, c.port_after) << c.name;
   }
@@ -324,7 +492,7 @@ TEST(RunSetup, ASpeedChangeKeepsTheScreenAndCursor) {
   s.sim.keyboard.type("57\x1B");
   s.sys.local_commands.run_setup();
   s.sim.video.save_page(0, after.data());
-  EXPECT_EQ(s.sys.settings().line_setting, 0xA3);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0xA3);
   EXPECT_EQ(s.port(0).line_setting, 0xA3);
   EXPECT_EQ(after, before);
   EXPECT_EQ(s.cursor(), cursor);
@@ -363,14 +531,14 @@ TEST(RunSetup, AFlowLevelChangeSendsXonAndDropsWaitingBytes) {
   s.host("waiting");
   s.sim.keyboard.type("5" + std::string(39, ' ') + "6\x1B");
   s.sys.local_commands.run_setup();
-  EXPECT_EQ(s.sys.settings().high_xoff_level, 0);
+  EXPECT_EQ(s.sys.settings().record().high_xoff_level, 0);
   EXPECT_EQ(s.sys.serial.rx.xoff_level(), 196);
   EXPECT_EQ(s.sys.serial.rx.xon_level(), 25);
   EXPECT_EQ(s.sent(), "\x11");
   EXPECT_TRUE(s.sys.serial.rx_empty());
 
   Running quiet;  // without automatic XON/XOFF the XON is kept off the line
-  quiet.sys.settings().auto_xon_xoff = 0;
+  quiet.sys.settings().record().auto_xon_xoff = 0;
   quiet.sys.serial.publish_handler_settings();
   quiet.sim.keyboard.type("5" + std::string(39, ' ') + "6\x1B");
   quiet.sys.local_commands.run_setup();
@@ -389,7 +557,7 @@ TEST(RunSetup, SwitchingAutomaticXonXoffOffReleasesBothSides) {
   ASSERT_EQ(s.sent(), "\x13\x11\x13");
   s.sim.keyboard.type("5" + std::string(13, ' ') + "6\x1B");
   s.sys.local_commands.run_setup();
-  EXPECT_EQ(s.sys.settings().auto_xon_xoff, 0);
+  EXPECT_EQ(s.sys.settings().record().auto_xon_xoff, 0);
   EXPECT_EQ(s.sent(), "\x13\x11\x13\x11");
   EXPECT_FALSE(s.sys.serial.rx.xoff_sent());
   EXPECT_EQ(s.sys.serial.host_xoff(), 0);
@@ -441,9 +609,9 @@ TEST(RunSetup, Vt52ModeSwitchesTheKeyTablesAndEndsTheKeypadMode) {
   s.sys.local_commands.run_setup();
   EXPECT_EQ(s.sys.term().key_table, KeyTableId::kVt52Normal);
   EXPECT_EQ(s.sys.term().mode_key_table, KeyTableId::kVt52Normal);
-  EXPECT_EQ(s.sys.settings().mode_code, 2);
+  EXPECT_EQ(s.sys.settings().record().mode_code, 2);
   EXPECT_EQ(s.sim.video.cell(24, 40).ch, ' ');
-  s.key(kUp);
+  s.key(PcKey::kUp);
   EXPECT_EQ(s.sent(), "\x1B" "A");
 }
 

@@ -9,7 +9,6 @@
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kCtrlF1 = 0x5E, kCtrlF7 = 0x64, kCtrlF9 = 0x66, kAltK = 0x25, kAltF1 = 0x68, kF5 = 0x3F;
 constexpr uint8_t kCtrlW = 0x17;  // a macro's 5-second pause
 // Start-up creates the missing data files, each with a message that stands for two seconds.
 constexpr uint64_t kEnter = 10'000'000;
@@ -55,7 +54,7 @@ TEST(ModalLoops, TerminationSignalEndsTheProgramInOrderFromEveryKindOfWait) {
          EXPECT_EQ(s.sim.speaker.tones.back().stop_us, 0u) << "still sounding";
        },
        [](SimSystem& s) { EXPECT_NE(s.sim.speaker.tones.back().stop_us, 0u) << "the tone was stopped"; }},
-      {"break", true, [](SimSystem& s) { s.sim.keyboard.press_extended(kCtrlF7); },
+      {"break", true, [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kCtrlF7); },
        [](SimSystem& s) { EXPECT_TRUE(s.sim.serial.ports[0].break_on); },
        [](SimSystem& s) { EXPECT_FALSE(s.sim.serial.ports[0].break_on); }, 150'000},
       {"hold screen", true,
@@ -64,22 +63,22 @@ TEST(ModalLoops, TerminationSignalEndsTheProgramInOrderFromEveryKindOfWait) {
          s.host("held");
        },
        [](SimSystem& s) { EXPECT_EQ(s.row(5), ""); }, none},
-      {"setup keys", true, [](SimSystem& s) { s.sim.keyboard.press_extended(kCtrlF1); },
+      {"setup keys", true, [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kCtrlF1); },
        [](SimSystem& s) { EXPECT_EQ(s.sim.video.displayed_page(), 1); },
        [](SimSystem& s) { EXPECT_EQ(s.sim.video.displayed_page(), 0); }},
       {"macro pause", true,
        [](SimSystem& s) {
          s.sys.macros.list.line(0).text[1] = kCtrlW;
-         s.sim.keyboard.press_extended(kAltF1);
+         s.sim.keyboard.press_extended(PcKey::kAltF1);
        },
        [](SimSystem& s) { EXPECT_EQ(s.sent(), " "); }, none, 1'000'000},
-      {"macro editor keys", true, [](SimSystem& s) { s.sim.keyboard.press_extended(kAltK); },
+      {"macro editor keys", true, [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kAltK); },
        [](SimSystem& s) { EXPECT_EQ(s.row(0, 1), "ZARIN Macro Keys"); },
        [](SimSystem& s) { EXPECT_EQ(s.sim.video.displayed_page(), 0); }},
       {"silent wait of the hang-up", true,
        [](SimSystem& s) {
-         s.sim.keyboard.press_extended(kCtrlF9);
-         s.sim.keyboard.press_extended(kF5);
+         s.sim.keyboard.press_extended(PcKey::kCtrlF9);
+         s.sim.keyboard.press_extended(PcKey::kF5);
        },
        [](SimSystem& s) {
          EXPECT_EQ(s.sim.video.displayed_page(), 1);

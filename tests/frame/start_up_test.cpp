@@ -78,13 +78,13 @@ TEST(StartUp, ALongDataDirectoryHoldsTheDataFiles) {
 // A key without a character is 0 and its code; the banner takes both, and nothing of the key
 // reaches the host afterwards.
 TEST(StartUp, AKeyWithoutACharacterAtTheBannerIsDiscardedWhole) {
-  for (uint8_t code : {0x48 /* Up */, 0x3B /* F1 */, 0x5E /* Ctrl-F1 */, 0x67 /* Ctrl-F10 */}) {
+  for (PcKey key : {PcKey::kUp, PcKey::kF1, PcKey::kCtrlF1, PcKey::kCtrlF10}) {
     SimSystem s;
-    s.sim.keyboard.press_extended(code);
+    s.sim.keyboard.press_extended(key);
     end_after(s, 4'000'000);
     EXPECT_EQ(s.sys.run(), 0);
-    EXPECT_EQ(s.sent(), "") << "code " << int(code);
-    EXPECT_EQ(s.sim.video.displayed_page(), 0) << "no setup after the banner, code " << int(code);
+    EXPECT_EQ(s.sent(), "") << "code " << int(code_of(key));
+    EXPECT_EQ(s.sim.video.displayed_page(), 0) << "no setup after the banner, code " << int(code_of(key));
   }
 }
 
@@ -173,7 +173,7 @@ TEST(Restart, ReloadsTheFileAndEndsInTheSameStateEveryTime) {
   int restarts = 0;
   std::function<void()> again = [&] {
     if (++restarts <= 50) {
-      s.sys.settings().auto_wrap = 1;  // changed since the last store: the restart drops it
+      s.sys.settings().record().auto_wrap = 1;  // changed since the last store: the restart drops it
       s.sys.term().scroll_top = 5;
       s.sys.term().key_table = KeyTableId::kAnsiKeypad;
       s.sim.machine.at(100'000, again);
@@ -184,7 +184,7 @@ TEST(Restart, ReloadsTheFileAndEndsInTheSameStateEveryTime) {
   s.sim.machine.at(kStarted, again);
   run(s);
   EXPECT_EQ(restarts, 51);
-  EXPECT_EQ(s.sys.settings().auto_wrap, 0);
+  EXPECT_EQ(s.sys.settings().record().auto_wrap, 0);
   EXPECT_EQ(s.sys.term().scroll_top, 0);
   EXPECT_EQ(s.sys.term().key_table, KeyTableId::kAnsiNormal);
   EXPECT_EQ(s.sim.serial.ports[0].handler, nullptr) << "released back to the vector found first";
@@ -210,12 +210,12 @@ TEST(Restart, TheHostsResetKeepsWhatItSentAfterItAndTheKeyDropsWhatWaits) {
 TEST(Restart, ReinstallAndRedrawHelpReenterLater) {
   SimSystem s;
   s.sim.machine.at(kStarted, [&s] {
-    s.sys.settings().auto_wrap = 1;
+    s.sys.settings().record().auto_wrap = 1;
     s.host("text that stays in the ring");
     s.sys.frame.reinstall_and_redraw();
   });
   s.sim.machine.at(kStarted + 100'000, [&s] {
-    EXPECT_EQ(s.sys.settings().auto_wrap, 1) << "Alt-R does not reload the settings";
+    EXPECT_EQ(s.sys.settings().record().auto_wrap, 1) << "Alt-R does not reload the settings";
     EXPECT_EQ(s.row(0)[0], '\xDA');
     EXPECT_TRUE(s.sys.serial.rx_empty());
     s.sim.video.video_set_cursor(10, 10);
@@ -244,9 +244,9 @@ TEST(Restart, EveryResetStartsTheTerminalStateAfresh) {
     std::function<void(SimSystem&)> reset;
   } resets[] = {
       {"ESC c", [](SimSystem& s) { s.host("\x1b" "c"); }},
-      {"Ctrl-F10", [](SimSystem& s) { s.sim.keyboard.press_extended(0x67); }},
-      {"Alt-R", [](SimSystem& s) { s.sim.keyboard.press_extended(0x13); }},
-      {"Alt-T", [](SimSystem& s) { s.sim.keyboard.press_extended(0x14); }},
+      {"Ctrl-F10", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kCtrlF10); }},
+      {"Alt-R", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kAltR); }},
+      {"Alt-T", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kAltT); }},
   };
   for (const auto& r : resets) {
     SimSystem s;
@@ -327,7 +327,7 @@ TEST(Restart, ClearsTheWholeScreenUnderOriginMode) {
 TEST(Termination, ClosesCaptureClearsAndPutsTheScreenBackToNormal) {
   SimSystem s;
   s.sim.machine.at(kStarted, [&s] {
-    s.sys.settings().screen_reverse = 1;
+    s.sys.settings().record().screen_reverse = 1;
     s.sys.capture.capture_active = 1;
     s.sim.video.video_set_page(1);
     s.sys.frame.terminate_program();

@@ -41,7 +41,7 @@ TEST(SerialExecLine, TheProgramSeesZarinOf24By80AndAnAsciiCharacterType) {
         "exec:echo term=$TERM; stty size; locale charmap; echo messages=$LC_MESSAGES; "
         "if tput am; then echo am; else echo no-am; fi; echo done",
         false);
-    line.sys().settings().auto_wrap = c.auto_wrap;
+    line.sys().settings().record().auto_wrap = c.auto_wrap;
     line.serial().serial_install();  // the program starts here: what it says first must stay
     const std::string got = line.take_until("done\r\n");
     EXPECT_NE(got.find(std::string("term=") + c.term + "\r\n"), std::string::npos) << got;

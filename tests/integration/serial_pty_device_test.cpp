@@ -31,7 +31,7 @@ TEST(SerialPtyDevice, IsSetUpFromTheLineSetting) {
 
   // 9600 and two stop bits, taken by a re-initialisation of the live line (a pty keeps eight
   // bits and no parity whatever it is asked).
-  line.sys().settings().line_setting = 0xFE;
+  line.sys().settings().record().line_setting = 0xFE;
   line.serial().serial_release();
   line.serial().serial_install();
   const termios u = device.settings();

@@ -24,7 +24,7 @@ std::string bytes_of(const std::string& notation) {
 }
 
 struct KeyRow {
-  uint8_t code;
+  PcKey key;
   const char* name;
   // ansi_normal_table, vt52_normal_table, ansi_keypad_table, vt52_keypad_table
   const char* entry[4];
@@ -35,59 +35,60 @@ constexpr KeyTableId kTables[4] = {KeyTableId::kAnsiNormal, KeyTableId::kVt52Nor
 
 // Every row in which the tables differ.
 const KeyRow kRows[] = {
-    {0x3B, "F1", {"ESC O P", "ESC P", "ESC O P", "ESC P"}},
-    {0x3C, "F2", {"ESC O Q", "ESC Q", "ESC O Q", "ESC Q"}},
-    {0x3D, "F3", {"ESC O R", "ESC R", "ESC O w", "ESC ? w"}},
-    {0x3E, "F4", {"ESC O S", "ESC S", "ESC O x", "ESC ? x"}},
-    {0x3F, "F5", {"beep", "beep", "ESC O t", "ESC ? t"}},
-    {0x40, "F6", {"beep", "beep", "ESC O u", "ESC ? u"}},
-    {0x41, "F7", {"beep", "beep", "ESC O q", "ESC ? q"}},
-    {0x42, "F8", {"beep", "beep", "ESC O r", "ESC ? r"}},
-    {0x43, "F9", {"beep", "beep", "ESC O p", "ESC ? p"}},
-    {0x44, "F10", {"beep", "beep", "ESC O p", "ESC ? p"}},
-    {0x54, "Shift-F1", {"beep", "beep", "ESC O R", "ESC R"}},
-    {0x55, "Shift-F2", {"beep", "beep", "ESC O S", "ESC S"}},
-    {0x56, "Shift-F3", {"beep", "beep", "ESC O y", "ESC ? y"}},
-    {0x57, "Shift-F4", {"beep", "beep", "ESC O m", "ESC ? m"}},
-    {0x58, "Shift-F5", {"beep", "beep", "ESC O v", "ESC ? v"}},
-    {0x59, "Shift-F6", {"beep", "beep", "ESC O l", "ESC ? l"}},
-    {0x5A, "Shift-F7", {"beep", "beep", "ESC O s", "ESC ? s"}},
-    {0x5B, "Shift-F8", {"beep", "beep", "ESC O M", "ESC ? M"}},
-    {0x5C, "Shift-F9", {"beep", "beep", "ESC O n", "ESC ? n"}},
-    {0x5D, "Shift-F10", {"beep", "beep", "ESC O M", "ESC ? M"}},
-    {0x48, "Up", {"ESC [ A", "ESC A", "local", "local"}},
-    {0x50, "Down", {"ESC [ B", "ESC B", "local", "local"}},
-    {0x4D, "Right", {"ESC [ C", "ESC C", "local", "local"}},
-    {0x4B, "Left", {"ESC [ D", "ESC D", "local", "local"}},
-    {0x47, "Home", {"beep", "beep", "ESC O P ESC O u", "ESC P ESC ? u"}},
-    {0x49, "PgUp", {"beep", "beep", "ESC O u ESC O x", "ESC ? u ESC P ESC B"}},
-    {0x4F, "End", {"beep", "beep", "ESC O P ESC O t", "ESC P ESC ? t"}},
-    {0x51, "PgDn", {"beep", "beep", "ESC O t ESC O x", "ESC ? t ESC P ESC B"}},
-    {0x52, "Ins", {"beep", "beep", "ESC O P ESC O p", "ESC P ESC ? p"}},
-    {0x53, "Del", {"beep", "beep", "ESC O l", "ESC ? v"}},
-    {0x73, "Ctrl-Left", {"beep", "beep", "ESC O u ESC O r", "ESC ? u ESC ? r"}},
-    {0x74, "Ctrl-Right", {"beep", "beep", "ESC O t ESC O r", "ESC ? t ESC ? r"}},
-    {0x75, "Ctrl-End", {"beep", "beep", "ESC O t ESC O P ESC O r", "ESC ? t ESC P ESC ? r"}},
-    {0x76, "Ctrl-PgDn", {"beep", "beep", "ESC O t ESC O w", "ESC ? t ESC ? w"}},
-    {0x77, "Ctrl-Home", {"beep", "beep", "ESC O u LF", "ESC ? u LF"}},
-    {0x84, "Ctrl-PgUp", {"beep", "beep", "ESC O u ESC O w", "ESC ? u ESC ? w"}},
-    {0x1F, "Alt-S", {"local", "local", "beep", "beep"}},
-    {0x20, "Alt-D", {"local", "local", "beep", "beep"}},
-    {0x30, "Alt-B", {"local", "local", "beep", "beep"}},
-    {0x10, "Alt-Q", {"local", "beep", "beep", "beep"}},
-    {0x11, "Alt-W", {"local", "beep", "beep", "beep"}},
-    {0x15, "Alt-Y", {"local", "beep", "beep", "beep"}},
-    {0x16, "Alt-U", {"local", "beep", "beep", "beep"}},
-    {0x17, "Alt-I", {"local", "beep", "beep", "beep"}},
-    {0x24, "Alt-J", {"local", "beep", "beep", "beep"}},
-    {0x26, "Alt-L", {"local", "beep", "beep", "beep"}},
+    {PcKey::kF1, "F1", {"ESC O P", "ESC P", "ESC O P", "ESC P"}},
+    {PcKey::kF2, "F2", {"ESC O Q", "ESC Q", "ESC O Q", "ESC Q"}},
+    {PcKey::kF3, "F3", {"ESC O R", "ESC R", "ESC O w", "ESC ? w"}},
+    {PcKey::kF4, "F4", {"ESC O S", "ESC S", "ESC O x", "ESC ? x"}},
+    {PcKey::kF5, "F5", {"beep", "beep", "ESC O t", "ESC ? t"}},
+    {PcKey::kF6, "F6", {"beep", "beep", "ESC O u", "ESC ? u"}},
+    {PcKey::kF7, "F7", {"beep", "beep", "ESC O q", "ESC ? q"}},
+    {PcKey::kF8, "F8", {"beep", "beep", "ESC O r", "ESC ? r"}},
+    {PcKey::kF9, "F9", {"beep", "beep", "ESC O p", "ESC ? p"}},
+    {PcKey::kF10, "F10", {"beep", "beep", "ESC O p", "ESC ? p"}},
+    {PcKey::kShiftF1, "Shift-F1", {"beep", "beep", "ESC O R", "ESC R"}},
+    {PcKey::kShiftF2, "Shift-F2", {"beep", "beep", "ESC O S", "ESC S"}},
+    {PcKey::kShiftF3, "Shift-F3", {"beep", "beep", "ESC O y", "ESC ? y"}},
+    {PcKey::kShiftF4, "Shift-F4", {"beep", "beep", "ESC O m", "ESC ? m"}},
+    {PcKey::kShiftF5, "Shift-F5", {"beep", "beep", "ESC O v", "ESC ? v"}},
+    {PcKey::kShiftF6, "Shift-F6", {"beep", "beep", "ESC O l", "ESC ? l"}},
+    {PcKey::kShiftF7, "Shift-F7", {"beep", "beep", "ESC O s", "ESC ? s"}},
+    {PcKey::kShiftF8, "Shift-F8", {"beep", "beep", "ESC O M", "ESC ? M"}},
+    {PcKey::kShiftF9, "Shift-F9", {"beep", "beep", "ESC O n", "ESC ? n"}},
+    {PcKey::kShiftF10, "Shift-F10", {"beep", "beep", "ESC O M", "ESC ? M"}},
+    {PcKey::kUp, "Up", {"ESC [ A", "ESC A", "local", "local"}},
+    {PcKey::kDown, "Down", {"ESC [ B", "ESC B", "local", "local"}},
+    {PcKey::kRight, "Right", {"ESC [ C", "ESC C", "local", "local"}},
+    {PcKey::kLeft, "Left", {"ESC [ D", "ESC D", "local", "local"}},
+    {PcKey::kHome, "Home", {"beep", "beep", "ESC O P ESC O u", "ESC P ESC ? u"}},
+    {PcKey::kPgUp, "PgUp", {"beep", "beep", "ESC O u ESC O x", "ESC ? u ESC P ESC B"}},
+    {PcKey::kEnd, "End", {"beep", "beep", "ESC O P ESC O t", "ESC P ESC ? t"}},
+    {PcKey::kPgDn, "PgDn", {"beep", "beep", "ESC O t ESC O x", "ESC ? t ESC P ESC B"}},
+    {PcKey::kIns, "Ins", {"beep", "beep", "ESC O P ESC O p", "ESC P ESC ? p"}},
+    {PcKey::kDel, "Del", {"beep", "beep", "ESC O l", "ESC ? v"}},
+    {PcKey::kCtrlLeft, "Ctrl-Left", {"beep", "beep", "ESC O u ESC O r", "ESC ? u ESC ? r"}},
+    {PcKey::kCtrlRight, "Ctrl-Right", {"beep", "beep", "ESC O t ESC O r", "ESC ? t ESC ? r"}},
+    {PcKey::kCtrlEnd, "Ctrl-End", {"beep", "beep", "ESC O t ESC O P ESC O r", "ESC ? t ESC P ESC ? r"}},
+    {PcKey::kCtrlPgDn, "Ctrl-PgDn", {"beep", "beep", "ESC O t ESC O w", "ESC ? t ESC ? w"}},
+    {PcKey::kCtrlHome, "Ctrl-Home", {"beep", "beep", "ESC O u LF", "ESC ? u LF"}},
+    {PcKey::kCtrlPgUp, "Ctrl-PgUp", {"beep", "beep", "ESC O u ESC O w", "ESC ? u ESC ? w"}},
+    {PcKey::kAltS, "Alt-S", {"local", "local", "beep", "beep"}},
+    {PcKey::kAltD, "Alt-D", {"local", "local", "beep", "beep"}},
+    {PcKey::kAltB, "Alt-B", {"local", "local", "beep", "beep"}},
+    {PcKey::kAltQ, "Alt-Q", {"local", "beep", "beep", "beep"}},
+    {PcKey::kAltW, "Alt-W", {"local", "beep", "beep", "beep"}},
+    {PcKey::kAltY, "Alt-Y", {"local", "beep", "beep", "beep"}},
+    {PcKey::kAltU, "Alt-U", {"local", "beep", "beep", "beep"}},
+    {PcKey::kAltI, "Alt-I", {"local", "beep", "beep", "beep"}},
+    {PcKey::kAltJ, "Alt-J", {"local", "beep", "beep", "beep"}},
+    {PcKey::kAltL, "Alt-L", {"local", "beep", "beep", "beep"}},
 };
 
-// Codes that are local commands in all four tables.
-bool local_everywhere(int code) {
-  return code == 0x03 || code == 0x0F || (code >= 0x12 && code <= 0x14) ||
-         (code >= 0x21 && code <= 0x23) || code == 0x25 || code == 0x2D || code == 0x31 ||
-         code == 0x32 || (code >= 0x5E && code <= 0x72) || code == 0x83;
+// Keys that are local commands in all four tables.
+bool local_everywhere(PcKey key) {
+  using enum PcKey;
+  return key == kCtrl2 || key == kShiftTab || (key >= kAltE && key <= kAltT) || (key >= kAltF && key <= kAltH) ||
+         key == kAltK || key == kAltX || key == kAltN || key == kAltM || (key >= kCtrlF1 && key <= kCtrlPrtSc) ||
+         key == kAltEquals;
 }
 
 TEST(KeyStrings, EveryRowThatDiffersBetweenTheTables) {
@@ -96,12 +97,12 @@ TEST(KeyStrings, EveryRowThatDiffersBetweenTheTables) {
       const std::string expected = row.entry[t];
       const std::string where = std::string(row.name) + " in table " + std::to_string(t);
       if (expected == "local") {
-        EXPECT_EQ(key_string_table(kTables[t])[row.code].kind, KeyKind::kLocal) << where;
+        EXPECT_EQ(key_string_table(kTables[t])[code_of(row.key)].kind, KeyKind::kLocal) << where;
         continue;
       }
       SimSystem s;
       s.sys.term().key_table = kTables[t];
-      s.sim.keyboard.press_extended(row.code);
+      s.sim.keyboard.press_extended(row.key);
       s.sys.keys.poll_keyboard();
       if (expected == "beep") {
         EXPECT_EQ(s.sent(), "") << where;
@@ -117,9 +118,9 @@ TEST(KeyStrings, EveryRowThatDiffersBetweenTheTables) {
 TEST(KeyStrings, EveryOtherCodeIsTheSameLocalCommandOrBeepInAllTables) {
   for (int code = 0; code < kKeyCodes; ++code) {
     bool listed = false;
-    for (const KeyRow& row : kRows) listed |= row.code == code;
+    for (const KeyRow& row : kRows) listed |= code_of(row.key) == code;
     if (listed) continue;
-    const KeyKind expected = local_everywhere(code) ? KeyKind::kLocal : KeyKind::kBeep;
+    const KeyKind expected = local_everywhere(pc_key(code)) ? KeyKind::kLocal : KeyKind::kBeep;
     for (KeyTableId t : kTables)
       EXPECT_EQ(key_string_table(t)[code].kind, expected)
           << "code " << code << " in table " << static_cast<int>(t);
@@ -131,20 +132,21 @@ TEST(KeyStrings, LocalEntriesReachTheLocalCommandTable) {
   for (KeyTableId t : kTables) {
     SimSystem s;
     s.sys.term().key_table = t;
-    s.sim.keyboard.press_extended(0x65);
+    s.sim.keyboard.press_extended(PcKey::kCtrlF8);
     EXPECT_THROW(s.sys.keys.poll_keyboard(), TerminationRequest);
   }
 }
 
 TEST(KeyStrings, CodesWithoutAnEntryBeep) {
-  // 00h is Ctrl-Break as DOS delivers it, 78h-82h the Alt-digit keys, 85h+ keys of later
-  // keyboards.
-  for (uint8_t code : {0x00, 0x78, 0x7C, 0x82, 0x85, 0x8D, 0xFF}) {
+  // Ctrl-Break as DOS delivers it, the Alt-digit keys, codes from 85h on (keys of later
+  // keyboards), and a typed character's code without its character.
+  for (PcKey key : {PcKey::kCtrlBreak, PcKey::kAlt1, PcKey::kAlt5, PcKey::kAltMinus, pc_key(0x85), pc_key(0x8D),
+                    PcKey::kTypedCharacter}) {
     SimSystem s;
-    s.sim.keyboard.press_extended(code);
+    s.sim.keyboard.press_extended(key);
     s.sys.keys.poll_keyboard();
-    EXPECT_EQ(s.sent(), "") << int(code);
-    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1) << int(code);
+    EXPECT_EQ(s.sent(), "") << int(code_of(key));
+    EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 1) << int(code_of(key));
   }
 }
 
@@ -164,10 +166,10 @@ TEST(KeyStrings, CursorKeysOfTheKeypadTablesFollowTheModes) {
   };
   for (const CursorCase& c : cases) {
     SimSystem s;
-    s.sys.settings().ansi_mode = c.ansi;
+    s.sys.settings().record().ansi_mode = c.ansi;
     s.sys.term().cursor_key_mode = c.cursor_key_mode;
-    s.sys.keys.send_cursor_key(key_code::kUp);
-    s.sys.keys.send_cursor_key(key_code::kLeft);
+    s.sys.keys.send_cursor_key(PcKey::kUp);
+    s.sys.keys.send_cursor_key(PcKey::kLeft);
     EXPECT_EQ(s.sent(), bytes_of(c.up) + bytes_of(c.left)) << c.ansi << int(c.cursor_key_mode);
   }
 }
@@ -175,7 +177,7 @@ TEST(KeyStrings, CursorKeysOfTheKeypadTablesFollowTheModes) {
 TEST(KeyStrings, CursorKeysOfTheNormalTablesIgnoreCursorKeyMode) {
   SimSystem s;
   s.sys.term().cursor_key_mode = 1;
-  s.sim.keyboard.press_extended(key_code::kUp);
+  s.sim.keyboard.press_extended(PcKey::kUp);
   s.sys.keys.poll_keyboard();
   EXPECT_EQ(s.sent(), "\x1b[A");
 }

@@ -30,7 +30,7 @@ TEST(TypedKeys, BackspaceSendsDelUnlessTheSettingSaysBs) {
   struct Case { uint8_t backspace_sends_bs; const char* sent; } cases[] = {{0, "\x7f"}, {1, "\b"}};
   for (const Case& c : cases) {
     SimSystem s;
-    s.sys.settings().backspace_sends_bs = c.backspace_sends_bs;
+    s.sys.settings().record().backspace_sends_bs = c.backspace_sends_bs;
     s.sim.keyboard.type("\b");
     press_all(s);
     // The fixed-byte keys send the same whatever the setting.
@@ -57,8 +57,8 @@ TEST(TypedKeys, NewLineModeAddsLfAndLocalEchoShowsCrLf) {
   };
   for (const EchoCase& c : cases) {
     SimSystem s;
-    s.sys.settings().new_line_mode = c.new_line_mode;
-    s.sys.settings().local_echo = c.local_echo;
+    s.sys.settings().record().new_line_mode = c.new_line_mode;
+    s.sys.settings().record().local_echo = c.local_echo;
     s.sim.video.video_set_cursor(3, 0);
     s.sim.keyboard.type("ab\rc");
     press_all(s);
@@ -71,11 +71,11 @@ TEST(TypedKeys, NewLineModeAddsLfAndLocalEchoShowsCrLf) {
 
 TEST(TypedKeys, KeyStringsGetNeitherLfNorEcho) {
   SimSystem s;
-  s.sys.settings().new_line_mode = 1;
-  s.sys.settings().local_echo = 1;
+  s.sys.settings().record().new_line_mode = 1;
+  s.sys.settings().record().local_echo = 1;
   s.sys.term().key_table = KeyTableId::kAnsiKeypad;
-  s.sim.keyboard.press_extended(0x77);  // Ctrl-Home: keypad 5, then a line feed byte
-  s.sim.keyboard.press_extended(0x5B);  // Shift-F8: Enter
+  s.sim.keyboard.press_extended(PcKey::kCtrlHome);  // keypad 5, then a line feed byte
+  s.sim.keyboard.press_extended(PcKey::kShiftF8);  // Enter
   press_all(s);
   EXPECT_EQ(s.sent(), "\x1bOu\n\x1bOM");
   EXPECT_EQ(s.cursor(), (CursorPos{0, 0}));
@@ -85,11 +85,11 @@ TEST(TypedKeys, KeyStringsGetNeitherLfNorEcho) {
 TEST(TypedKeys, LockedKeyboardRefusesCharactersAndKeyStrings) {
   SimSystem s;
   s.sys.term().keyboard_locked = 1;
-  s.sys.settings().local_echo = 1;
+  s.sys.settings().record().local_echo = 1;
   s.sim.keyboard.type("x");
-  s.sim.keyboard.press_extended(0x3B);  // F1
+  s.sim.keyboard.press_extended(PcKey::kF1);
   press_all(s);
-  s.sys.keys.send_cursor_key(0x48);     // Up in a keypad table
+  s.sys.keys.send_cursor_key(PcKey::kUp);  // in a keypad table
   EXPECT_EQ(s.sent(), "");
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(s.row(0), "");
@@ -99,7 +99,7 @@ TEST(TypedKeys, LockedKeyboardRefusesCharactersAndKeyStrings) {
   s.sys.keys.send_typed_byte(0x08);
   s.sys.keys.send_typed_byte(0x7F);
   EXPECT_EQ(s.sent(), std::string("\0\b\x7f", 3));
-  s.sim.keyboard.press_extended(0x65);  // Ctrl-F8
+  s.sim.keyboard.press_extended(PcKey::kCtrlF8);
   EXPECT_THROW(s.sys.keys.poll_keyboard(), TerminationRequest);
 
   s.sys.term().keyboard_locked = 0;
@@ -112,18 +112,18 @@ TEST(TypedKeys, ADeadLineRefusesWhatWouldGoToItWithABeep) {
   SimSystem s;
   SimPort& com1 = s.sim.serial.ports[0];
   com1.dead = true;
-  s.sys.settings().local_echo = 1;
+  s.sys.settings().record().local_echo = 1;
   s.sim.keyboard.type("x");
-  s.sim.keyboard.press_extended(0x3B);  // F1
-  s.sim.keyboard.press_extended(0x0F);  // Shift-Tab: a fixed byte
+  s.sim.keyboard.press_extended(PcKey::kF1);
+  s.sim.keyboard.press_extended(PcKey::kShiftTab);  // a fixed byte
   press_all(s);
-  s.sys.keys.send_cursor_key(0x48);     // Up in a keypad table
+  s.sys.keys.send_cursor_key(PcKey::kUp);  // in a keypad table
   EXPECT_EQ(s.sent(), "");
   EXPECT_EQ(beeps(s), 4) << "one beep per key";
   EXPECT_EQ(s.row(0), "") << "nothing is echoed";
 
   // Local commands still run: the setup, a restart, the end.
-  s.sim.keyboard.press_extended(0x65);  // Ctrl-F8
+  s.sim.keyboard.press_extended(PcKey::kCtrlF8);
   EXPECT_THROW(s.sys.keys.poll_keyboard(), TerminationRequest);
 
   com1.dead = false;  // opened again
@@ -178,7 +178,7 @@ TEST(TypedCharacters, APcByteGoesToAUtf8HostInUtf8) {
 TEST(TypedCharacters, EchoShowsTheGlyphOrTheSubstitute) {
   for (bool utf8 : {false, true}) {
     SimSystem s;
-    s.sys.settings().local_echo = 1;
+    s.sys.settings().record().local_echo = 1;
     s.sys.emulator.set_host_utf8(utf8);
     for (char32_t ch : {U'\u00E9', U'\u2190', U'\u20AC', U'\u2500'}) s.sim.keyboard.type_character(ch);
     press_all(s);

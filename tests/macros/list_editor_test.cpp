@@ -7,7 +7,6 @@
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kF2 = 0x3C;
 
 // Row r of the editor page, columns 0-69: the list line as the screen shows it.
 std::string shown_line(const Lists& s, int r) { return s.row_text(r, kSetupPage).substr(0, 70); }
@@ -19,7 +18,7 @@ std::string line_bytes(ListFile& list, int i) {
 
 std::string rights(int n) {
   std::string k;
-  for (int i = 0; i < n; ++i) k += ext(kRight);
+  for (int i = 0; i < n; ++i) k += ext(PcKey::kRight);
   return k;
 }
 
@@ -36,7 +35,7 @@ std::string overlaid(std::initializer_list<std::string_view> texts) {
 TEST(ListEditor, DrawsTheHeaderAndEveryLineOfTheList) {
   const struct {
     const char* name;
-    uint8_t (Lists::*run)(const std::string&, bool);
+    EditorResult (Lists::*run)(const std::string&, bool);
     std::vector<std::string> header;  // rows 0-10
     CursorPos start;
   } cases[] = {
@@ -82,27 +81,27 @@ TEST(ListEditor, CursorKeysKeepWithinTheLines) {
     CursorPos at;
     int beeps;
   } cases[] = {
-      {"left of the macro text", false, ext(kLeft), {12, 20}, 1},
-      {"right and left", false, ext(kRight) + ext(kRight) + ext(kLeft), {12, 21}, 0},
-      {"right of column 69", false, right49 + ext(kRight), {12, 69}, 1},
-      {"above the first line", false, ext(kUpKey), {12, 20}, 1},
-      {"down, and LF", false, ext(kDownKey) + "\n", {14, 20}, 0},
-      {"end, then below the last line", false, ext(kEnd) + ext(kDownKey), {21, 20}, 1},
-      {"home", false, ext(kDownKey) + ext(kRight) + ext(kHome), {12, 20}, 0},
-      {"CR: first column of the next row", false, ext(kRight) + ext(kRight) + "\r", {13, 20}, 0},
-      {"CR on the last line", false, ext(kEnd) + ext(kRight) + "\r", {21, 20}, 1},
-      {"other extended keys beep", false, ext(kF2) + ext(kF5) + ext(kShiftTab), {12, 20}, 3},
-      {"left of the name", true, ext(kLeft), {12, 0}, 1},
-      {"end in the directory", true, ext(kRight) + ext(kEnd), {21, 0}, 0},
+      {"left of the macro text", false, ext(PcKey::kLeft), {12, 20}, 1},
+      {"right and left", false, ext(PcKey::kRight) + ext(PcKey::kRight) + ext(PcKey::kLeft), {12, 21}, 0},
+      {"right of column 69", false, right49 + ext(PcKey::kRight), {12, 69}, 1},
+      {"above the first line", false, ext(PcKey::kUp), {12, 20}, 1},
+      {"down, and LF", false, ext(PcKey::kDown) + "\n", {14, 20}, 0},
+      {"end, then below the last line", false, ext(PcKey::kEnd) + ext(PcKey::kDown), {21, 20}, 1},
+      {"home", false, ext(PcKey::kDown) + ext(PcKey::kRight) + ext(PcKey::kHome), {12, 20}, 0},
+      {"CR: first column of the next row", false, ext(PcKey::kRight) + ext(PcKey::kRight) + "\r", {13, 20}, 0},
+      {"CR on the last line", false, ext(PcKey::kEnd) + ext(PcKey::kRight) + "\r", {21, 20}, 1},
+      {"other extended keys beep", false, ext(PcKey::kF2) + ext(PcKey::kF5) + ext(PcKey::kShiftTab), {12, 20}, 3},
+      {"left of the name", true, ext(PcKey::kLeft), {12, 0}, 1},
+      {"end in the directory", true, ext(PcKey::kRight) + ext(PcKey::kEnd), {21, 0}, 0},
       {"TAB behind ATDT", true, "\t", {12, 24}, 0},
-      {"Shift-TAB too", true, ext(kDownKey) + ext(kRight) + ext(kShiftTab), {13, 24}, 0},
+      {"Shift-TAB too", true, ext(PcKey::kDown) + ext(PcKey::kRight) + ext(PcKey::kShiftTab), {13, 24}, 0},
       {"TAB from the dial string", true, right49 + "\t", {12, 24}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Lists s;
     const std::string macros = image_of(s.macros()), dialer = image_of(s.dialer());
-    EXPECT_EQ(c.dialer ? s.dialer_editor(c.keys) : s.macro_editor(c.keys), kEditorLeft);
+    EXPECT_EQ(c.dialer ? s.dialer_editor(c.keys) : s.macro_editor(c.keys), EditorResult::kLeft);
     EXPECT_EQ(setup_cursor(s), c.at);
     EXPECT_EQ(beeps(s), c.beeps);
     EXPECT_EQ(image_of(s.macros()), macros);
@@ -121,15 +120,15 @@ TEST(ListEditor, InsAndDelShiftWithinTheFieldOfTheCursor) {
     std::string name_after;  // dialer only
     std::string text_after;
   } cases[] = {
-      {"Ins at column 69 blanks it only", false, right49 + ext(kIns), "", "ABC" + std::string(46, '.') + " "},
-      {"Ins at column 20 opens a blank, column 69 is lost", false, ext(kIns),
+      {"Ins at column 69 blanks it only", false, right49 + ext(PcKey::kIns), "", "ABC" + std::string(46, '.') + " "},
+      {"Ins at column 20 opens a blank, column 69 is lost", false, ext(PcKey::kIns),
        "", " ABC" + std::string(46, '.')},
-      {"Del at column 20 pulls the rest left", false, ext(kDel), "", "BC" + std::string(46, '.') + "Z "},
-      {"Del at column 69 blanks it", false, right49 + ext(kDel), "", "ABC" + std::string(46, '.') + " "},
-      {"Del in a name leaves the dial string", true, ext(kDel), "AME---------------N ", abc_z},
-      {"Ins in a name shifts up to column 19", true, ext(kIns), " NAME---------------", abc_z},
-      {"Del at column 19 blanks it", true, right19 + ext(kDel), "NAME--------------- ", abc_z},
-      {"Ins in the dial string of the directory", true, right19 + ext(kRight) + ext(kIns), name,
+      {"Del at column 20 pulls the rest left", false, ext(PcKey::kDel), "", "BC" + std::string(46, '.') + "Z "},
+      {"Del at column 69 blanks it", false, right49 + ext(PcKey::kDel), "", "ABC" + std::string(46, '.') + " "},
+      {"Del in a name leaves the dial string", true, ext(PcKey::kDel), "AME---------------N ", abc_z},
+      {"Ins in a name shifts up to column 19", true, ext(PcKey::kIns), " NAME---------------", abc_z},
+      {"Del at column 19 blanks it", true, right19 + ext(PcKey::kDel), "NAME--------------- ", abc_z},
+      {"Ins in the dial string of the directory", true, right19 + ext(PcKey::kRight) + ext(PcKey::kIns), name,
        " ABC" + std::string(46, '.')},
   };
   for (const auto& c : cases) {
@@ -182,12 +181,12 @@ TEST(ListEditor, ACharacterTypedOutsideAsciiIsStoredAsItsPcCode) {
 }
 
 TEST(ListEditor, EscapeAndCtrlF9KeepTheEditsWithoutStoringThem) {
-  for (const std::string& leave : {std::string("\x1B"), ext(kCtrlF9)}) {
+  for (const std::string& leave : {std::string("\x1B"), ext(PcKey::kCtrlF9)}) {
     Lists s;
     const std::string stored = file_bytes(s.sim.path("macro.dat"));
     s.sim.video.video_set_cursor(7, 9);
     s.sim.video.set_cell(3, 3, Cell{'T', 0x07});
-    EXPECT_EQ(s.macro_editor("hi" + leave, false), kEditorLeft);
+    EXPECT_EQ(s.macro_editor("hi" + leave, false), EditorResult::kLeft);
     EXPECT_EQ(text_of(s.macros(), 0).substr(0, 2), "hi");
     EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), stored) << "not stored";
     EXPECT_EQ(s.sim.video.displayed_page(), 0);
@@ -198,9 +197,9 @@ TEST(ListEditor, EscapeAndCtrlF9KeepTheEditsWithoutStoringThem) {
 
 TEST(ListEditor, F3ReadsTheFileBackAndRedrawsWithTheCursorWhereItWas) {
   Lists s;
-  ASSERT_EQ(s.dialer().load_list_file(), kLoadOk);
+  ASSERT_EQ(s.dialer().load_list_file(), LoadResult::kOk);
   const std::string stored = image_of(s.dialer());
-  s.dialer_editor(ext(kDownKey) + "XYZ" + ext(kF3));
+  s.dialer_editor(ext(PcKey::kDown) + "XYZ" + ext(PcKey::kF3));
   EXPECT_EQ(image_of(s.dialer()), stored);
   EXPECT_EQ(shown_line(s, 13), line_bytes(s.dialer(), 1));
   EXPECT_EQ(setup_cursor(s), (CursorPos{13, 3}));
@@ -212,7 +211,7 @@ TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
   Lists s;
   s.sim.files.room = kListFileSize;
   s.sim.files.fail(FileCall::kWrite, "dialer.dat", DosError::kAccessDenied);
-  s.dialer_editor(ext(kDownKey) + "Ann" + ext(kF4) + ext(kF4) + ext(kF5));
+  s.dialer_editor(ext(PcKey::kDown) + "Ann" + ext(PcKey::kF4) + ext(PcKey::kF4) + ext(PcKey::kF5));
   EXPECT_EQ(s.row(24, kSetupPage), overlaid({dialer_text::kStored, dialer_text::kNotStored, dialer_text::kOnHook}));
   EXPECT_EQ(file_bytes(s.sim.path("dialer.dat")).substr(72, 3), "Ann");
   EXPECT_EQ(setup_cursor(s), (CursorPos{13, 3}));
@@ -220,7 +219,7 @@ TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
   Lists m;
   m.sim.files.room = kListFileSize;
   m.sim.files.fail(FileCall::kWrite, "macro.dat", DosError::kAccessDenied);
-  m.macro_editor(ext(kF4) + ext(kF4));
+  m.macro_editor(ext(PcKey::kF4) + ext(PcKey::kF4));
   EXPECT_EQ(m.row(24, kSetupPage), overlaid({macro_text::kStored, macro_text::kNotStored}));
   EXPECT_EQ(m.row(24, kSetupPage), "MACRO.DAT could not be written.isk.");
 }
@@ -228,23 +227,23 @@ TEST(ListEditor, F4StoresAndItsMessagesStandOverEachOther) {
 // Ctrl-C is not typed into the list: it leaves, the edits kept in memory as after ESC.
 TEST(ListEditor, CtrlCLeavesAsEscDoes) {
   Lists s;
-  EXPECT_EQ(s.macro_editor("ab\x03", false), kEditorLeft);
+  EXPECT_EQ(s.macro_editor("ab\x03", false), EditorResult::kLeft);
   EXPECT_EQ(s.sim.video.displayed_page(), 0) << "the terminal screen is back";
   EXPECT_EQ(text_of(s.macros(), 0).substr(0, 3), "ab ");
-  EXPECT_EQ(s.dialer_editor("cd\x03", false), kEditorLeft);
+  EXPECT_EQ(s.dialer_editor("cd\x03", false), EditorResult::kLeft);
   EXPECT_EQ(line_bytes(s.dialer(), 0).substr(0, 3), "cd-");
 }
 
 TEST(ListEditor, OnAMonochromeAdapterTheEditorDrawsOverTheTerminalScreenAndPutsItBack) {
   Lists s;
   s.sys.frame.video_mode_code = kVideoModeMono;
-  ASSERT_EQ(s.dialer().load_list_file(), kLoadOk);  // the load gives the list page 0
+  ASSERT_EQ(s.dialer().load_list_file(), LoadResult::kOk);  // the load gives the list page 0
   s.host("terminal text");
   s.drain();
   s.sim.video.video_set_cursor(0, 13);
   std::string during;
   s.sim.machine.at(1'000'000, [&] { during = s.row(0); });  // inside F5's first wait
-  s.dialer_editor(ext(kF5));
+  s.dialer_editor(ext(PcKey::kF5));
   EXPECT_EQ(during, "ZARIN Dialing Directory");
   EXPECT_EQ(s.row(0), "terminal text");
   EXPECT_EQ(s.row(24).substr(0, 7), "ON LINE");

@@ -52,7 +52,7 @@ std::vector<ListCase> lists() {
 }
 
 struct Loaded {
-  uint8_t result;
+  LoadResult result;
   std::string status_row;
 };
 
@@ -60,7 +60,7 @@ struct Loaded {
 Loaded load(FirstStart& s, ListFile& list) {
   for (int c = 0; c < kColumns; ++c) s.sim.video.set_cell(24, c, Cell{'x', 0x07});
   s.sim.video.video_set_cursor(3, 4);
-  const uint8_t r = list.load_list_file();
+  const LoadResult r = list.load_list_file();
   EXPECT_EQ(s.cursor(), (CursorPos{3, 4}));
   return {r, s.row_text(24)};
 }
@@ -82,7 +82,7 @@ TEST(ListFiles, TheFirstStartCreatesTheDefaultFilesByteForByte) {
     FirstStart s;
     const uint64_t start = s.sim.clock.now_us;
     const Loaded l = load(s, (s.*c.list)());
-    EXPECT_EQ(l.result, kLoadOk);
+    EXPECT_EQ(l.result, LoadResult::kOk);
     EXPECT_EQ(l.status_row, shown(c.texts.created, c.width));
     EXPECT_EQ(file_bytes(s.sim.path(c.file)), expected[i]);
     EXPECT_EQ(image_of((s.*c.list)()), expected[i]);
@@ -116,7 +116,7 @@ TEST(ListFiles, LoadFailuresShowTheirMessageAndBeepTwice) {
       FirstStart s;
       k.prepare(s);
       const Loaded l = load(s, (s.*c.list)());
-      EXPECT_EQ(l.result, kLoadFailed);
+      EXPECT_EQ(l.result, LoadResult::kFailed);
       EXPECT_EQ(l.status_row, shown(k.message, c.width));
       EXPECT_EQ(beeps(s), 2);
       EXPECT_EQ(exists(s.sim.path(c.file)), k.file_left);
@@ -132,7 +132,7 @@ TEST(ListFiles, ALongerFileLoadsFromItsFirst720Bytes) {
     std::string image = default_macro_file();
     image[20] = 'Q';
     put_file(s.sim.path(c.file), image + "!");
-    EXPECT_EQ(load(s, (s.*c.list)()).result, kLoadOk);
+    EXPECT_EQ(load(s, (s.*c.list)()).result, LoadResult::kOk);
     EXPECT_EQ(image_of((s.*c.list)()), image);
     EXPECT_EQ((s.*c.list)().buffer.end_mark, '$');
     EXPECT_EQ(beeps(s), 0);
@@ -142,9 +142,9 @@ TEST(ListFiles, ALongerFileLoadsFromItsFirst720Bytes) {
 TEST(ListFiles, StoreWritesTheListAndKeepsALongerFilesTail) {
   FirstStart s;
   put_file(s.sim.path("macro.dat"), default_macro_file() + "tail");
-  ASSERT_EQ(s.macros().load_list_file(), kLoadOk);
+  ASSERT_EQ(s.macros().load_list_file(), LoadResult::kOk);
   set_text(s.macros(), 3, "hello~");
-  EXPECT_EQ(s.macros().store_list_file(), kStoreOk);
+  EXPECT_EQ(s.macros().store_list_file(), StoreResult::kOk);
   EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), image_of(s.macros()) + "tail");
   EXPECT_EQ(file_bytes(s.sim.path("macro.dat")).substr(3 * 72 + 20, 6), "hello~");
   EXPECT_FALSE(exists(s.sim.path("macro.dat.new")));
@@ -153,9 +153,9 @@ TEST(ListFiles, StoreWritesTheListAndKeepsALongerFilesTail) {
 TEST(ListFiles, StoreReplacesAnExistingFileWhateverItsCase) {
   FirstStart s;
   put_file(s.sim.path("DIALER.DAT"), default_dialer_file());
-  ASSERT_EQ(s.dialer().load_list_file(), kLoadOk);
+  ASSERT_EQ(s.dialer().load_list_file(), LoadResult::kOk);
   set_text(s.dialer(), 0, "ATDT123");
-  EXPECT_EQ(s.dialer().store_list_file(), kStoreOk);
+  EXPECT_EQ(s.dialer().store_list_file(), StoreResult::kOk);
   EXPECT_EQ(file_bytes(s.sim.path("DIALER.DAT")), image_of(s.dialer()));
   EXPECT_FALSE(exists(s.sim.path("dialer.dat"))) << "no second file beside DIALER.DAT";
 }
@@ -178,10 +178,10 @@ TEST(ListFiles, AStoreThatFailsPartWayLeavesTheOldFileAsItWas) {
     FirstStart s;
     const std::string old = default_macro_file() + "tail";
     put_file(s.sim.path("macro.dat"), old);
-    ASSERT_EQ(s.macros().load_list_file(), kLoadOk);
+    ASSERT_EQ(s.macros().load_list_file(), LoadResult::kOk);
     set_text(s.macros(), 0, "changed");
     c.fault(s.sim.files);
-    EXPECT_EQ(s.macros().store_list_file(), kStoreFailed);
+    EXPECT_EQ(s.macros().store_list_file(), StoreResult::kFailed);
     EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), old);
     EXPECT_FALSE(exists(s.sim.path("macro.dat.new")));
     EXPECT_EQ(text_of(s.macros(), 0).substr(0, 7), "changed") << "the list in memory stays";
@@ -223,9 +223,9 @@ TEST(ListFiles, AStoreKeepsWhatTheUserGaveTheFile) {
     c.prepare(s);
     struct stat before;
     ASSERT_EQ(stat(s.sim.path("macro.dat").c_str(), &before), 0);
-    ASSERT_EQ(s.macros().load_list_file(), kLoadOk);
+    ASSERT_EQ(s.macros().load_list_file(), LoadResult::kOk);
     set_text(s.macros(), 0, "changed");
-    EXPECT_EQ(s.macros().store_list_file(), kStoreOk);
+    EXPECT_EQ(s.macros().store_list_file(), StoreResult::kOk);
     EXPECT_EQ(file_bytes(s.sim.path(c.stored_at)), image_of(s.macros()) + "tail");
     struct stat after;
     ASSERT_EQ(stat(s.sim.path("macro.dat").c_str(), &after), 0);
@@ -255,9 +255,9 @@ TEST(ListFiles, RecallReadsTheFileOrPromptsUntilGivenUpAndKeepsTheListOnFailure)
     int beeps;
   } cases[] = {
       {"present", default_dialer_file(), "", true, 0},
-      {"missing, space, then F1", "-", " " + ext(kF1), false, 2},
-      {"missing, a cursor key gives up", "-", ext(kUpKey), false, 1},
-      {"too short", std::string(719, 'y'), ext(kF1), false, 1},
+      {"missing, space, then F1", "-", " " + ext(PcKey::kF1), false, 2},
+      {"missing, a cursor key gives up", "-", ext(PcKey::kUp), false, 1},
+      {"too short", std::string(719, 'y'), ext(PcKey::kF1), false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

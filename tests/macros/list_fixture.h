@@ -14,10 +14,6 @@
 
 namespace zarin::test {
 
-inline constexpr uint8_t kF1 = 0x3B, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kIns = 0x52, kDel = 0x53,
-                         kHome = 0x47, kEnd = 0x4F, kLeft = 0x4B, kRight = 0x4D, kUpKey = 0x48,
-                         kDownKey = 0x50, kShiftTab = 0x0F, kCtrlF9 = 0x66, kAltK = 0x25,
-                         kAltF1 = 0x68, kAltF10 = 0x71;
 
 inline std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,15 +51,15 @@ struct Lists : StartedSystem {
   ListFile& dialer() { return sys.dialer.list; }
   // Runs an editor on these keys (ESC added unless the keys leave it themselves) and checks
   // that it read exactly them.
-  uint8_t macro_editor(const std::string& keys, bool add_escape = true) {
+  EditorResult macro_editor(const std::string& keys, bool add_escape = true) {
     sim.keyboard.type(keys + (add_escape ? "\x1B" : ""));
-    const uint8_t r = sys.macros.macro_entry(0, 0);
+    const EditorResult r = sys.macros.edit();
     EXPECT_TRUE(sim.keyboard.keys.empty()) << "keys left unread";
     return r;
   }
-  uint8_t dialer_editor(const std::string& keys, bool add_escape = true) {
+  EditorResult dialer_editor(const std::string& keys, bool add_escape = true) {
     sim.keyboard.type(keys + (add_escape ? "\x1B" : ""));
-    const uint8_t r = sys.dialer.dialer_entry(0);
+    const EditorResult r = sys.dialer.edit();
     EXPECT_TRUE(sim.keyboard.keys.empty()) << "keys left unread";
     return r;
   }

@@ -109,7 +109,7 @@ TEST(SendListLine, AKeyStopsTheLineAndIsUsedUp) {
       {"a character during a dial string", SendVariant::kDial, "ATDT5551234",
        [](Lists& s) { s.sim.keyboard.type("k"); }, "ATD\r"},
       {"an extended key during a macro", SendVariant::kMacro, "ATDT5551234",
-       [](Lists& s) { s.sim.keyboard.press_extended(kF1); }, "ATD"},
+       [](Lists& s) { s.sim.keyboard.press_extended(PcKey::kF1); }, "ATD"},
       {"a key during the pause stops the line after it", SendVariant::kMacro,
        std::string("AB") + kCtrlW + "CD", [](Lists& s) { s.sim.keyboard.type("k"); }, "AB"},
   };
@@ -137,23 +137,21 @@ TEST(SendListLine, AKeyStopsTheLineAndIsUsedUp) {
 
 TEST(MacroKeys, AltF1ToAltF10SendTheirMacroWithoutTheLabel) {
   Lists s;
-  s.sim.keyboard.press_extended(kAltF1);
+  s.sim.keyboard.press_extended(PcKey::kAltF1);
   s.sys.keys.poll_keyboard();
   EXPECT_EQ(s.sent(), std::string(50, ' ')) << "the default macro is 50 blanks";
   s.line().sent.clear();
   set_text(s.macros(), 9, std::string("ten~") + kCtrlX);
-  s.sim.keyboard.press_extended(kAltF10);
+  s.sim.keyboard.press_extended(PcKey::kAltF10);
   s.sys.keys.poll_keyboard();
   EXPECT_EQ(s.sent(), "ten\r");
   EXPECT_EQ(s.sim.video.displayed_page(), 0);
   EXPECT_EQ(beeps(s), 0);
 }
 
-TEST(MacroKeys, OtherModesAndKeyCodesBeep) {
+TEST(MacroKeys, KeysBesideAltF1ToAltF10PlayNoMacro) {
   Lists s;
-  s.sys.macros.macro_entry(2, 0);
-  s.sys.macros.macro_entry(0, 0x72);
-  s.sys.dialer.dialer_entry(2);
+  for (PcKey key : {PcKey::kCtrlF10, PcKey::kCtrlPrtSc, PcKey::kF1}) s.sys.macros.play_key(key);
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(s.sent(), "");
 }
@@ -163,24 +161,24 @@ TEST(MacroKeys, OtherModesAndKeyCodesBeep) {
 TEST(MacroKeys, TheEditorsSendTheCursorLineAndGoStraightBackToTheEmulator) {
   const struct {
     const char* name;
-    uint8_t key;
+    PcKey key;
     std::string keys;
     std::string sent;
     bool redrawn;
   } cases[] = {
-      {"Alt-K, ESC", kAltK, "\x1B", "", true},
-      {"Alt-K, Ctrl-F9", kAltK, ext(kCtrlF9), "", true},
-      {"Alt-K, a macro typed and sent", kAltK, ext(kDownKey) + "hi~" + std::string(1, kCtrlX) + ext(kF1),
-       "hi\r", false},
-      {"Ctrl-F9, ESC", kCtrlF9, "\x1B", "", true},
-      {"Ctrl-F9, F1 dials the default entry", kCtrlF9, ext(kF1), "ATDT\r", false},
-      {"Ctrl-F9, a number typed and dialled", kCtrlF9, ext(kDownKey) + "\t555-1234" + ext(kF1), "ATDT5551234\r",
-       false},
+      {"Alt-K, ESC", PcKey::kAltK, "\x1B", "", true},
+      {"Alt-K, Ctrl-F9", PcKey::kAltK, ext(PcKey::kCtrlF9), "", true},
+      {"Alt-K, a macro typed and sent", PcKey::kAltK,
+       ext(PcKey::kDown) + "hi~" + std::string(1, kCtrlX) + ext(PcKey::kF1), "hi\r", false},
+      {"Ctrl-F9, ESC", PcKey::kCtrlF9, "\x1B", "", true},
+      {"Ctrl-F9, F1 dials the default entry", PcKey::kCtrlF9, ext(PcKey::kF1), "ATDT\r", false},
+      {"Ctrl-F9, a number typed and dialled", PcKey::kCtrlF9, ext(PcKey::kDown) + "\t555-1234" + ext(PcKey::kF1),
+       "ATDT5551234\r", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Lists s;
-    s.sys.settings().block_cursor = 1;  // not applied yet: leaving the editor applies it
+    s.sys.settings().record().block_cursor = 1;  // not applied yet: leaving the editor applies it
     s.sys.screen.clear_status_row();
     int shown_page = -1;
     s.line().answer = [&](uint8_t) {
@@ -209,7 +207,7 @@ TEST(MacroKeys, WhileAMacroPausesTheHostShowsAndTheClockRuns) {
   std::string clock_before, clock_during, host_during;
   s.sim.machine.at(kEnter, [&] {
     set_text(s.sys.macros.list, 0, std::string("go") + kCtrlW + kCtrlW + "on" + kCtrlX);
-    s.sim.keyboard.press_extended(kAltF1);
+    s.sim.keyboard.press_extended(PcKey::kAltF1);
   });
   s.sim.machine.at(kEnter + 100'000, [&] { clock_before = s.row_text(24).substr(status_col::kClock, 8); });
   s.sim.machine.at(kEnter + 2'000'000, [&] { s.host("\r\nanswer"); });

@@ -11,7 +11,7 @@ namespace zarin {
 namespace {
 
 // 0 and an extended key code, as DOS delivers a key without a character.
-std::string X(uint8_t code) { return std::string(1, '\0') + static_cast<char>(code); }
+std::string X(PcKey key) { return std::string(1, '\0') + static_cast<char>(code_of(key)); }
 // A typed character as the keyboard queues it.
 std::string T(char32_t ch);
 
@@ -61,118 +61,118 @@ TEST(KeyDecoder, XtermAndFollowers) {
   check(KeyFamily::kXterm, {
       {"plain text", "ab Z\r", "ab Z\r"},
       {"Ctrl-C", "\x03", "\x03"},
-      {"Ctrl-2", std::string(1, '\0'), X(0x03)},
+      {"Ctrl-2", std::string(1, '\0'), X(PcKey::kCtrl2)},
       {"Backspace", "\x7f", "\b"},
       {"Ctrl-H", "\b", "\b"},
-      {"F1", "\033OP", X(0x3B)},
-      {"F2", "\033OQ", X(0x3C)},
-      {"F3", "\033OR", X(0x3D)},
-      {"F4", "\033OS", X(0x3E)},
-      {"F5", "\033[15~", X(0x3F)},
-      {"F6", "\033[17~", X(0x40)},
-      {"F7", "\033[18~", X(0x41)},
-      {"F8", "\033[19~", X(0x42)},
-      {"F9", "\033[20~", X(0x43)},
-      {"F10", "\033[21~", X(0x44)},
-      {"Shift-F1", "\033[1;2P", X(0x54)},
-      {"Shift-F3", "\033[1;2R", X(0x56)},
-      {"Shift-F5", "\033[15;2~", X(0x58)},
-      {"Shift-F10", "\033[21;2~", X(0x5D)},
-      {"Ctrl-F1", "\033[1;5P", X(0x5E)},
-      {"Ctrl-F8", "\033[19;5~", X(0x65)},
-      {"Ctrl-F10", "\033[21;5~", X(0x67)},
-      {"Alt-F1", "\033[1;3P", X(0x68)},
-      {"Alt-F10", "\033[21;3~", X(0x71)},
-      {"Ctrl-Alt-F2 is Alt-F2", "\033[1;7Q", X(0x69)},
-      {"Ctrl-F1, older SS3 form", "\033O5P", X(0x5E)},
-      {"Shift-F2, SS3 with parameters", "\033O1;2Q", X(0x55)},
-      {"Up", "\033[A", X(0x48)},
-      {"Down", "\033[B", X(0x50)},
-      {"Right", "\033[C", X(0x4D)},
-      {"Left", "\033[D", X(0x4B)},
-      {"Up, application cursor keys", "\033OA", X(0x48)},
-      {"Home", "\033[H", X(0x47)},
-      {"Home, SS3", "\033OH", X(0x47)},
-      {"Home, VT220", "\033[1~", X(0x47)},
-      {"End", "\033[F", X(0x4F)},
-      {"End, VT220", "\033[4~", X(0x4F)},
-      {"PgUp", "\033[5~", X(0x49)},
-      {"PgDn", "\033[6~", X(0x51)},
-      {"Ins", "\033[2~", X(0x52)},
-      {"Del", "\033[3~", X(0x53)},
-      {"Ctrl-Left", "\033[1;5D", X(0x73)},
-      {"Ctrl-Right", "\033[1;5C", X(0x74)},
-      {"Ctrl-Home", "\033[1;5H", X(0x77)},
-      {"Ctrl-End", "\033[1;5F", X(0x75)},
-      {"Ctrl-PgUp", "\033[5;5~", X(0x84)},
-      {"Ctrl-PgDn", "\033[6;5~", X(0x76)},
+      {"F1", "\033OP", X(PcKey::kF1)},
+      {"F2", "\033OQ", X(PcKey::kF2)},
+      {"F3", "\033OR", X(PcKey::kF3)},
+      {"F4", "\033OS", X(PcKey::kF4)},
+      {"F5", "\033[15~", X(PcKey::kF5)},
+      {"F6", "\033[17~", X(PcKey::kF6)},
+      {"F7", "\033[18~", X(PcKey::kF7)},
+      {"F8", "\033[19~", X(PcKey::kF8)},
+      {"F9", "\033[20~", X(PcKey::kF9)},
+      {"F10", "\033[21~", X(PcKey::kF10)},
+      {"Shift-F1", "\033[1;2P", X(PcKey::kShiftF1)},
+      {"Shift-F3", "\033[1;2R", X(PcKey::kShiftF3)},
+      {"Shift-F5", "\033[15;2~", X(PcKey::kShiftF5)},
+      {"Shift-F10", "\033[21;2~", X(PcKey::kShiftF10)},
+      {"Ctrl-F1", "\033[1;5P", X(PcKey::kCtrlF1)},
+      {"Ctrl-F8", "\033[19;5~", X(PcKey::kCtrlF8)},
+      {"Ctrl-F10", "\033[21;5~", X(PcKey::kCtrlF10)},
+      {"Alt-F1", "\033[1;3P", X(PcKey::kAltF1)},
+      {"Alt-F10", "\033[21;3~", X(PcKey::kAltF10)},
+      {"Ctrl-Alt-F2 is Alt-F2", "\033[1;7Q", X(PcKey::kAltF2)},
+      {"Ctrl-F1, older SS3 form", "\033O5P", X(PcKey::kCtrlF1)},
+      {"Shift-F2, SS3 with parameters", "\033O1;2Q", X(PcKey::kShiftF2)},
+      {"Up", "\033[A", X(PcKey::kUp)},
+      {"Down", "\033[B", X(PcKey::kDown)},
+      {"Right", "\033[C", X(PcKey::kRight)},
+      {"Left", "\033[D", X(PcKey::kLeft)},
+      {"Up, application cursor keys", "\033OA", X(PcKey::kUp)},
+      {"Home", "\033[H", X(PcKey::kHome)},
+      {"Home, SS3", "\033OH", X(PcKey::kHome)},
+      {"Home, VT220", "\033[1~", X(PcKey::kHome)},
+      {"End", "\033[F", X(PcKey::kEnd)},
+      {"End, VT220", "\033[4~", X(PcKey::kEnd)},
+      {"PgUp", "\033[5~", X(PcKey::kPgUp)},
+      {"PgDn", "\033[6~", X(PcKey::kPgDn)},
+      {"Ins", "\033[2~", X(PcKey::kIns)},
+      {"Del", "\033[3~", X(PcKey::kDel)},
+      {"Ctrl-Left", "\033[1;5D", X(PcKey::kCtrlLeft)},
+      {"Ctrl-Right", "\033[1;5C", X(PcKey::kCtrlRight)},
+      {"Ctrl-Home", "\033[1;5H", X(PcKey::kCtrlHome)},
+      {"Ctrl-End", "\033[1;5F", X(PcKey::kCtrlEnd)},
+      {"Ctrl-PgUp", "\033[5;5~", X(PcKey::kCtrlPgUp)},
+      {"Ctrl-PgDn", "\033[6;5~", X(PcKey::kCtrlPgDn)},
       {"Ctrl-Up: no such PC key", "\033[1;5A", ""},
       {"Ctrl-Del: no such PC key", "\033[3;5~", ""},
-      {"Shift-Tab", "\033[Z", X(0x0F)},
-      {"Alt-a", "\033a", X(0x1E)},
-      {"Alt-Q (with Shift)", "\033Q", X(0x10)},
-      {"Alt-m", "\033m", X(0x32)},
-      {"Alt-z", "\033z", X(0x2C)},
-      {"Alt-=", "\033=", X(0x83)},
-      {"Alt-1", "\0331", X(0x78)},
-      {"Alt-0", "\0330", X(0x81)},
-      {"Alt-F1 by ESC prefix", "\033\033OP", X(0x68)},
+      {"Shift-Tab", "\033[Z", X(PcKey::kShiftTab)},
+      {"Alt-a", "\033a", X(PcKey::kAltA)},
+      {"Alt-Q (with Shift)", "\033Q", X(PcKey::kAltQ)},
+      {"Alt-m", "\033m", X(PcKey::kAltM)},
+      {"Alt-z", "\033z", X(PcKey::kAltZ)},
+      {"Alt-=", "\033=", X(PcKey::kAltEquals)},
+      {"Alt-1", "\0331", X(PcKey::kAlt1)},
+      {"Alt-0", "\0330", X(PcKey::kAlt0)},
+      {"Alt-F1 by ESC prefix", "\033\033OP", X(PcKey::kAltF1)},
       {"Alt-comma: ESC and the comma", "\033,", "\033,"},
       {"ESC before a control byte", "\033\r", "\033\r"},
       {"F11: no such PC key", "\033[23~", ""},
-      {"Ctrl-F12: Ctrl-PrtSc", "\033[24;5~", X(0x72)},
+      {"Ctrl-F12: Ctrl-PrtSc", "\033[24;5~", X(PcKey::kCtrlPrtSc)},
       {"unknown sequence dropped", "a\033[99~b", "ab"},
       {"private sequence dropped", "\033[?1;2c", ""},
       {"bracketed paste markers dropped", "\033[200~hi\033[201~", "hi"},
-      {"keys back to back", "\033OP\033[A\033[1;5Dx", X(0x3B) + X(0x48) + X(0x73) + "x"},
+      {"keys back to back", "\033OP\033[A\033[1;5Dx", X(PcKey::kF1) + X(PcKey::kUp) + X(PcKey::kCtrlLeft) + "x"},
   });
 }
 
 TEST(KeyDecoder, RxvtStyle) {
   check(KeyFamily::kRxvt, {
-      {"F1", "\033[11~", X(0x3B)},
-      {"F4", "\033[14~", X(0x3E)},
-      {"F5", "\033[15~", X(0x3F)},
-      {"Shift-F1 as F11", "\033[23~", X(0x54)},
-      {"Shift-F2 as F12", "\033[24~", X(0x55)},
-      {"Shift-F3 as F13", "\033[25~", X(0x56)},
-      {"Shift-F10 as F20", "\033[34~", X(0x5D)},
-      {"Shift-F5 by $", "\033[15$", X(0x58)},
-      {"Ctrl-F1 by ^", "\033[11^", X(0x5E)},
-      {"Ctrl-F10 by ^", "\033[21^", X(0x67)},
-      {"Ctrl-Shift-F1 by @ is Ctrl-F1", "\033[11@", X(0x5E)},
-      {"Alt-F1 by ESC prefix", "\033\033[11~", X(0x68)},
-      {"Home", "\033[7~", X(0x47)},
-      {"End", "\033[8~", X(0x4F)},
-      {"Ctrl-Home", "\033[7^", X(0x77)},
-      {"Ctrl-End", "\033[8^", X(0x75)},
-      {"Ctrl-PgUp", "\033[5^", X(0x84)},
-      {"Ctrl-PgDn", "\033[6^", X(0x76)},
-      {"Ctrl-Left", "\033Od", X(0x73)},
-      {"Ctrl-Right", "\033Oc", X(0x74)},
-      {"Shift-Up", "\033[a", X(0x48)},
-      {"Ctrl-F12: Ctrl-PrtSc", "\033[24^", X(0x72)},
-      {"Alt-x", "\033x", X(0x2D)},
+      {"F1", "\033[11~", X(PcKey::kF1)},
+      {"F4", "\033[14~", X(PcKey::kF4)},
+      {"F5", "\033[15~", X(PcKey::kF5)},
+      {"Shift-F1 as F11", "\033[23~", X(PcKey::kShiftF1)},
+      {"Shift-F2 as F12", "\033[24~", X(PcKey::kShiftF2)},
+      {"Shift-F3 as F13", "\033[25~", X(PcKey::kShiftF3)},
+      {"Shift-F10 as F20", "\033[34~", X(PcKey::kShiftF10)},
+      {"Shift-F5 by $", "\033[15$", X(PcKey::kShiftF5)},
+      {"Ctrl-F1 by ^", "\033[11^", X(PcKey::kCtrlF1)},
+      {"Ctrl-F10 by ^", "\033[21^", X(PcKey::kCtrlF10)},
+      {"Ctrl-Shift-F1 by @ is Ctrl-F1", "\033[11@", X(PcKey::kCtrlF1)},
+      {"Alt-F1 by ESC prefix", "\033\033[11~", X(PcKey::kAltF1)},
+      {"Home", "\033[7~", X(PcKey::kHome)},
+      {"End", "\033[8~", X(PcKey::kEnd)},
+      {"Ctrl-Home", "\033[7^", X(PcKey::kCtrlHome)},
+      {"Ctrl-End", "\033[8^", X(PcKey::kCtrlEnd)},
+      {"Ctrl-PgUp", "\033[5^", X(PcKey::kCtrlPgUp)},
+      {"Ctrl-PgDn", "\033[6^", X(PcKey::kCtrlPgDn)},
+      {"Ctrl-Left", "\033Od", X(PcKey::kCtrlLeft)},
+      {"Ctrl-Right", "\033Oc", X(PcKey::kCtrlRight)},
+      {"Shift-Up", "\033[a", X(PcKey::kUp)},
+      {"Ctrl-F12: Ctrl-PrtSc", "\033[24^", X(PcKey::kCtrlPrtSc)},
+      {"Alt-x", "\033x", X(PcKey::kAltX)},
   });
 }
 
 TEST(KeyDecoder, LinuxConsole) {
   check(KeyFamily::kLinuxConsole, {
-      {"F1", "\033[[A", X(0x3B)},
-      {"F2", "\033[[B", X(0x3C)},
-      {"F3", "\033[[C", X(0x3D)},
-      {"F4", "\033[[D", X(0x3E)},
-      {"F5", "\033[[E", X(0x3F)},
-      {"F6", "\033[17~", X(0x40)},
-      {"F10", "\033[21~", X(0x44)},
-      {"Shift-F1 as F11", "\033[23~", X(0x54)},
-      {"Shift-F2 as F12", "\033[24~", X(0x55)},
-      {"Shift-F8 as F18", "\033[32~", X(0x5B)},
-      {"Home", "\033[1~", X(0x47)},
-      {"End", "\033[4~", X(0x4F)},
-      {"Ins", "\033[2~", X(0x52)},
-      {"Up", "\033[A", X(0x48)},
-      {"Alt-h", "\033h", X(0x23)},
+      {"F1", "\033[[A", X(PcKey::kF1)},
+      {"F2", "\033[[B", X(PcKey::kF2)},
+      {"F3", "\033[[C", X(PcKey::kF3)},
+      {"F4", "\033[[D", X(PcKey::kF4)},
+      {"F5", "\033[[E", X(PcKey::kF5)},
+      {"F6", "\033[17~", X(PcKey::kF6)},
+      {"F10", "\033[21~", X(PcKey::kF10)},
+      {"Shift-F1 as F11", "\033[23~", X(PcKey::kShiftF1)},
+      {"Shift-F2 as F12", "\033[24~", X(PcKey::kShiftF2)},
+      {"Shift-F8 as F18", "\033[32~", X(PcKey::kShiftF8)},
+      {"Home", "\033[1~", X(PcKey::kHome)},
+      {"End", "\033[4~", X(PcKey::kEnd)},
+      {"Ins", "\033[2~", X(PcKey::kIns)},
+      {"Up", "\033[A", X(PcKey::kUp)},
+      {"Alt-h", "\033h", X(PcKey::kAltH)},
   });
 }
 
@@ -182,14 +182,14 @@ TEST(KeyDecoder, LinuxConsole) {
 TEST(KeyDecoder, EightBitMetaRawAndUtf8) {
   for (KeyFamily family : {KeyFamily::kXterm, KeyFamily::kRxvt, KeyFamily::kLinuxConsole}) {
     check_after_refusal(family, {
-        {"Alt-q as UTF-8", "\xC3\xB1", X(0x10)},
-        {"Alt-Q (with Shift) as UTF-8", "\xC3\x91", X(0x10)},
-        {"Alt-= raw", "\xBD", X(0x83)},
-        {"Alt-= as UTF-8", "\xC2\xBD", X(0x83)},
-        {"Alt-1 as UTF-8", "\xC2\xB1", X(0x78)},
-        {"Alt-h raw before text", "\xE8xy", X(0x23) + "xy"},
-        {"Alt-C raw: C3h with no UTF-8 after it", "\xC3q", X(0x2E) + "q"},
-        {"keys back to back", "\xC3\xB1\xF7\xC2\xBDz", X(0x10) + X(0x11) + X(0x83) + "z"},
+        {"Alt-q as UTF-8", "\xC3\xB1", X(PcKey::kAltQ)},
+        {"Alt-Q (with Shift) as UTF-8", "\xC3\x91", X(PcKey::kAltQ)},
+        {"Alt-= raw", "\xBD", X(PcKey::kAltEquals)},
+        {"Alt-= as UTF-8", "\xC2\xBD", X(PcKey::kAltEquals)},
+        {"Alt-1 as UTF-8", "\xC2\xB1", X(PcKey::kAlt1)},
+        {"Alt-h raw before text", "\xE8xy", X(PcKey::kAltH) + "xy"},
+        {"Alt-C raw: C3h with no UTF-8 after it", "\xC3q", X(PcKey::kAltC) + "q"},
+        {"keys back to back", "\xC3\xB1\xF7\xC2\xBDz", X(PcKey::kAltQ) + X(PcKey::kAltW) + X(PcKey::kAltEquals) + "z"},
         {"Alt-comma: the PC has none, typed as the character", "\xC2\xAC", T(U'\u00AC')},
         {"a character beyond FFh is typed whole", "\xE2\x82\xAC", T(U'\u20AC')},
         {"a two-byte character beyond FFh is typed whole", "\xD0\xB1", T(U'\u0431')},
@@ -199,9 +199,9 @@ TEST(KeyDecoder, EightBitMetaRawAndUtf8) {
   // A raw byte that could begin a UTF-8 character waits for the rest; alone after the delay it
   // is the meta byte.
   const struct { const char* name; std::string in, out; } raw_leads[] = {
-      {"Alt-q raw", "\xF1", X(0x10)},
-      {"Alt-a raw", "\xE1", X(0x1E)},
-      {"Alt-C raw", "\xC3", X(0x2E)},
+      {"Alt-q raw", "\xF1", X(PcKey::kAltQ)},
+      {"Alt-a raw", "\xE1", X(PcKey::kAltA)},
+      {"Alt-C raw", "\xC3", X(PcKey::kAltC)},
   };
   for (const auto& c : raw_leads) {
     KeyDecoder d;
@@ -212,9 +212,9 @@ TEST(KeyDecoder, EightBitMetaRawAndUtf8) {
   EXPECT_EQ(decode(d, kRefusedEscPrefix), "");
   EXPECT_EQ(decode(d, "\xC3"), "");
   EXPECT_TRUE(d.pending());
-  EXPECT_EQ(decode(d, "\xB1"), X(0x10));
-  EXPECT_EQ(decode_with_timeout(d, "\xC3"), X(0x2E));
-  EXPECT_EQ(decode_with_timeout(d, "\xE2\x82"), X(0x30) + "\x82");  // Alt-b, then a byte of no key
+  EXPECT_EQ(decode(d, "\xB1"), X(PcKey::kAltQ));
+  EXPECT_EQ(decode_with_timeout(d, "\xC3"), X(PcKey::kAltC));
+  EXPECT_EQ(decode_with_timeout(d, "\xE2\x82"), X(PcKey::kAltB) + "\x82");  // Alt-b, then a byte of no key
 }
 
 // The answer about the Alt mode is no key; only a refusal makes UTF-8 characters Alt keys.
@@ -228,7 +228,7 @@ TEST(KeyDecoder, TheAnswerAboutTheAltModeDecidesWhatUtf8Is) {
   };
   for (const auto& a : answers) {
     KeyDecoder d;
-    EXPECT_EQ(decode(d, a.answer + "\xC3\xB1"), a.meta ? X(0x10) : T(U'\u00F1')) << a.name;
+    EXPECT_EQ(decode(d, a.answer + "\xC3\xB1"), a.meta ? X(PcKey::kAltQ) : T(U'\u00F1')) << a.name;
     EXPECT_EQ(d.utf8_meta(), a.meta) << a.name;
     KeyDecoder split;
     std::string got;
@@ -254,15 +254,15 @@ TEST(KeyDecoder, CharactersInUtf8AreTyped) {
       {"outside the BMP", "\xF0\x9F\x98\x80", T(U'\U0001F600')},
       {"between letters", "a\xC3\xA9" "b", "a" + T(U'\u00E9') + "b"},
       {"a continuation byte alone", "\xA9x", "\xA9x"},
-      {"a lead broken off: eight-bit meta", "\xC3x", X(0x2E) + "x"},
+      {"a lead broken off: eight-bit meta", "\xC3x", X(PcKey::kAltC) + "x"},
       {"an overlong form", "\xC0\xAF", "\xC0\xAF"},
-      {"a lead broken off by an Alt key", "\xC3\x1bx", X(0x2E) + X(0x2D)},
+      {"a lead broken off by an Alt key", "\xC3\x1bx", X(PcKey::kAltC) + X(PcKey::kAltX)},
   };
   check(KeyFamily::kXterm, cases);
   KeyDecoder d;
   EXPECT_EQ(decode(d, "\xE2\x94"), "");
   EXPECT_TRUE(d.pending()) << "waits for the rest of the character";
-  EXPECT_EQ(decode_with_timeout(d, ""), X(0x30) + "\x94") << "what never became a character";
+  EXPECT_EQ(decode_with_timeout(d, ""), X(PcKey::kAltB) + "\x94") << "what never became a character";
 }
 
 TEST(KeyDecoder, AnEscapeAloneIsTheEscKeyAfterTheDelay) {
@@ -273,7 +273,7 @@ TEST(KeyDecoder, AnEscapeAloneIsTheEscKeyAfterTheDelay) {
   } cases[] = {
       {"ESC", "\033", "\033"},
       {"ESC ESC", "\033\033", "\033\033"},
-      {"ESC O is Alt-O", "\033O", X(0x18)},
+      {"ESC O is Alt-O", "\033O", X(PcKey::kAltO)},
       {"ESC [ is typed", "\033[", "\033["},
       {"a sequence broken off is typed", "\033[1;", "\033[1;"},
       {"text before it comes at once", "ab\033", "ab\033"},
@@ -289,7 +289,7 @@ TEST(KeyDecoder, AnEscapeAloneIsTheEscKeyAfterTheDelay) {
   // Within the delay the next byte joins the ESC.
   KeyDecoder d;
   EXPECT_EQ(decode(d, "\033"), "");
-  EXPECT_EQ(decode(d, "x"), X(0x2D));
+  EXPECT_EQ(decode(d, "x"), X(PcKey::kAltX));
 }
 
 TEST(KeyDecoder, ShiftF12TogglesTheEmulatedScrollLock) {

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(HighAndLow, FlowLevels,
 
 TEST(FlowControl, OffSendsNeitherAndTheRingSimplyOverflows) {
   InstalledLine line;
-  line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.settings().record().auto_xon_xoff = 0;
   line.s.sys.serial.publish_handler_settings();
   line.host_bytes(3000);
   EXPECT_EQ(line.serial().rx_count(), kRxMostWaiting);
@@ -87,7 +87,7 @@ TEST(FlowControl, OffSendsNeitherAndTheRingSimplyOverflows) {
 
 TEST(FlowControl, XonOwedGoesOutWhileTheHostHasStoppedUs) {
   InstalledLine line;
-  test::set_host_xoff(line.serial(), line.sys().settings(), 1);
+  test::set_host_xoff(line.serial(), line.sys().settings().record(), 1);
   line.host_bytes(kHighXoffLevel);
   line.take(kHighXoffLevel - kHighXonLevel);
   EXPECT_EQ(line.s.sent(), "\x13\x11");
@@ -96,11 +96,11 @@ TEST(FlowControl, XonOwedGoesOutWhileTheHostHasStoppedUs) {
 
 TEST(FlowControl, LevelsFollowTheSetting) {
   InstalledLine line;
-  line.s.sys.settings().high_xoff_level = 0;
+  line.s.sys.settings().record().high_xoff_level = 0;
   line.serial().apply_flow_levels();
   EXPECT_EQ(line.serial().rx.xoff_level(), kLowXoffLevel);
   EXPECT_EQ(line.serial().rx.xon_level(), kLowXonLevel);
-  line.s.sys.settings().high_xoff_level = 1;
+  line.s.sys.settings().record().high_xoff_level = 1;
   line.serial().apply_flow_levels();
   EXPECT_EQ(line.serial().rx.xoff_level(), kHighXoffLevel);
   EXPECT_EQ(line.serial().rx.xon_level(), kHighXonLevel);
@@ -177,7 +177,7 @@ TEST(FlowControl, LowLevelsStopBelowTheirOwnLevel) {
 
 TEST(FlowControl, WithoutAutoXonXoffTheWholeRingIsRoom) {
   InstalledLine line;
-  line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.settings().record().auto_xon_xoff = 0;
   line.s.sys.serial.publish_handler_settings();
   InterruptsOff off(line.s.sim.serial);
   EXPECT_EQ(line.serial().serial_room(false), kRxLossMarkAt);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(RxRing, KeepsOrderAcrossTheWrap) {
   InstalledLine line;
-  line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.settings().record().auto_xon_xoff = 0;
   line.s.sys.serial.publish_handler_settings();
   std::string all;
   for (int round = 0; round < 5; ++round) {
@@ -31,7 +31,7 @@ TEST(RxRing, KeepsOrderAcrossTheWrap) {
 // until one is taken.
 TEST(RxRing, MarksAndLosesBytesAtCapacity) {
   InstalledLine line;
-  line.s.sys.settings().auto_xon_xoff = 0;
+  line.s.sys.settings().record().auto_xon_xoff = 0;
   line.s.sys.serial.publish_handler_settings();
   line.host_bytes(2045, 'x');
   line.port().receive("abcd");
@@ -57,8 +57,8 @@ class RxFilter : public testing::TestWithParam<FilterCase> {};
 TEST_P(RxFilter, MarksErrorsAndDropsNulAndDel) {
   const FilterCase& c = GetParam();
   InstalledLine line;
-  line.s.sys.settings().mark_receive_errors = c.mark_receive_errors;
-  line.s.sys.settings().transparent_receive = c.transparent_receive;
+  line.s.sys.settings().record().mark_receive_errors = c.mark_receive_errors;
+  line.s.sys.settings().record().transparent_receive = c.transparent_receive;
   line.s.sys.serial.publish_handler_settings();
   line.port().receive_byte(c.byte, c.line_status);
   const std::string got = line.take_all();
@@ -143,8 +143,8 @@ TEST(RxRing, ARunIsTheSameAsItsBytesOneByOne) {
     if (c.plain) status.assign(status.size(), kLsrDataReady);
     InstalledLine one, run;
     for (InstalledLine* line : {&one, &run}) {
-      line->s.sys.settings().mark_receive_errors = c.mark_receive_errors;
-      line->s.sys.settings().transparent_receive = c.transparent;
+      line->s.sys.settings().record().mark_receive_errors = c.mark_receive_errors;
+      line->s.sys.settings().record().transparent_receive = c.transparent;
       line->s.sys.serial.publish_handler_settings();
       line->host_bytes(c.waiting, 'w');
       for (int i = 0; i < c.taken; ++i) line->serial().rx_take();

@@ -42,7 +42,7 @@ class SequenceByte : public testing::TestWithParam<SequenceByteCase> {};
 TEST_P(SequenceByte, ClearsBit7AndCancelsOnCanAndSub) {
   const SequenceByteCase& c = GetParam();
   InstalledLine line;
-  line.s.sys.settings().transparent_receive = 1;
+  line.s.sys.settings().record().transparent_receive = 1;
   line.s.sys.serial.publish_handler_settings();
   line.s.sim.video.video_set_cursor(2, 3);
   line.port().receive_byte(c.received);

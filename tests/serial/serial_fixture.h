@@ -9,7 +9,7 @@ namespace zarin::test {
 
 struct InstalledLine {
   explicit InstalledLine(uint8_t high_xoff_level = 1) {
-    sys().settings().high_xoff_level = high_xoff_level;
+    sys().settings().record().high_xoff_level = high_xoff_level;
     serial().apply_flow_levels();
   }
   System& sys() { return s.sys; }

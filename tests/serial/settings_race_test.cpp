@@ -10,12 +10,11 @@
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kAltM = 0x32;
 
 TEST(SettingsRace, ReceiverSeesOnlyWhatTheMainThreadPublished) {
   RealLine line("exec:yes 0123456789 | head -c 3000000");
   Serial& serial = line.serial();
-  SettingsRecord& s = line.sys().settings();
+  SettingsRecord& s = line.sys().settings().record();
   std::string got;
   long rounds = 0;
   const bool ended = line.wait_until(
@@ -26,8 +25,8 @@ TEST(SettingsRace, ReceiverSeesOnlyWhatTheMainThreadPublished) {
         s.auto_xon_xoff ^= 1;
         serial.publish_handler_settings();
         if (s.auto_xon_xoff == 0) serial.flow_control_switched_off();
-        line.sys().local_commands.run_local_command(kAltM);
-        if (rounds % 50 == 0) line.sys().setup.setup_entry(1);  // as a restart reads the file
+        line.sys().local_commands.run_local_command(PcKey::kAltM);
+        if (rounds % 50 == 0) line.sys().setup.load_user_memory();  // as a restart reads the file
         for (int i = 0; i < 4096 && !serial.rx_empty(); ++i) got.push_back(static_cast<char>(serial.rx_take()));
         return !line.port().take_notice().empty();  // the host's end is told
       },

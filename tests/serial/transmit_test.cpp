@@ -21,9 +21,9 @@ class SendRules : public testing::TestWithParam<SendCase> {};
 TEST_P(SendRules, SendsDropsOrRefuses) {
   const SendCase& c = GetParam();
   InstalledLine line;
-  line.s.sys.settings().auto_xon_xoff = c.auto_xon_xoff;
+  line.s.sys.settings().record().auto_xon_xoff = c.auto_xon_xoff;
   line.s.sys.serial.publish_handler_settings();
-  test::set_host_xoff(line.serial(), line.sys().settings(), c.host_xoff);
+  test::set_host_xoff(line.serial(), line.sys().settings().record(), c.host_xoff);
   if (c.data) line.serial().serial_send_data_byte(c.byte);
   else line.serial().serial_send_byte(c.byte);
   EXPECT_EQ(line.s.sent(), c.sent ? std::string(1, static_cast<char>(c.byte)) : "");
@@ -84,8 +84,8 @@ class Break : public testing::TestWithParam<BreakCase> {};
 TEST_P(Break, HoldsTheLineSpacingBetweenTwoHighBeeps) {
   const BreakCase& c = GetParam();
   InstalledLine line;
-  line.s.sys.settings().break_with_eot = c.break_with_eot;
-  test::set_host_xoff(line.serial(), line.sys().settings(), c.host_xoff);
+  line.s.sys.settings().record().break_with_eot = c.break_with_eot;
+  test::set_host_xoff(line.serial(), line.sys().settings().record(), c.host_xoff);
   const uint64_t start = line.s.sim.clock.now_us;
   bool on_during = false;
   line.s.sim.machine.at(200000 + (c.low_beeps ? 100000 : 0), [&] { on_during = line.port().break_on; });

@@ -45,7 +45,7 @@ TEST(UartDriver, AChangedPortKeepsEachPortsOwnHandler) {
   serial.serial_select_port();
   serial.serial_install();
   serial.serial_release();
-  s.sys.settings().port_com2 = 1;
+  s.sys.settings().record().port_com2 = 1;
   serial.serial_select_port();
   EXPECT_EQ(serial.active_port, 1);
   serial.serial_install();
@@ -58,8 +58,8 @@ TEST(UartDriver, AChangedPortKeepsEachPortsOwnHandler) {
 TEST(UartDriver, InstallSetsTheLineUpWithTheLineSettingAndTheAutoWrap) {
   for (uint8_t auto_wrap : {0, 1}) {
     SimSystem s;
-    s.sys.settings().line_setting = 0xFA;  // 9600, even parity, 2 stop bits, 7 bits
-    s.sys.settings().auto_wrap = auto_wrap;
+    s.sys.settings().record().line_setting = 0xFA;  // 9600, even parity, 2 stop bits, 7 bits
+    s.sys.settings().record().auto_wrap = auto_wrap;
     s.sim.serial.ports[0].auto_wrap = !auto_wrap;
     s.sys.serial.serial_select_port();
     s.sys.serial.serial_install();

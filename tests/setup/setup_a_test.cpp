@@ -70,7 +70,7 @@ TEST(SetupA, TurnaroundKeysWrapAndBlankUnprintableCharacters) {
   for (const auto& c : cases) {
     StartedSystem s;
     run_setup_keys(s, c.keys);
-    EXPECT_EQ(s.sys.settings().turnaround_char, c.value) << c.keys.size();
+    EXPECT_EQ(s.sys.settings().record().turnaround_char, c.value) << c.keys.size();
     EXPECT_EQ(s.row_text(14, kSetupPage).substr(54, 15), c.shown) << c.keys.size();
     EXPECT_EQ(setup_cursor(s), (CursorPos{22, 0}));
   }
@@ -79,8 +79,8 @@ TEST(SetupA, TurnaroundKeysWrapAndBlankUnprintableCharacters) {
 TEST(SetupA, TwoTogglesTheStopAtTheCursorInReverseVideo) {
   StartedSystem s;
   run_setup_keys(s, std::string(79, ' ') + "2" + "\r" + std::string(8, ' ') + "2");
-  EXPECT_EQ(s.sys.settings().tab_stops[79], kTabStop);
-  EXPECT_EQ(s.sys.settings().tab_stops[8], 0);
+  EXPECT_EQ(s.sys.settings().record().tab_stops[79], kTabStop);
+  EXPECT_EQ(s.sys.settings().record().tab_stops[8], 0);
   EXPECT_EQ(setup_cell(s, 22, 79), (Cell{'T', 0x70}));
   EXPECT_EQ(setup_cell(s, 22, 8), (Cell{' ', 0x70}));
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 8}));
@@ -94,7 +94,7 @@ TEST(SetupA, ThreeClearsAllTabs) {
   StartedSystem s;
   run_setup_keys(s, std::string(4, ' ') + "3");
   EXPECT_EQ(setup_row(s, 22), "");
-  for (uint8_t b : s.sys.settings().tab_stops) EXPECT_EQ(b, 0);
+  for (uint8_t b : s.sys.settings().record().tab_stops) EXPECT_EQ(b, 0);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 0}));
 }
 
@@ -106,23 +106,23 @@ TEST(SetupA, TabGoesToTheNextStopThenToColumn79) {
     EXPECT_EQ(setup_cursor(s).col, c.col) << c.tabs;
   }
   SimSystem none;
-  none.sys.settings().tab_stops.fill(0);
+  none.sys.settings().record().tab_stops.fill(0);
   run_setup_keys(none, "\t");
   EXPECT_EQ(setup_cursor(none).col, 79);
 }
 
 TEST(SetupA, CursorKeysAndSpaceStopAtTheEdgesWithABeep) {
   StartedSystem s;
-  run_setup_keys(s, ext(0x4B) + std::string(80, ' ') + ext(0x4D) + ext(0x4B));
+  run_setup_keys(s, ext(PcKey::kLeft) + std::string(80, ' ') + ext(PcKey::kRight) + ext(PcKey::kLeft));
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 78}));
 }
 
 TEST(SetupA, LowerCaseLettersAndOtherKeysBeep) {
   SimSystem s;
-  run_setup_keys(s, "srdtlk9" + ext(0x3B));
+  run_setup_keys(s, "srdtlk9" + ext(PcKey::kF1));
   EXPECT_EQ(beeps(s), 8);
-  EXPECT_EQ(s.sys.settings().turnaround_char, '$');
+  EXPECT_EQ(s.sys.settings().record().turnaround_char, '$');
   struct stat st;
   EXPECT_NE(stat(s.sim.path("params.dat").c_str(), &st), 0);
 }
@@ -137,13 +137,13 @@ std::string message_during_wait(SimSystem& s, const std::string& keys) {
 
 TEST(SetupA, StoreWritesTheRecordAndShowsTheOutcome) {
   StartedSystem s;
-  s.sys.settings().margin_bell = 1;
+  s.sys.settings().record().margin_bell = 1;
   const uint64_t start = s.sim.clock.now_us;
   EXPECT_EQ(message_during_wait(s, "LS"), setup_text::kCreated);
   EXPECT_GE(s.sim.clock.now_us - start, 2'000'000u);
   EXPECT_EQ(setup_row(s, 22), default_tab_row()) << "the tab row comes back after the message";
   const std::string file = read_file(s.sim.path("params.dat"));
-  EXPECT_EQ(file, record_image(s.sys.settings()));
+  EXPECT_EQ(file, record_image(s.sys.settings().record()));
   EXPECT_EQ(file[0x04], 1);
   EXPECT_EQ(static_cast<uint8_t>(file[0xA4]), '%');
   EXPECT_EQ(s.sim.video.displayed_page(), 0);
@@ -152,9 +152,9 @@ TEST(SetupA, StoreWritesTheRecordAndShowsTheOutcome) {
 TEST(SetupA, StoreThatCannotWriteSaysSo) {
   SimSystem s;
   mkdir(s.sim.path("params.dat").c_str(), 0755);  // a name the file cannot take
-  const std::string before = record_image(s.sys.settings());
+  const std::string before = record_image(s.sys.settings().record());
   EXPECT_EQ(message_during_wait(s, "S"), setup_text::kNotWritten);
-  EXPECT_EQ(record_image(s.sys.settings()), before);
+  EXPECT_EQ(record_image(s.sys.settings().record()), before);
   EXPECT_EQ(setup_row(s, 22), default_tab_row());
 }
 
@@ -166,67 +166,67 @@ TEST(SetupA, StoreIntoAMissingDirectorySaysSo) {
 
 TEST(SetupA, RecallReplacesTheRecordAndRedraws) {
   StartedSystem s;
-  SettingsRecord stored = s.sys.settings();
+  SettingsRecord stored = s.sys.settings().record();
   stored.tab_stops.fill(0);
   stored.tab_stops[3] = kTabStop;
   stored.turnaround_char = 'A';
   std::ofstream(s.sim.path("params.dat"), std::ios::binary) << record_image(stored);
   run_setup_keys(s, "R");
-  EXPECT_EQ(record_image(s.sys.settings()), record_image(stored));
+  EXPECT_EQ(record_image(s.sys.settings().record()), record_image(stored));
   EXPECT_EQ(setup_row(s, 22), "   T");
   EXPECT_EQ(s.row_text(14, kSetupPage).substr(54, 15), " 65 (ASCII : A)");
 }
 
 TEST(SetupA, RecallOfAMissingFilePromptsUntilAnExtendedKeyOrCtrlC) {
-  for (const std::string& give_up : {ext(0x3B), std::string("\x03")}) {
+  for (const std::string& give_up : {ext(PcKey::kF1), std::string("\x03")}) {
     SimSystem s;
-    s.sys.settings().turnaround_char = 'Q';
+    s.sys.settings().record().turnaround_char = 'Q';
     // Space tries again (and fails again), F1 gives up; the edit stays, and setup goes on.
     run_setup_keys(s, "R " + give_up + "L");
     EXPECT_EQ(beeps(s), 2);
-    EXPECT_EQ(s.sys.settings().turnaround_char, 'R');
+    EXPECT_EQ(s.sys.settings().record().turnaround_char, 'R');
     EXPECT_EQ(setup_row(s, 22), default_tab_row());
   }
 }
 
 TEST(SetupA, ZeroRecallsAndLeaves) {
   SimSystem s;
-  s.sys.settings().auto_wrap = 1;
+  s.sys.settings().record().auto_wrap = 1;
   s.sim.keyboard.type("0");
-  s.sim.keyboard.press_extended(0x4B);  // gives up the prompt
-  s.sys.setup.setup_entry(0);
+  s.sim.keyboard.press_extended(PcKey::kLeft);  // gives up the prompt
+  s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
   EXPECT_EQ(setup_row(s, 22).substr(0, setup_text::kRecallPrompt.size()), setup_text::kRecallPrompt);
-  EXPECT_EQ(s.sys.settings().auto_wrap, 1);
+  EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
   EXPECT_EQ(s.sim.video.displayed_page(), 0);
 
   SimSystem found;
-  SettingsRecord stored = found.sys.settings();
+  SettingsRecord stored = found.sys.settings().record();
   stored.auto_wrap = 1;
   std::ofstream(found.sim.path("params.dat"), std::ios::binary) << record_image(stored);
   found.sim.keyboard.type("0");
-  found.sys.setup.setup_entry(0);
-  EXPECT_EQ(found.sys.settings().auto_wrap, 1);
+  found.sys.setup.run_setup_screens();
+  EXPECT_EQ(found.sys.settings().record().auto_wrap, 1);
 }
 
 TEST(SetupA, DefaultsResetSwitchesTabsAndTurnaround) {
   StartedSystem s;
-  s.sys.settings().auto_repeat = 0;
-  s.sys.settings().tab_stops.fill(0);
-  s.sys.settings().line_setting = 0xE7;
+  s.sys.settings().record().auto_repeat = 0;
+  s.sys.settings().record().tab_stops.fill(0);
+  s.sys.settings().record().line_setting = 0xE7;
   run_setup_keys(s, "LD");
-  EXPECT_EQ(s.sys.settings().auto_repeat, 1);
-  EXPECT_EQ(s.sys.settings().line_setting, 0x83);
-  EXPECT_EQ(s.sys.settings().turnaround_char, '$');
+  EXPECT_EQ(s.sys.settings().record().auto_repeat, 1);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0x83);
+  EXPECT_EQ(s.sys.settings().record().turnaround_char, '$');
   EXPECT_EQ(setup_row(s, 22), default_tab_row());
   EXPECT_EQ(s.row_text(14, kSetupPage).substr(54, 15), " 36 (ASCII : $)");
 
   SimSystem tabs;
-  tabs.sys.settings().tab_stops.fill(0);
-  tabs.sys.settings().auto_repeat = 0;
+  tabs.sys.settings().record().tab_stops.fill(0);
+  tabs.sys.settings().record().auto_repeat = 0;
   run_setup_keys(tabs, "T");
   EXPECT_EQ(setup_row(tabs, 22), default_tab_row());
-  EXPECT_EQ(tabs.sys.settings().auto_repeat, 0);
+  EXPECT_EQ(tabs.sys.settings().record().auto_repeat, 0);
 }
 
 TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
@@ -234,7 +234,7 @@ TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
     SCOPED_TRACE(keys);
     StartedSystem s;
     s.sim.keyboard.type(keys);
-    s.sys.setup.setup_entry(0);
+    s.sys.setup.run_setup_screens();
     EXPECT_TRUE(s.sim.keyboard.keys.empty());
     EXPECT_EQ(s.sim.video.displayed_page(), 0) << "the terminal screen is back";
     EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), keys.size() == 2 ? 0 : 1) << "3 clears the tabs on A, beeps on B";
@@ -243,8 +243,8 @@ TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
 
 TEST(SetupA, CtrlF1Leaves) {
   StartedSystem s;
-  s.sim.keyboard.press_extended(0x5E);
-  s.sys.setup.setup_entry(0);
+  s.sim.keyboard.press_extended(PcKey::kCtrlF1);
+  s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
 }
 
@@ -274,7 +274,7 @@ TEST(LocalScreen, ColourDrawsOnPageOneAndLeavesTheTerminalAlone) {
     page_while_open = s.sim.video.displayed_page();
     s.sim.keyboard.type("\x1B");
   });
-  s.sys.setup.setup_entry(0);
+  s.sys.setup.run_setup_screens();
   EXPECT_EQ(page_while_open, 1);
   EXPECT_EQ(s.sim.video.displayed_page(), 0);
   EXPECT_EQ(page_bytes(s, 0), terminal);
@@ -294,7 +294,7 @@ TEST(LocalScreen, MonochromeWithABlockPutsTheTerminalBack) {
     title_while_open = s.row(0);
     s.sim.keyboard.type("\x1B");
   });
-  s.sys.setup.setup_entry(0);
+  s.sys.setup.run_setup_screens();
   EXPECT_EQ(title_while_open, "ZARIN SETUP B");
   EXPECT_EQ(page_bytes(s, 0), terminal);
   EXPECT_EQ(s.cursor(), (CursorPos{7, 33}));
@@ -329,12 +329,12 @@ TEST(LocalScreen, ReadMenuKeyGivesCharactersAndExtendedCodes) {
   StartedSystem s;
   LocalScreen screen(s.sys, 1);
   s.sim.keyboard.type("x");
-  s.sim.keyboard.press_extended(0x03);  // Ctrl-2 delivers code 3 after the 0: not a Ctrl-C
+  s.sim.keyboard.press_extended(PcKey::kCtrl2);  // code 3 after the 0: not a Ctrl-C
   s.sim.keyboard.type("\x03");
   const MenuKey a = screen.read_menu_key();
   EXPECT_TRUE(a.is_char('x'));
   const MenuKey b = screen.read_menu_key();
-  EXPECT_TRUE(b.is_extended(0x03));
+  EXPECT_TRUE(b.is_extended(PcKey::kCtrl2));
   EXPECT_TRUE(screen.read_menu_key().is_char(kCtrlC)) << "each screen takes Ctrl-C as its way out";
 }
 

@@ -30,7 +30,7 @@ TEST(SetupB, ShowsTheBuiltInDefaults) {
 
 TEST(SetupB, ShowsTheRecordItDraws) {
   StartedSystem s;
-  SettingsRecord& r = s.sys.settings();
+  SettingsRecord& r = s.sys.settings().record();
   r.port_com2 = 1;
   r.printer_lpt2 = 1;
   r.two_stop_bits = 1;
@@ -51,8 +51,8 @@ TEST(SetupB, IdentityFollowsAnsiModeAndVt100Switch) {
   };
   for (const auto& c : cases) {
     StartedSystem s;
-    s.sys.settings().ansi_mode = c.ansi;
-    s.sys.settings().vt100_identity = c.vt100;
+    s.sys.settings().record().ansi_mode = c.ansi;
+    s.sys.settings().record().vt100_identity = c.vt100;
     run_setup_b(s, "");
     EXPECT_EQ(setup_row(s, 12), c.shown) << int(c.ansi) << int(c.vt100);
   }
@@ -80,12 +80,12 @@ TEST(SetupB, SixTogglesTheSwitchBelowTheCursorOrBeeps) {
   };
   for (const ToggleCase& c : cases) {
     StartedSystem s;
-    const SettingsRecord before = s.sys.settings();
+    const SettingsRecord before = s.sys.settings().record();
     run_setup_b(s, to_column(c.col) + "6");
     EXPECT_EQ(beeps(s), c.beeps ? 1 : 0) << c.name;
     EXPECT_EQ(setup_cursor(s), (CursorPos{22, static_cast<uint8_t>(c.col)})) << c.name;
     if (c.offset >= 0) {
-      EXPECT_EQ(s.sys.settings().bytes()[c.offset], c.after) << c.name;
+      EXPECT_EQ(s.sys.settings().record().bytes()[c.offset], c.after) << c.name;
       const Cell shown = setup_cell(s, 23, c.col);
       if (!c.beeps) {
         EXPECT_EQ(shown, (Cell{static_cast<uint8_t>('0' + c.after), 0x70})) << c.name;
@@ -94,7 +94,7 @@ TEST(SetupB, SixTogglesTheSwitchBelowTheCursorOrBeeps) {
       }
     }
     if (c.beeps) {
-      EXPECT_EQ(0, std::memcmp(before.bytes(), s.sys.settings().bytes(), kSettingsSize)) << c.name;
+      EXPECT_EQ(0, std::memcmp(before.bytes(), s.sys.settings().record().bytes(), kSettingsSize)) << c.name;
     }
   }
 }
@@ -102,22 +102,22 @@ TEST(SetupB, SixTogglesTheSwitchBelowTheCursorOrBeeps) {
 TEST(SetupB, StopBitSwitchKeepsBitTwoAndTheDigit) {
   StartedSystem s;
   run_setup_b(s, to_column(26) + "6");
-  EXPECT_EQ(s.sys.settings().two_stop_bits, 1);
-  EXPECT_EQ(s.sys.settings().line_setting, 0x87);
+  EXPECT_EQ(s.sys.settings().record().two_stop_bits, 1);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0x87);
   EXPECT_EQ(setup_cell(s, 20, 5).ch, '2');
 
   SimSystem twice;
   run_setup_b(twice, to_column(26) + "66");
-  EXPECT_EQ(twice.sys.settings().line_setting, 0x83);
+  EXPECT_EQ(twice.sys.settings().record().line_setting, 0x83);
   EXPECT_EQ(setup_cell(twice, 20, 5).ch, '1');
 }
 
 TEST(SetupB, StopBitSwitchSetsBitTwoEvenWhenARecalledFileSplitThem) {
   StartedSystem s;
-  s.sys.settings().line_setting = 0x87;  // bit 2 set while the switch says one stop bit
+  s.sys.settings().record().line_setting = 0x87;  // bit 2 set while the switch says one stop bit
   run_setup_b(s, to_column(26) + "6");
-  EXPECT_EQ(s.sys.settings().two_stop_bits, 1);
-  EXPECT_EQ(s.sys.settings().line_setting, 0x87);
+  EXPECT_EQ(s.sys.settings().record().two_stop_bits, 1);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0x87);
 }
 
 TEST(SetupB, TogglesShowTheirOtherFields) {
@@ -152,11 +152,11 @@ TEST(SetupB, SevenCyclesTheSpeed) {
   const char* const shown[] = {"1200", "2400", "4800", "9600", " 110", " 150", " 300", " 600", "1200"};
   for (int presses = 0; presses <= 8; ++presses) {
     StartedSystem s;
-    s.sys.settings().line_setting = 0x87;  // 1200, two stop bits: only bits 7-5 change
+    s.sys.settings().record().line_setting = 0x87;  // 1200, two stop bits: only bits 7-5 change
     run_setup_b(s, "   " + std::string(presses, '7'));
     EXPECT_EQ(setup_row(s, 20).substr(14, 4), shown[presses]) << presses;
     const uint8_t speed = static_cast<uint8_t>((4 + presses) % 8 << 5);
-    EXPECT_EQ(s.sys.settings().line_setting, speed | 0x07) << presses;
+    EXPECT_EQ(s.sys.settings().record().line_setting, speed | 0x07) << presses;
     if (presses == 0) continue;
     EXPECT_EQ(setup_cursor(s), (CursorPos{22, 0})) << presses;
     EXPECT_EQ(setup_cell(s, 20, 14).attr, 0x70) << presses;
@@ -171,26 +171,26 @@ TEST(SetupB, ShiftPCyclesDataBitsAndParity) {
     StartedSystem s;
     run_setup_b(s, std::string(presses, 'P'));
     EXPECT_EQ(setup_row(s, 20).substr(3, 2), steps[presses].shown) << presses;
-    EXPECT_EQ(s.sys.settings().line_setting, steps[presses].line) << presses;
+    EXPECT_EQ(s.sys.settings().record().line_setting, steps[presses].line) << presses;
   }
   SimSystem stop;
-  stop.sys.settings().line_setting = 0xE7;  // 9600, two stop bits, 8N
+  stop.sys.settings().record().line_setting = 0xE7;  // 9600, two stop bits, 8N
   run_setup_b(stop, "P");
-  EXPECT_EQ(stop.sys.settings().line_setting, 0xEE);
+  EXPECT_EQ(stop.sys.settings().record().line_setting, 0xEE);
 }
 
 TEST(SetupB, ShiftPLeavesAForeignDataParityAlone) {
   StartedSystem s;
-  s.sys.settings().line_setting = 0x93;  // 8 bits with the parity code 10, never written by us
+  s.sys.settings().record().line_setting = 0x93;  // 8 bits with the parity code 10, never written by us
   run_setup_b(s, "   P");
-  EXPECT_EQ(s.sys.settings().line_setting, 0x93);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0x93);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 0}));
   EXPECT_EQ(beeps(s), 0);
 }
 
 // The message the answerback sends: the text up to its delimiter, at most 20 bytes.
 std::string answerback(SimSystem& s) {
-  const SettingsRecord& r = s.sys.settings();
+  const SettingsRecord& r = s.sys.settings().record();
   std::string message;
   for (uint8_t b : r.answerback_text) {
     if (b == r.answerback_delimiter) break;
@@ -205,7 +205,7 @@ TEST(SetupB, AnswerbackEntry) {
           {"two characters", "A/HI/", '/', "HI", 0},
           {"delimiter twice is empty", "Axx", 'x', "", 0},
           {"control characters count", "A!\x01\x02!", '!', "\x01\x02", 0},
-          {"extended keys beep and do not count", "A/" + ext(0x3B) + "H" + ext(0x4D) + "/", '/', "H", 2},
+          {"extended keys beep and do not count", "A/" + ext(PcKey::kF1) + "H" + ext(PcKey::kRight) + "/", '/', "H", 2},
           {"twenty without the delimiter", "A/" + std::string(20, 'z'), '/', std::string(20, 'z'), 0},
           {"Ctrl-C gives up the entry", "A/HI/A!XY\x03", '/', "HI", 0},
           {"Ctrl-C for the delimiter", "A/HI/A\x03", '/', "HI", 0},
@@ -213,7 +213,7 @@ TEST(SetupB, AnswerbackEntry) {
   for (const auto& c : cases) {
     StartedSystem s;
     run_setup_b(s, c.keys);
-    EXPECT_EQ(s.sys.settings().answerback_delimiter, c.delimiter) << c.name;
+    EXPECT_EQ(s.sys.settings().record().answerback_delimiter, c.delimiter) << c.name;
     EXPECT_EQ(answerback(s), c.message) << c.name;
     EXPECT_EQ(beeps(s), c.beeps) << c.name;
     EXPECT_EQ(setup_row(s, 22), "") << c.name << ": the screen is drawn again";
@@ -240,7 +240,7 @@ TEST(SetupB, AnswerbackShowsTheEntryWhileTyping) {
     EXPECT_EQ(setup_cell(s, 22, 4), (Cell{'H', 0x70}));
     s.sim.keyboard.type("/\x1B");
   });
-  s.sys.setup.setup_entry(0);
+  s.sys.setup.run_setup_screens();
   EXPECT_EQ(row22, "A= /H");
 }
 
@@ -258,7 +258,7 @@ TEST(SetupB, TabVisitsTheGroupStartsThenStopsAtColumn49) {
 
 TEST(SetupB, CursorKeysStopAtTheEdgesWithABeep) {
   StartedSystem s;
-  run_setup_b(s, ext(0x4B) + to_column(79) + ext(0x4D) + " " + ext(0x4B));
+  run_setup_b(s, ext(PcKey::kLeft) + to_column(79) + ext(PcKey::kRight) + " " + ext(PcKey::kLeft));
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 78}));
   SimSystem cr;
@@ -277,16 +277,16 @@ TEST(SetupB, QuestionMarkShowsTheFixedLineAndKeepsTheCursor) {
 
 TEST(SetupB, KeysWithoutAMeaningBeep) {
   StartedSystem s;
-  run_setup_b(s, "pa8" + ext(0x48) + ext(0x3B));
+  run_setup_b(s, "pa8" + ext(PcKey::kUp) + ext(PcKey::kF1));
   EXPECT_EQ(beeps(s), 5);
-  EXPECT_EQ(s.sys.settings().line_setting, 0x83);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0x83);
 }
 
 TEST(SetupB, FiveReturnsToSetupAAndCtrlF1Leaves) {
   StartedSystem s;
   s.sim.keyboard.type("55");
-  s.sim.keyboard.press_extended(0x5E);
-  s.sys.setup.setup_entry(0);
+  s.sim.keyboard.press_extended(PcKey::kCtrlF1);
+  s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
   EXPECT_EQ(setup_row(s, 0), "ZARIN SETUP A");
   EXPECT_EQ(s.sim.video.displayed_page(), 0);

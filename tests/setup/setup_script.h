@@ -14,14 +14,14 @@ namespace zarin::test {
 inline constexpr int kSetupPage = 1;
 
 // An extended key as the keyboard delivers it: a 0 byte, then its code.
-inline std::string ext(uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
+inline std::string ext(PcKey key) { return std::string{'\0', static_cast<char>(code_of(key))}; }
 
 // Types text (each character one key) and then ESC, runs the setup, and checks that the
 // screens read exactly the keys scripted.
 inline void run_setup_keys(SimSystem& s, const std::string& text) {
   s.sim.keyboard.type(text);
   s.sim.keyboard.type("\x1B");
-  s.sys.setup.setup_entry(0);
+  s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty()) << "keys left unread";
 }
 

@@ -28,14 +28,14 @@ std::string defaults_image() {
 }
 
 struct Loaded {
-  uint8_t result;
+  LoadResult result;
   std::string message;  // row 24 from column 40
 };
 
 Loaded load(SimSystem& s) {
   s.sys.frame.data_directory = s.sim.dir + "/";
   s.sim.video.video_set_cursor(3, 4);
-  const uint8_t r = s.sys.setup.load_user_memory();
+  const LoadResult r = s.sys.setup.load_user_memory();
   EXPECT_EQ(s.cursor(), (CursorPos{3, 4}));
   return {r, s.row_text(24).substr(40)};
 }
@@ -50,7 +50,7 @@ TEST(UserMemory, FirstStartCreatesTheBuiltInImage) {
   SimSystem s;
   const uint64_t start = s.sim.clock.now_us;
   const Loaded l = load(s);
-  EXPECT_EQ(l.result, kLoadOk);
+  EXPECT_EQ(l.result, LoadResult::kOk);
   EXPECT_EQ(l.message, padded(setup_text::kCreated));
   const std::string file = read_file(s.sim.path("params.dat"));
   ASSERT_EQ(file.size(), kSettingsSize);
@@ -69,7 +69,7 @@ TEST(UserMemory, LoadFailuresShowTheirMessageAndBeepTwice) {
     SimSystem s;
     write_file(s.sim.path("params.dat"), c.content);
     const Loaded l = load(s);
-    EXPECT_EQ(l.result, kLoadFailed) << c.name;
+    EXPECT_EQ(l.result, LoadResult::kFailed) << c.name;
     EXPECT_EQ(l.message, padded(c.message)) << c.name;
     EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 2) << c.name;
   }
@@ -79,14 +79,14 @@ TEST(UserMemory, AFileThatCannotBeOpenedFails) {
   SimSystem s;
   mkdir(s.sim.path("params.dat").c_str(), 0755);  // present, but no file to read
   const Loaded l = load(s);
-  EXPECT_EQ(l.result, kLoadFailed);
+  EXPECT_EQ(l.result, LoadResult::kFailed);
   EXPECT_EQ(l.message, padded(setup_text::kOpenError));
 }
 
 TEST(UserMemory, MissingDirectoryCannotBeCreated) {
   SimSystem s;
   s.sys.frame.data_directory = s.sim.dir + "/no/such/";
-  EXPECT_EQ(s.sys.setup.load_user_memory(), kLoadFailed);
+  EXPECT_EQ(s.sys.setup.load_user_memory(), LoadResult::kFailed);
   EXPECT_EQ(s.row_text(24).substr(40, 39), padded(setup_text::kDirectoryFull).substr(0, 39));
 }
 
@@ -96,10 +96,10 @@ TEST(UserMemory, ALongerFileLoadsAndStoreRewritesOnlyItsFirstBytes) {
   image[0x09] = 1;  // auto wrap on
   const std::string tail(35, 'T');
   write_file(s.sim.path("params.dat"), image + tail);
-  EXPECT_EQ(load(s).result, kLoadOk);
-  EXPECT_EQ(s.sys.settings().auto_wrap, 1);
-  s.sys.settings().margin_bell = 1;
-  EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreOk);
+  EXPECT_EQ(load(s).result, LoadResult::kOk);
+  EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
+  s.sys.settings().record().margin_bell = 1;
+  EXPECT_EQ(s.sys.setup.store_user_memory(), StoreResult::kOk);
   const std::string file = read_file(s.sim.path("params.dat"));
   ASSERT_EQ(file.size(), 200u);
   EXPECT_EQ(file[0x04], 1);
@@ -111,9 +111,9 @@ TEST(UserMemory, AnExistingFileIsFoundWhateverItsCase) {
   std::string image = defaults_image();
   image[0x0B] = 1;  // local echo
   write_file(s.sim.path("PARAMS.DAT"), image);
-  EXPECT_EQ(load(s).result, kLoadOk);
-  EXPECT_EQ(s.sys.settings().local_echo, 1);
-  EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreOk);
+  EXPECT_EQ(load(s).result, LoadResult::kOk);
+  EXPECT_EQ(s.sys.settings().record().local_echo, 1);
+  EXPECT_EQ(s.sys.setup.store_user_memory(), StoreResult::kOk);
   struct stat st;
   EXPECT_NE(stat(s.sim.path("params.dat").c_str(), &st), 0) << "no second file beside PARAMS.DAT";
 }
@@ -124,29 +124,29 @@ TEST(UserMemory, LoadAppliesStopBitsAndTheUkSet) {
   image[0x0E] = 1;  // two stop bits
   image[0x08] = 1;  // UK set
   write_file(s.sim.path("params.dat"), image);
-  EXPECT_EQ(load(s).result, kLoadOk);
-  EXPECT_EQ(s.sys.settings().line_setting, 0x87);
+  EXPECT_EQ(load(s).result, LoadResult::kOk);
+  EXPECT_EQ(s.sys.settings().record().line_setting, 0x87);
   EXPECT_EQ(s.sys.term().g0_set, kUkSet);
   EXPECT_EQ(s.sys.term().g1_set, kUkSet);
 
   // A later recall of a file without them does not switch the sets back.
   write_file(s.sim.path("params.dat"), defaults_image());
   s.sys.setup.recall_user_memory();
-  EXPECT_EQ(s.sys.settings().uk_character_set, 0);
+  EXPECT_EQ(s.sys.settings().record().uk_character_set, 0);
   EXPECT_EQ(s.sys.term().g0_set, kUkSet);
 }
 
 TEST(UserMemory, RecallOfAMissingFilePromptsUntilGivenUp) {
   SimSystem s;
   s.sys.frame.data_directory = s.sim.dir + "/";
-  s.sys.settings().margin_bell = 1;
+  s.sys.settings().record().margin_bell = 1;
   s.sim.keyboard.type(" ");            // try again: still missing
-  s.sim.keyboard.press_extended(0x3B);  // F1 gives up
+  s.sim.keyboard.press_extended(PcKey::kF1);  // gives up
   s.sys.setup.recall_user_memory();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
   EXPECT_EQ(s.row(22, 1), setup_text::kRecallPrompt);
   EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 2);
-  EXPECT_EQ(s.sys.settings().margin_bell, 1);
+  EXPECT_EQ(s.sys.settings().record().margin_bell, 1);
   EXPECT_EQ(s.sim.video.displayed_page(), 1);
 }
 
@@ -165,16 +165,16 @@ TEST(UserMemory, RecallOfAShortOrUnreadableFileKeepsTheRecord) {
     SimSystem s;
     s.sys.frame.data_directory = s.sim.dir + "/";
     f.make(s.sim.path("params.dat"));
-    s.sys.settings().margin_bell = 1;
-    const SettingsRecord before = s.sys.settings();
-    s.sim.keyboard.press_extended(0x3B);  // F1 gives up
+    s.sys.settings().record().margin_bell = 1;
+    const SettingsRecord before = s.sys.settings().record();
+    s.sim.keyboard.press_extended(PcKey::kF1);  // gives up
     s.sys.setup.recall_user_memory();
     EXPECT_EQ(s.row(22, 1), setup_text::kRecallPrompt) << f.name;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.sys.settings().bytes()), kSettingsSize),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.sys.settings().record().bytes()), kSettingsSize),
               std::string(reinterpret_cast<const char*>(before.bytes()), kSettingsSize))
         << f.name;
-    EXPECT_EQ(s.sys.settings().ansi_mode, 1) << f.name;
-    EXPECT_EQ(s.sys.settings().auto_xon_xoff, 1) << f.name;
+    EXPECT_EQ(s.sys.settings().record().ansi_mode, 1) << f.name;
+    EXPECT_EQ(s.sys.settings().record().auto_xon_xoff, 1) << f.name;
   }
 }
 
@@ -185,15 +185,15 @@ TEST(UserMemory, RecallTakesAnOldVersionWithoutComplaint) {
   image[160] = static_cast<char>(0x80);
   write_file(s.sim.path("params.dat"), image);
   s.sys.setup.recall_user_memory();
-  EXPECT_EQ(s.sys.settings().record_version, 0x80);
+  EXPECT_EQ(s.sys.settings().record().record_version, 0x80);
 }
 
 TEST(UserMemory, StoreIntoAnUnwritablePlaceFailsAndKeepsTheRecord) {
   SimSystem s;
   s.sys.frame.data_directory = s.sim.dir + "/missing/";
-  s.sys.settings().auto_wrap = 1;
-  EXPECT_EQ(s.sys.setup.store_user_memory(), kStoreFailed);
-  EXPECT_EQ(s.sys.settings().auto_wrap, 1);
+  s.sys.settings().record().auto_wrap = 1;
+  EXPECT_EQ(s.sys.setup.store_user_memory(), StoreResult::kFailed);
+  EXPECT_EQ(s.sys.settings().record().auto_wrap, 1);
 }
 
 // The stored file keeps its mode and owner; a link planted at the name the store once used for
@@ -204,23 +204,24 @@ TEST(UserMemory, StoreKeepsTheFilesModeAndOwnerAndFollowsNoPlantedLink) {
   const struct {
     const char* name;
     std::function<void(SimSystem&)> prepare;
-    uint8_t result;
+    StoreResult result;
   } cases[] = {
-      {"mode 0600", [](SimSystem& s) { chmod(s.sim.path("params.dat").c_str(), 0600); }, kStoreOk},
+      {"mode 0600", [](SimSystem& s) { chmod(s.sim.path("params.dat").c_str(), 0600); }, StoreResult::kOk},
       {"another owner (when the tests may give one)",
        [](SimSystem& s) { EXPECT_EQ(chown(s.sim.path("params.dat").c_str(), kOtherUser, kOtherUser) == 0, geteuid() == 0); },
-       kStoreOk},
+       StoreResult::kOk},
       {"a link planted at params.dat.new",
-       [](SimSystem& s) { symlink(s.sim.path("victim").c_str(), s.sim.path("params.dat.new").c_str()); }, kStoreOk},
-      {"a directory that takes no new name", [](SimSystem& s) { s.sim.files.fixed_entries = true; }, kStoreOk},
-      {"a full disk", [](SimSystem& s) { s.sim.files.room = 0; }, kStoreOk},
-      {"nothing may be written", [](SimSystem& s) { s.sim.files.read_only = true; }, kStoreFailed},
+       [](SimSystem& s) { symlink(s.sim.path("victim").c_str(), s.sim.path("params.dat.new").c_str()); },
+       StoreResult::kOk},
+      {"a directory that takes no new name", [](SimSystem& s) { s.sim.files.fixed_entries = true; }, StoreResult::kOk},
+      {"a full disk", [](SimSystem& s) { s.sim.files.room = 0; }, StoreResult::kOk},
+      {"nothing may be written", [](SimSystem& s) { s.sim.files.read_only = true; }, StoreResult::kFailed},
       {"a full disk and a file that refuses the write",
        [](SimSystem& s) {
          s.sim.files.room = 0;
          s.sim.files.fail(FileCall::kWrite, "params.dat", DosError::kAccessDenied);
        },
-       kStoreFailed},
+       StoreResult::kFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,14 +229,14 @@ TEST(UserMemory, StoreKeepsTheFilesModeAndOwnerAndFollowsNoPlantedLink) {
     const std::string old = defaults_image();
     write_file(s.sim.path("params.dat"), old);
     write_file(s.sim.path("victim"), "keep");
-    ASSERT_EQ(load(s).result, kLoadOk);
+    ASSERT_EQ(load(s).result, LoadResult::kOk);
     c.prepare(s);
     struct stat before;
     ASSERT_EQ(stat(s.sim.path("params.dat").c_str(), &before), 0);
-    s.sys.settings().margin_bell = 1;
+    s.sys.settings().record().margin_bell = 1;
     EXPECT_EQ(s.sys.setup.store_user_memory(), c.result);
     const std::string file = read_file(s.sim.path("params.dat"));
-    EXPECT_EQ(file, c.result == kStoreOk ? std::string(reinterpret_cast<const char*>(s.sys.settings().bytes()), kSettingsSize) : old);
+    EXPECT_EQ(file, c.result == StoreResult::kOk ? std::string(reinterpret_cast<const char*>(s.sys.settings().record().bytes()), kSettingsSize) : old);
     struct stat after;
     ASSERT_EQ(stat(s.sim.path("params.dat").c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);
@@ -247,7 +248,7 @@ TEST(UserMemory, StoreKeepsTheFilesModeAndOwnerAndFollowsNoPlantedLink) {
 
 TEST(UserMemory, GeneralDefaultResetsSwitchesAndTerminalStateOnly) {
   SimSystem s;
-  SettingsRecord& r = s.sys.settings();
+  SettingsRecord& r = s.sys.settings().record();
   r.auto_wrap = 1;
   r.margin_bell = 1;
   r.answerback_delimiter = '!';

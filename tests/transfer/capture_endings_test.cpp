@@ -23,16 +23,16 @@ TEST(CaptureEndings, EveryByteReceivedIsInTheFileAfterARestartAndAtTheEnd) {
     std::string between_bytes;  // what the file gets from it
   } betweens[] = {
       {"nothing", [](SimSystem&) {}, ""},
-      {"Ctrl-F10", [](SimSystem& s) { s.sim.keyboard.press_extended(kCtrlF10); }, ""},
+      {"Ctrl-F10", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kCtrlF10); }, ""},
       {"the host's reset", [](SimSystem& s) { s.host("\x1b" "c"); }, "\x1b" "c"},
-      {"Alt-R", [](SimSystem& s) { s.sim.keyboard.press_extended(kAltR); }, ""},
+      {"Alt-R", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kAltR); }, ""},
       {"the line goes away", [](SimSystem& s) { s.sim.serial.ports[0].notice = "line gone"; }, ""},
   };
   const struct {
     const char* name;
     std::function<void(SimSystem&)> end;
   } ends[] = {
-      {"Ctrl-F8", [](SimSystem& s) { s.sim.keyboard.press_extended(kCtrlF8); }},
+      {"Ctrl-F8", [](SimSystem& s) { s.sim.keyboard.press_extended(PcKey::kCtrlF8); }},
       {"termination signal", [](SimSystem& s) { s.sim.machine.terminate = true; }},
   };
   for (const auto& between : betweens) {
@@ -41,7 +41,7 @@ TEST(CaptureEndings, EveryByteReceivedIsInTheFileAfterARestartAndAtTheEnd) {
       SimSystem s;
       s.sim.keyboard.type("x");
       s.sim.machine.at(kEnter, [&] {
-        s.sim.keyboard.press_extended(kCtrlF3);
+        s.sim.keyboard.press_extended(PcKey::kCtrlF3);
         s.sim.keyboard.type("cap.txt\r");
       });
       s.sim.machine.at(kEnter + kSecond, [&] {
@@ -83,7 +83,7 @@ TEST(CaptureEndings, EveryByteReceivedIsInTheFileATenthOfASecondLater) {
     SimSystem s;
     s.sim.keyboard.type("x");
     s.sim.machine.at(kEnter, [&] {
-      s.sim.keyboard.press_extended(kCtrlF3);
+      s.sim.keyboard.press_extended(PcKey::kCtrlF3);
       s.sim.keyboard.type("cap.txt\r");
     });
     std::vector<std::pair<uint64_t, std::string>> sent;  // virtual time, bytes
@@ -120,7 +120,7 @@ TEST(CaptureEndings, EveryByteReceivedIsInTheFileATenthOfASecondLater) {
 
 TEST(CaptureEndings, TheEndTakesWaitingBytesOnlyUpToASub) {
   Transfers s;
-  s.command(kCtrlF3, "cap.txt\r");
+  s.command(PcKey::kCtrlF3, "cap.txt\r");
   s.host("\nshown");
   s.drain();
   s.host("waiting\x1a" "after");

@@ -30,7 +30,7 @@ TEST(Capture, TheFileHoldsWhatFollowsTheFirstLineInRecordsEndedByCtrlZ) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Transfers s;
-    s.command(kCtrlF3, "cap.txt\r");
+    s.command(PcKey::kCtrlF3, "cap.txt\r");
     EXPECT_EQ(s.sys.capture.capture_active, 1);
     EXPECT_EQ(s.capture_mark(), "RCV");
     EXPECT_EQ(s.label(), "ON LINE  V8.1");
@@ -38,7 +38,7 @@ TEST(Capture, TheFileHoldsWhatFollowsTheFirstLineInRecordsEndedByCtrlZ) {
     s.drain();
     s.idle();
     const CursorPos before = s.cursor();
-    s.key(kCtrlF3);
+    s.key(PcKey::kCtrlF3);
     EXPECT_EQ(s.cursor(), before) << "Ctrl-F3 ends the capture without a prompt";
     EXPECT_EQ(s.sys.capture.capture_active, 0);
     EXPECT_EQ(s.capture_mark(), "   ");
@@ -49,19 +49,19 @@ TEST(Capture, TheFileHoldsWhatFollowsTheFirstLineInRecordsEndedByCtrlZ) {
 
 TEST(Capture, TheLastRecordHoldsNothingOfAnEarlierOne) {
   Transfers s;
-  s.command(kCtrlF3, "cap.txt\r");
+  s.command(PcKey::kCtrlF3, "cap.txt\r");
   s.host("\n" + payload(256));
   s.drain();
   s.idle();  // two records written: the buffer behind the next one still holds them
   s.host(payload(5, 'V'));
   s.drain();
-  s.key(kCtrlF3);
+  s.key(PcKey::kCtrlF3);
   EXPECT_EQ(s.file("cap.txt"), payload(256) + "VWXYZ" + std::string(123, kSubChar));
 }
 
 TEST(Capture, PromptShowsTheDirectoryAndTheFormat) {
   Transfers s;
-  s.command(kCtrlF3, "\r");
+  s.command(PcKey::kCtrlF3, "\r");
   EXPECT_TRUE(s.shows("Current default directory is"));
   EXPECT_TRUE(s.shows(">" + s.sim.dir));
   EXPECT_TRUE(s.shows("bytes free"));
@@ -78,12 +78,12 @@ TEST(Capture, SubEndsTheCaptureUnlessReceiveIsTransparent) {
     SCOPED_TRACE(transparent ? "transparent" : "not transparent");
     Transfers s;
     s.sys.serial.set_transparent_receive(transparent);
-    s.command(kCtrlF3, "cap.txt\r");
+    s.command(PcKey::kCtrlF3, "cap.txt\r");
     s.host("\nabc\x1a" "def");
     s.drain();
     EXPECT_EQ(s.sys.capture.capture_active, transparent);
     EXPECT_TRUE(s.shows("abcdef")) << "the terminal shows all of it";
-    if (transparent == 1) s.key(kCtrlF3);
+    if (transparent == 1) s.key(PcKey::kCtrlF3);
     EXPECT_EQ(s.file("cap.txt"), records(transparent == 1 ? "abc\x1a" "def" : "abc\x1a"));
   }
 }
@@ -98,7 +98,7 @@ TEST(Capture, AFullDiskEndsTheCaptureKeepingTheWholeRecordsWritten) {
       s.host("\x1b[?21h");
       s.drain();
     } else {
-      s.command(kCtrlF3, "cap.txt\r");
+      s.command(PcKey::kCtrlF3, "cap.txt\r");
     }
     ASSERT_EQ(s.sys.capture.capture_active, 1);
     const std::string first = payload(256, 'A'), second = payload(256, 'a');
@@ -124,7 +124,7 @@ TEST(Capture, AFullDiskEndsTheCaptureKeepingTheWholeRecordsWritten) {
 TEST(Capture, AFullDiskAfterPartOfARecordWasWrittenCutsTheFileBackToTheRecordBefore) {
   Transfers s;
   s.sim.files.room = 220;  // the second write gets 20 bytes onto the record begun by the first
-  s.command(kCtrlF3, "cap.txt\r");
+  s.command(PcKey::kCtrlF3, "cap.txt\r");
   const std::string first = payload(200, 'A');
   s.host("\n" + first);
   s.drain();
@@ -141,10 +141,10 @@ TEST(Capture, AFullDiskAfterPartOfARecordWasWrittenCutsTheFileBackToTheRecordBef
 TEST(Capture, AFullDiskAtTheCloseIsReported) {
   Transfers s;
   s.sim.files.room = 100;
-  s.command(kCtrlF3, "cap.txt\r");
+  s.command(PcKey::kCtrlF3, "cap.txt\r");
   s.host("\nabc");
   s.drain();
-  s.key(kCtrlF3);
+  s.key(PcKey::kCtrlF3);
   EXPECT_TRUE(s.shows("Disk full. Receive terminated"));
   EXPECT_EQ(s.file("cap.txt"), "") << "no part of a record";
   EXPECT_EQ(s.sys.capture.capture_active, 0);
@@ -174,7 +174,7 @@ TEST(Capture, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
       s.host("\x1b[?21h");
       s.drain();
     } else {
-      s.command(kCtrlF3, typed);
+      s.command(PcKey::kCtrlF3, typed);
     }
     EXPECT_TRUE(s.shows("File already exists. Do you want to overwrite it? (y or n)  :"));
     EXPECT_EQ(s.shows("File is being overwritten"), c.overwritten);
@@ -187,7 +187,7 @@ TEST(Capture, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(s.file("old.txt"), "") << "empty until the first record";
     s.host("\nnew");
     s.drain();
-    s.key(kCtrlF3);
+    s.key(PcKey::kCtrlF3);
     EXPECT_EQ(s.file("old.txt"), records("new"));
   }
 }
@@ -213,7 +213,7 @@ TEST(Capture, TheHostIsToldWhenItsReceiveEndsWithoutASub) {
     s.sim.keyboard.type(c.typed);
     s.host("\x1b[?21h" + c.then_received);
     s.drain();
-    if (c.ctrl_f3) s.key(kCtrlF3);
+    if (c.ctrl_f3) s.key(PcKey::kCtrlF3);
     EXPECT_EQ(s.sys.capture.capture_active, 0);
     EXPECT_EQ(s.sent(), c.sent);
     EXPECT_EQ(s.sys.capture.host_started_receive, 0);
@@ -222,7 +222,7 @@ TEST(Capture, TheHostIsToldWhenItsReceiveEndsWithoutASub) {
 
 TEST(Capture, ACaptureFileThatCannotBeCreatedIsReported) {
   Transfers s;
-  s.command(kCtrlF3, "no/such/dir/f.txt\r");
+  s.command(PcKey::kCtrlF3, "no/such/dir/f.txt\r");
   EXPECT_TRUE(s.shows("Not enough directory space. Receive terminated"));
   EXPECT_EQ(s.sys.capture.capture_active, 0);
   EXPECT_EQ(s.label(), "ON LINE  V8.1");
@@ -231,7 +231,7 @@ TEST(Capture, ACaptureFileThatCannotBeCreatedIsReported) {
 TEST(Capture, ANameWithAnOptionGoesToXmodemAndOneEndingInEqualsIsAName) {
   {
     Transfers s;
-    s.command(kCtrlF3, "name.txt=c\r");
+    s.command(PcKey::kCtrlF3, "name.txt=c\r");
     EXPECT_TRUE(s.exists("name.txt"));
     EXPECT_FALSE(s.exists("name.txt=c"));
     EXPECT_EQ(s.sys.capture.capture_active, 0) << "XMODEM receives it, not the capture";
@@ -241,7 +241,7 @@ TEST(Capture, ANameWithAnOptionGoesToXmodemAndOneEndingInEqualsIsAName) {
   }
   {
     Transfers s;
-    s.command(kCtrlF3, "name.txt=\r");
+    s.command(PcKey::kCtrlF3, "name.txt=\r");
     EXPECT_TRUE(s.exists("name.txt="));
     EXPECT_EQ(s.sys.capture.capture_active, 1);
   }
@@ -251,18 +251,18 @@ TEST(Capture, AHomeRelativeNameIsCreatedInTheHomeDirectory) {
   Transfers s;
   std::filesystem::create_directory(s.sim.path("home"));
   s.sim.machine.env = {"HOME=" + s.sim.path("home")};
-  s.command(kCtrlF3, "~/cap.txt\r");
+  s.command(PcKey::kCtrlF3, "~/cap.txt\r");
   s.host("\nhome");
   s.drain();
-  s.key(kCtrlF3);
+  s.key(PcKey::kCtrlF3);
   EXPECT_EQ(s.file("home/cap.txt"), records("home"));
 }
 
 TEST(Capture, TheLineIsPausedAroundEveryWriteOnAPcJr) {
   Transfers s;
   s.sys.frame.machine_model = kModelPcJr;
-  s.sys.settings().auto_xon_xoff = 1;
-  s.command(kCtrlF3, "cap.txt\r");
+  s.sys.settings().record().auto_xon_xoff = 1;
+  s.command(PcKey::kCtrlF3, "cap.txt\r");
   s.host("\n" + payload(130));
   s.drain();
   // What still arrives while the line is paused is captured behind what came before it.
@@ -270,7 +270,7 @@ TEST(Capture, TheLineIsPausedAroundEveryWriteOnAPcJr) {
   s.idle();
   EXPECT_EQ(s.sent(), "\x13\x11");
   EXPECT_EQ(s.file("cap.txt"), payload(130) + "late") << "everything held, and what came during the pause";
-  s.key(kCtrlF3);
+  s.key(PcKey::kCtrlF3);
   EXPECT_EQ(s.sent(), "\x13\x11\x13\x11");
   EXPECT_EQ(s.file("cap.txt"), records(payload(130) + "late"));
 }
@@ -316,15 +316,15 @@ TEST(Capture, AFloodTakenInRunsReachesTheFileByteForByte) {
     if (c.general_paths_only) s.sys.use_general_paths_only();
     if (c.pc_jr) {
       s.sys.frame.machine_model = kModelPcJr;
-      s.sys.settings().auto_xon_xoff = 1;
+      s.sys.settings().record().auto_xon_xoff = 1;
     }
-    s.command(kCtrlF3, "cap.txt\r");
+    s.command(PcKey::kCtrlF3, "cap.txt\r");
     s.host("\n");
     for (std::size_t at = 0; at < text.size(); at += kPiece) {
       s.host(text.substr(at, kPiece));
       s.drain();
     }
-    s.key(kCtrlF3);
+    s.key(PcKey::kCtrlF3);
     EXPECT_EQ(s.sys.capture.capture_active, 0);
     const std::string file = s.file("cap.txt");
     EXPECT_EQ(file.size(), records(text).size());

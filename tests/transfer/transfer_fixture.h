@@ -11,19 +11,17 @@
 
 namespace zarin::test {
 
-inline constexpr uint8_t kCtrlF2 = 0x5F, kCtrlF3 = 0x60, kCtrlF4 = 0x61, kCtrlF8 = 0x65, kCtrlF10 = 0x67,
-                         kAltR = 0x13;
 inline constexpr char kSubChar = '\x1A';
 inline constexpr char kEmChar = '\x19';
 
 struct Transfers : StartedSystem {
-  void key(uint8_t code) {
-    sim.keyboard.press_extended(code);
+  void key(PcKey key) {
+    sim.keyboard.press_extended(key);
     sys.keys.poll_keyboard();
   }
   // The command's key with its answers typed right behind it.
-  void command(uint8_t code, const std::string& typed) {
-    sim.keyboard.press_extended(code);
+  void command(PcKey key, const std::string& typed) {
+    sim.keyboard.press_extended(key);
     sim.keyboard.type(typed);
     sys.keys.poll_keyboard();
   }

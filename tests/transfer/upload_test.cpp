@@ -15,7 +15,7 @@ struct Uploads : Transfers {
   // Ctrl-F4 with the name typed; the answer to the closing question comes while it waits.
   void upload(const std::string& name, const std::string& answer = "n\r") {
     if (!answer.empty()) type_later(answer);
-    command(kCtrlF4, name + "\r");
+    command(PcKey::kCtrlF4, name + "\r");
   }
   uint64_t now() const { return sim.clock.now_us; }
 };
@@ -84,7 +84,7 @@ TEST(Upload, TheHostsUploadEndsWithCtrlZAndARefusalWithEm) {
   }
   {
     Uploads s;
-    s.command(kCtrlF4, "\r");
+    s.command(PcKey::kCtrlF4, "\r");
     EXPECT_EQ(s.sent(), "") << "the user's own cancel tells the host nothing";
   }
 }
@@ -120,7 +120,7 @@ TEST(Upload, ATextUploadWaitsForTheTurnaroundAfterEachLineEnd) {
   for (const std::string file : {"l1\r\nl2\r\n", "l1\nl2\n"}) {
     SCOPED_TRACE(file[2] == '\r' ? "CR LF" : "LF");
     Uploads s;
-    s.sys.settings().turnaround_char = '$';
+    s.sys.settings().record().turnaround_char = '$';
     s.write_file("up.txt", file);
     s.sim.machine.at(kSecond, [&] {
       EXPECT_EQ(s.sent(), "l1\r") << "held for the host's $";
@@ -145,7 +145,7 @@ TEST(Upload, TheTurnaroundIsSeenInTheMiddleOfTheHostsText) {
   for (const std::string answer : {"$ ", "ok $ more text"}) {
     SCOPED_TRACE(answer);
     Uploads s;
-    s.sys.settings().turnaround_char = '$';
+    s.sys.settings().record().turnaround_char = '$';
     s.write_file("up.txt", "l1\nl2\n");
     s.sim.machine.at(kSecond, [&] { s.host("\r\n" + answer); });
     s.sim.machine.at(2 * kSecond, [&] { s.host("\r\n" + answer); });
@@ -160,7 +160,7 @@ TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
   for (const auto& [turnaround, name] : {std::pair<uint8_t, std::string>{0, "up.txt=t"}, {'$', "up.txt"}}) {
     SCOPED_TRACE(name + (turnaround ? " with $" : " with 0"));
     Uploads s;
-    s.sys.settings().turnaround_char = turnaround;
+    s.sys.settings().record().turnaround_char = turnaround;
     s.write_file("up.txt", "l1\r\nl2\r\n");
     const uint64_t start = s.now();
     s.upload(name, turnaround ? "n\r" : "");
@@ -172,7 +172,7 @@ TEST(Upload, NoTurnaroundWaitWithoutTheCharacterOrOutsideATextUpload) {
 
 TEST(Upload, TheScreenAndTheClockKeepGoingWhileAnUploadSends) {
   Uploads s;
-  s.sys.settings().show_clock = 1;
+  s.sys.settings().record().show_clock = 1;
   const std::string text = payload(60 * 1024);
   s.write_file("up.txt", text);
   std::set<std::string> clocks;
@@ -199,7 +199,7 @@ TEST(Upload, ATerminationSignalEndsAnUploadInOrder) {
   { std::ofstream(s.sim.path("up.txt"), std::ios::binary) << text; }
   s.sim.keyboard.type("x");
   s.sim.machine.at(10 * kSecond, [&] {
-    s.sim.keyboard.press_extended(kCtrlF4);
+    s.sim.keyboard.press_extended(PcKey::kCtrlF4);
     s.sim.keyboard.type("up.txt\r");
   });
   s.sim.machine.on_tick = [&] {
@@ -216,7 +216,7 @@ TEST(Upload, InFileCommandsOnlyInATextUpload) {
   const uint64_t start = s.now();
   s.upload("up.txt=T", "");
   EXPECT_EQ(s.sent(), "abc");
-  EXPECT_EQ(s.sys.settings().turnaround_char, '>');
+  EXPECT_EQ(s.sys.settings().record().turnaround_char, '>');
   EXPECT_GE(s.now() - start, kSecond) << "02h pauses a second";
   EXPECT_LT(s.now() - start, 2 * kSecond);
 }
@@ -239,7 +239,7 @@ TEST(Upload, CtrlYCtrlF4CtrlCAndTheHostsSubCancel) {
     s.host(c.received);
     s.type_later("n\r");
     const uint64_t start = s.now();
-    s.command(kCtrlF4, "up.txt\r" + c.typed_ahead);
+    s.command(PcKey::kCtrlF4, "up.txt\r" + c.typed_ahead);
     EXPECT_EQ(s.sent(), "a");
     EXPECT_TRUE(s.shows("Transmission Canceled"));
     EXPECT_TRUE(s.shows("Should a CTRL-Z be transmitted?")) << "the question follows a cancel too";
@@ -251,9 +251,9 @@ TEST(Upload, OtherKeysAreThrownAway) {
   Uploads s;
   s.write_file("up.txt", "abcdef");
   s.type_later("n\r");
-  s.sim.keyboard.press_extended(kCtrlF4);
+  s.sim.keyboard.press_extended(PcKey::kCtrlF4);
   s.sim.keyboard.type("up.txt\rxyz");
-  s.sim.keyboard.press_extended(0x3B);  // F1
+  s.sim.keyboard.press_extended(PcKey::kF1);
   s.sys.keys.poll_keyboard();
   EXPECT_EQ(s.sent(), "abcdef");
   EXPECT_FALSE(s.shows("Transmission Canceled"));
@@ -261,7 +261,7 @@ TEST(Upload, OtherKeysAreThrownAway) {
 
 TEST(Upload, TheHostsXoffHoldsTheUpload) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abcdef");
   s.host("\x13");
   s.sim.machine.at(2 * kSecond, [&] {
@@ -270,14 +270,14 @@ TEST(Upload, TheHostsXoffHoldsTheUpload) {
     s.host("\x11");
   });
   s.sim.machine.at(4 * kSecond, [&] { s.sim.keyboard.type("n\r"); });
-  s.command(kCtrlF4, "up.txt\r");
+  s.command(PcKey::kCtrlF4, "up.txt\r");
   EXPECT_EQ(s.sent(), "abcdef");
   EXPECT_FALSE(s.shows("Transmission Canceled"));
 }
 
 TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abcdef");
   s.host("\x13");
   s.drain();
@@ -287,7 +287,7 @@ TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
     s.host("\x11");
   });
   s.sim.machine.at(4 * kSecond, [&] { s.sim.keyboard.type("n\r"); });
-  s.command(kCtrlF4, "up.txt\r");
+  s.command(PcKey::kCtrlF4, "up.txt\r");
   EXPECT_EQ(s.sent(), "abcdef");
   EXPECT_EQ(s.sim.speaker.count(kBeepDivisor), 0) << "no byte refused";
   EXPECT_FALSE(s.shows("Transmission Canceled"));
@@ -295,7 +295,7 @@ TEST(Upload, AnXoffInForceBeforeTheUploadHoldsItsFirstByte) {
 
 TEST(Upload, TheClosingCtrlZWaitsOutAHoldThatCameAfterTheFile) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abc");
   // The file goes at once; the host holds the line while the question waits.
   s.sim.machine.at(kSecond / 100, [&] { s.host("\x13"); });
@@ -310,12 +310,12 @@ TEST(Upload, TheClosingCtrlZWaitsOutAHoldThatCameAfterTheFile) {
 
 TEST(Upload, ACancelDropsTheHostsHold) {
   Uploads s;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", "abcdef");
   s.host("\x13");
   s.sim.machine.at(2 * kSecond, [&] { s.sim.keyboard.type("\x19"); });
   s.sim.machine.at(10 * kSecond, [&] { s.sim.keyboard.type("y\r"); });
-  s.command(kCtrlF4, "up.txt\r");
+  s.command(PcKey::kCtrlF4, "up.txt\r");
   EXPECT_EQ(s.sent(), "a\x1a");
   EXPECT_EQ(s.sys.serial.host_xoff(), 0);
   EXPECT_EQ(s.row_text(kStatusRow)[41], ' ') << "no XOFF mark";
@@ -333,7 +333,7 @@ TEST(Upload, LabelsShowWhereTheCommandIs) {
     while_sending = s.label();
     s.sim.keyboard.type("n\r");
   });
-  s.key(kCtrlF4);
+  s.key(PcKey::kCtrlF4);
   EXPECT_EQ(at_prompt, "LOCAL    V8.1") << "LOCAL and two blanks over the label";
   EXPECT_EQ(while_sending, "ON LINE  V8.1");
   EXPECT_EQ(s.label(), "ON LINE  V8.1");
@@ -351,7 +351,7 @@ TEST(Upload, AHomeRelativeNameIsReadFromTheHomeDirectory) {
 TEST(Upload, TheLineIsPausedAroundEveryReadOnAPcJr) {
   Uploads s;
   s.sys.frame.machine_model = kModelPcJr;
-  s.sys.settings().auto_xon_xoff = 1;
+  s.sys.settings().record().auto_xon_xoff = 1;
   s.write_file("up.txt", payload(130));
   s.upload("up.txt=t", "");
   EXPECT_EQ(s.sent(), "\x13\x11" + payload(128) + "\x13\x11" + payload(130).substr(128) + "\x13\x11");
@@ -360,13 +360,13 @@ TEST(Upload, TheLineIsPausedAroundEveryReadOnAPcJr) {
 TEST(Upload, AnUploadCapturedKeepsTheHostsEcho) {
   Uploads s;
   s.write_file("up.txt", "ab\r\n");
-  s.command(kCtrlF3, "cap.txt\r");
+  s.command(PcKey::kCtrlF3, "cap.txt\r");
   s.host("\n");
   s.drain();
   s.sim.machine.at(kSecond / 2, [&] { s.host("echo"); });
-  s.sys.settings().turnaround_char = 'o';
+  s.sys.settings().record().turnaround_char = 'o';
   s.upload("up.txt=t", "");
-  s.key(kCtrlF3);
+  s.key(PcKey::kCtrlF3);
   EXPECT_EQ(s.file("cap.txt"), records("echo"));
 }
 

@@ -38,7 +38,7 @@ struct TypedKey {
 inline const TypedKey kKeysDuringATransfer[] = {
     {"no key", nullptr},
     {"Ctrl-X", [](SimKeyboard& k) { k.type("\x18"); }},
-    {"Ctrl-F8", [](SimKeyboard& k) { k.press_extended(xmodem::kCtrlF8); }},
+    {"Ctrl-F8", [](SimKeyboard& k) { k.press_extended(PcKey::kCtrlF8); }},
 };
 
 struct XmodemSim : StartedSystem {

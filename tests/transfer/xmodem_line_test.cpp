@@ -36,7 +36,7 @@ void run_transfer(XmodemSim& s, Direction d, const std::string& data, const std:
 }
 
 void use_line(XmodemSim& s, uint8_t setting) {
-  s.sys.settings().line_setting = setting;
+  s.sys.settings().record().line_setting = setting;
   s.sys.frame.install_handlers();
 }
 
@@ -55,7 +55,7 @@ TEST(XmodemLine, ASevenBitLineRunsAtEightBitsForTheTransfer) {
     });
     EXPECT_TRUE(eight_bits_during);
     EXPECT_TRUE(s.shows("TYPE CTRL-X to CANCEL\n\nSwitching to 8 data bits for XMODEM transfer.\n")) << s.screen();
-    EXPECT_EQ(s.sys.settings().line_setting, kSevenEven1200);
+    EXPECT_EQ(s.sys.settings().record().line_setting, kSevenEven1200);
     EXPECT_EQ(port.line_setting, kSevenEven1200);
     EXPECT_EQ(port.initialisations, before + 2);
     EXPECT_EQ(port.undrained, 0);
@@ -107,9 +107,9 @@ TEST(XmodemLine, TheEndOfTheProgramOrCtrlCDuringATransferPutsEverythingBack) {
       EXPECT_EQ(ended, signal);
       EXPECT_EQ(s.shows("Aborted from Keyboard"), !signal) << s.screen();
       EXPECT_EQ(files.closes, 1);
-      EXPECT_EQ(s.sys.settings().line_setting, kSevenEven1200);
+      EXPECT_EQ(s.sys.settings().record().line_setting, kSevenEven1200);
       EXPECT_EQ(s.sim.serial.ports[0].line_setting, kSevenEven1200);
-      EXPECT_EQ(s.sys.settings().transparent_receive, 0);
+      EXPECT_EQ(s.sys.settings().record().transparent_receive, 0);
       EXPECT_EQ(s.shows("XMODEM Terminated"), !signal) << "the transfer's own end";
     }
   }

@@ -27,7 +27,7 @@ constexpr uint8_t kSevenEvenTwo9600 = 0xFE;
 constexpr uint8_t kEightNone9600 = 0xE3;
 
 void use_line(System& sys, uint8_t setting) {
-  sys.settings().line_setting = setting;
+  sys.settings().record().line_setting = setting;
   sys.serial.serial_release();
   sys.serial.serial_install();
 }
@@ -71,7 +71,7 @@ TEST(XmodemRealLines, ASevenBitDeviceRunsAtEightBitsAndIsSetBack) {
   bool one_stop_bit_throughout = true;
   int looks = 0;
   line.real_machine().on_wait = [&] {
-    if (line.sys().settings().line_setting != kEightNone9600) return;  // between the switch and the restore
+    if (line.sys().settings().record().line_setting != kEightNone9600) return;  // between the switch and the restore
     ++looks;
     one_stop_bit_throughout = one_stop_bit_throughout && !two_stop_bits();
   };
@@ -91,7 +91,7 @@ TEST(XmodemRealLines, ASevenBitDeviceRunsAtEightBitsAndIsSetBack) {
   EXPECT_GT(looks, 0);
   EXPECT_TRUE(one_stop_bit_throughout);
   EXPECT_TRUE(two_stop_bits());
-  EXPECT_EQ(line.sys().settings().line_setting, kSevenEvenTwo9600);
+  EXPECT_EQ(line.sys().settings().record().line_setting, kSevenEvenTwo9600);
   close(slave);
   close(master);
 }
@@ -110,7 +110,7 @@ TEST(XmodemRealLines, AnExecLineKeepsItsProgramAcrossTheSwitch) {
   EXPECT_EQ(read_whole(home.dir + "/got.bin"), padded(data));
   EXPECT_NE(peer.screen().find("Switching to 8 data bits for XMODEM transfer."), std::string::npos) << peer.screen();
   EXPECT_EQ(peer.exit_status(std::chrono::seconds(20)), 0) << peer.log();
-  EXPECT_EQ(peer.sys().settings().line_setting, kSevenEvenTwo9600);
+  EXPECT_EQ(peer.sys().settings().record().line_setting, kSevenEvenTwo9600);
 }
 
 }  // namespace

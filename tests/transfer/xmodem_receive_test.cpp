@@ -28,13 +28,13 @@ TEST(XmodemReceive, GetsTheFilePaddedToWholeBlocksInBothModes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE("option " + std::string(1, static_cast<char>(c.option)) + ", " + std::to_string(c.size) + " bytes");
     XmodemSim s;
-    s.sys.settings().transparent_receive = 1;  // 0 after the transfer, whatever it was
+    s.sys.settings().record().transparent_receive = 1;  // 0 after the transfer, whatever it was
     const std::string data = random_bytes(c.size, static_cast<unsigned>(c.size));
     SimSender sender(s, data);
     std::string at_block_257;
     bool transparent_during = true;
     sender.line = [&](std::size_t index, int, const std::string& packet) {
-      transparent_during = transparent_during && s.sys.settings().transparent_receive == 1;
+      transparent_during = transparent_during && s.sys.settings().record().transparent_receive == 1;
       if (index == 256) at_block_257 = s.screen();
       return packet;
     };
@@ -46,7 +46,7 @@ TEST(XmodemReceive, GetsTheFilePaddedToWholeBlocksInBothModes) {
     EXPECT_TRUE(sender.eot_acked);
     EXPECT_EQ(sender.cans_heard, 0);
     EXPECT_TRUE(transparent_during);
-    EXPECT_EQ(s.sys.settings().transparent_receive, 0);
+    EXPECT_EQ(s.sys.settings().record().transparent_receive, 0);
     if (c.size < kWrappingSize) {
       EXPECT_TRUE(s.shows(crc ? "   -   CRC mode" : "   -   Checksum mode"));
     }
@@ -169,7 +169,7 @@ TEST(XmodemReceive, ABlockOutOfSequenceEndsTheTransfer) {
   EXPECT_EQ(sender.cans_heard, 1);
   EXPECT_EQ(s.sent().substr(s.sent().size() - 2), "\x18 ");
   EXPECT_EQ(s.capture_mark(), "   ");
-  EXPECT_EQ(s.sys.settings().transparent_receive, 0);
+  EXPECT_EQ(s.sys.settings().record().transparent_receive, 0);
 }
 
 TEST(XmodemReceive, CanFromTheSenderEndsTheTransfer) {
@@ -188,7 +188,7 @@ TEST(XmodemReceive, CtrlXEndsTheTransferAndTellsTheSender) {
   SimSender sender(s, data);
   sender.line = [&](std::size_t index, int, const std::string& packet) {
     if (index == 2) {
-      s.sim.keyboard.press_extended(0x3B);  // F1: ignored
+      s.sim.keyboard.press_extended(PcKey::kF1);  // ignored
       s.sim.keyboard.type("a\x18");
     }
     return packet;
@@ -247,7 +247,7 @@ TEST(XmodemReceive, AFarEndThatNeverStopsSendingHoldsNoWait) {
 TEST(XmodemReceive, ASenderThatNeverAnswersIsAskedTenTimesMore) {
   for (const uint8_t option : {kCrcOption, kChecksumOption}) {
     XmodemSim s;
-    s.sys.settings().show_clock = 1;
+    s.sys.settings().record().show_clock = 1;
     SimSender sender(s, "never sent");
     sender.silent = true;
     std::string clock_shown, clock_true;
@@ -269,7 +269,7 @@ TEST(XmodemReceive, ASenderThatNeverAnswersIsAskedTenTimesMore) {
     EXPECT_TRUE(s.shows("Error     10\nError count exceeded\nUnable to Copy Block - Aborting\n" + kCancelTail)) << s.screen();
     EXPECT_TRUE(s.shows("XMODEM Terminated")) << s.screen();
     EXPECT_EQ(clock_shown, clock_true);
-    EXPECT_EQ(s.sys.settings().transparent_receive, 0);
+    EXPECT_EQ(s.sys.settings().record().transparent_receive, 0);
   }
 }
 

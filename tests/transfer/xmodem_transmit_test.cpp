@@ -19,7 +19,7 @@ TEST(XmodemTransmit, SendsTheFileInTheModeTheReceiverAsksFor) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{128}, std::size_t{130}, kWrappingSize}) {
       SCOPED_TRACE(std::string(crc ? "CRC, " : "checksum, ") + std::to_string(size) + " bytes");
       XmodemSim s;
-      s.sys.settings().auto_xon_xoff = 1;  // XON and XOFF bytes of the file go out all the same
+      s.sys.settings().record().auto_xon_xoff = 1;  // XON and XOFF bytes of the file go out all the same
       std::string data = random_bytes(size, static_cast<unsigned>(size) + 1);
       if (size >= 2) data.replace(0, 2, "\x11\x13");
       SimReceiver receiver(s, crc);

@@ -83,7 +83,7 @@ TEST(DiskCommands, CtrlF2TakesTheWholeLineAsTheNewDirectory) {
     s.sim.machine.env = {"HOME=" + s.sim.path("sub")};
     std::string typed = c.typed;
     if (typed.rfind("<dir>", 0) == 0) typed = s.sim.dir + typed.substr(5);
-    s.command(kCtrlF2, typed);
+    s.command(PcKey::kCtrlF2, typed);
     const std::string now = fs::weakly_canonical(s.sim.dir + c.now).string();
     EXPECT_EQ(s.sim.files.current_directory(), now);
     EXPECT_EQ(s.shows("Invalid directory entered - not changed"), c.refused);
@@ -103,13 +103,13 @@ TEST(DiskCommands, TheDataFilesStayWhereTheyWereAfterADirectoryChange) {
   fs::create_directory(s.sim.path("sub"));
   s.sim.keyboard.type("x");
   s.sim.machine.at(kEnter, [&] {
-    s.sim.keyboard.press_extended(kCtrlF2);
+    s.sim.keyboard.press_extended(PcKey::kCtrlF2);
     s.sim.keyboard.type("sub\r");
   });
   // A restart loads the data files again; SETUP A's store writes the settings.
-  s.sim.machine.at(kEnter + 1'000'000, [&] { s.sim.keyboard.press_extended(kCtrlF10); });
+  s.sim.machine.at(kEnter + 1'000'000, [&] { s.sim.keyboard.press_extended(PcKey::kCtrlF10); });
   s.sim.machine.at(kEnter + 2'000'000, [&] {
-    s.sim.keyboard.press_extended(0x5E);  // Ctrl-F1
+    s.sim.keyboard.press_extended(PcKey::kCtrlF1);
     s.sim.keyboard.type("S");
   });
   s.sim.machine.at(kEnter + 5'000'000, [&] {

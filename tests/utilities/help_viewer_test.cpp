@@ -14,7 +14,6 @@
 namespace zarin::test {
 namespace {
 
-constexpr uint8_t kAltH = 0x23, kPgUp = 0x49, kPgDn = 0x51, kUp = 0x48;
 constexpr uint64_t kStepUs = 500'000;  // between the keys a test types while a page is on show
 
 const std::string kThreePages = "Page one\r\n\tsecond line$Page two$Page three$\x1A";
@@ -33,7 +32,7 @@ struct Running : StartedSystem {
       });
       at += kStepUs;
     }
-    sim.keyboard.press_extended(kAltH);
+    sim.keyboard.press_extended(PcKey::kAltH);
     sys.keys.poll_keyboard();
     EXPECT_TRUE(sim.keyboard.keys.empty()) << "keys left unread";
     return seen;
@@ -53,8 +52,8 @@ TEST(HelpViewer, PagesTurnRoundBothWays) {
   Running s;
   s.help_file(kThreePages);
   const std::vector<std::string> seen = s.browse({
-      ext(kPgDn), ext(kPgDn), ext(kPgDn),  // 1 -> 2 -> 3 -> 1
-      ext(kPgUp), ext(kPgUp), ext(kPgUp),  // 1 -> 3 -> 2 -> 1
+      ext(PcKey::kPgDn), ext(PcKey::kPgDn), ext(PcKey::kPgDn),  // 1 -> 2 -> 3 -> 1
+      ext(PcKey::kPgUp), ext(PcKey::kPgUp), ext(PcKey::kPgUp),  // 1 -> 3 -> 2 -> 1
       kEsc});
   const std::vector<std::string> expected = {"Page one",   "Page two", "Page three", "Page one",
                                              "Page three", "Page two", "Page one"};
@@ -116,7 +115,7 @@ TEST(HelpViewer, AFileLongerThanTheBlockShowsOnlyThePagesWithinIt) {
   std::string filler;
   while (filler.size() < kHelpTextBytes) filler += "Page two\r\n";
   s.help_file("Page one$" + filler + "$Hidden page$\x1A");
-  const std::vector<std::string> seen = s.browse({ext(kPgDn), ext(kPgDn), ext(kPgUp), kEsc});
+  const std::vector<std::string> seen = s.browse({ext(PcKey::kPgDn), ext(PcKey::kPgDn), ext(PcKey::kPgUp), kEsc});
   EXPECT_EQ(s.sys.help.help_length, kHelpTextBytes);
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], "Page one");
@@ -128,7 +127,7 @@ TEST(HelpViewer, AFileLongerThanTheBlockShowsOnlyThePagesWithinIt) {
 TEST(HelpViewer, OtherKeysBeepAndCtrlCLeavesAsEscDoes) {
   Running s;
   s.help_file(kThreePages);
-  s.browse({"x", ext(kUp), kEsc});
+  s.browse({"x", ext(PcKey::kUp), kEsc});
   EXPECT_EQ(beeps(s), 2);
   Running t;
   t.help_file(kThreePages);
@@ -141,7 +140,7 @@ TEST(HelpViewer, LeavingGivesTheTerminalScreenBackExactly) {
   s.help_file(kThreePages);
   s.fill_terminal();
   const TextVideo::Page before = s.page0();
-  s.browse({ext(kPgDn), kEsc});
+  s.browse({ext(PcKey::kPgDn), kEsc});
   EXPECT_TRUE(s.page0() == before) << "screen and status line as they were";
   EXPECT_EQ(s.cursor(), (CursorPos{7, 33}));
 }
@@ -162,7 +161,7 @@ TEST(HelpViewer, TheFileIsReadOnceAndOpensOnThePageShownLast) {
   Running s;
   s.help_file(kThreePages);
   const int opens_at_start = s.sim.files.calls(FileCall::kOpen);
-  s.browse({ext(kPgDn), kEsc});
+  s.browse({ext(PcKey::kPgDn), kEsc});
   std::filesystem::remove(s.sim.path("help.dat"));
   const std::vector<std::string> seen = s.browse({kEsc});
   EXPECT_EQ(seen, std::vector<std::string>{"Page two"});

@@ -18,7 +18,6 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kNul = 0x00;
 constexpr uint8_t kDel = 0x7F;
 constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kCtrl2Code = 0x03;  // the PC's Ctrl-2 is the extended key 03h
 constexpr uint8_t kBit7 = 0x80;
 constexpr uint8_t kUtf8Continuation = 0x80;  // 10xxxxxx
 constexpr uint8_t kUtf8ContinuationMask = 0xC0;
@@ -287,7 +286,7 @@ std::size_t KeyDecoder::take_character(std::string_view s, bool at_timeout, std:
 
 void KeyDecoder::emit_byte(uint8_t b, std::deque<uint8_t>& out) {
   if (b == kNul) {  // Ctrl-2 (and Ctrl-Space, Ctrl-@)
-    emit_key(kCtrl2Code, out);
+    emit_key(code_of(PcKey::kCtrl2), out);
   } else if (b == kDel) {  // the terminal's Backspace key is the PC's
     out.push_back(kBackspace);
   } else {

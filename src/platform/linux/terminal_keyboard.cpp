@@ -23,8 +23,8 @@ int64_t coarse_ms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 constexpr unsigned kKeyWaitHundredths = 100;
-// Ctrl-Break as the PC's keyboard gives it: a 0, and 00h as its extended code.
-constexpr uint8_t kCtrlBreak = 0x00;
+// Ctrl-Break as the PC's keyboard gives it: a 0, and its extended code, also 0.
+constexpr uint8_t kCtrlBreak = code_of(PcKey::kCtrlBreak);
 constexpr int kFlushReads = 16;
 }  // namespace
 

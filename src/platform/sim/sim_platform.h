@@ -51,9 +51,9 @@ class SimKeyboard : public Keyboard {
     queue_typed_character(keys, ch);
     counted();
   }
-  void press_extended(uint8_t code) {
+  void press_extended(PcKey key) {
     keys.push_back(0);
-    keys.push_back(code);
+    keys.push_back(code_of(key));
     counted();
   }
   void counted() { set_type_ahead(keys.size()); }
