@@ -284,7 +284,6 @@ TEST(LocalScreen, ColourDrawsOnPageOneAndLeavesTheTerminalAlone) {
 TEST(LocalScreen, MonochromeWithABlockPutsTheTerminalBack) {
   StartedSystem s;
   s.sys.frame.video_mode_code = kVideoModeMono;
-  s.sys.frame.screen_save_block.assign(kScreenSaveBytes, 0);
   s.sys.setup.setup_page = 0;
   fill_terminal(s);
   const std::vector<uint8_t> terminal = page_bytes(s, 0);
