@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sim_system.h"
@@ -30,6 +31,11 @@ struct StartedSystem : SimSystem {
   }
   Cell cell(int row, int col) const { return sim.video.cell(row, col); }
   int beeps() const { return sim.speaker.count(kBeepDivisor); }
+  // The bytes of a file in the sim directory; empty when there is none.
+  std::string file(const std::string& name) const {
+    std::ifstream in(sim.path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
   void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }

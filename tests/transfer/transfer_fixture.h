@@ -34,7 +34,6 @@ struct Transfers : StartedSystem {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::string file(const std::string& name) const { return read(sim.path(name)); }
   void write_file(const std::string& name, const std::string& bytes) const {
     std::ofstream(sim.path(name), std::ios::binary) << bytes;
   }

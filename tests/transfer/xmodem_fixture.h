@@ -43,10 +43,6 @@ inline const TypedKey kKeysDuringATransfer[] = {
 
 struct XmodemSim : StartedSystem {
 
-  std::string file(const std::string& name) const {
-    std::ifstream in(sim.path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   void put_file(const std::string& name, const std::string& bytes) const {
     std::ofstream(sim.path(name), std::ios::binary) << bytes;
   }
