@@ -73,6 +73,9 @@ class Frame final : public Waiting, public FrameSetUp {
 
   // Start-up, the main loop and every re-entry, until the orderly end; returns the exit status.
   int run();
+  // The same steps up to the main loop, not entering it: the system as it stands when it
+  // first waits for the host or a key.
+  void start();
 
   void select_mode_key_table() override;
   void apply_flow_levels();
@@ -89,6 +92,8 @@ class Frame final : public Waiting, public FrameSetUp {
   void read_environment();
   void show_banner();
   void run_from(const ReentryRequest& entry);
+  // A re-entry's steps, up to the main loop.
+  void enter(const ReentryRequest& entry);
   void restart_steps();
   void reinstall_steps(bool keep_received);
   void help_screen_steps();

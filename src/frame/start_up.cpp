@@ -154,7 +154,17 @@ void Frame::help_screen_steps() {
   for (std::string_view line : kHelpBox) waits_.show_message(line);
 }
 
+void Frame::start() {
+  start_up();
+  enter(ReentryRequest{Reentry::kRestart});
+}
+
 void Frame::run_from(const ReentryRequest& entry) {
+  enter(entry);
+  main_loop();
+}
+
+void Frame::enter(const ReentryRequest& entry) {
   const Reentry point = entry.point;
   if (point == Reentry::kRestart) restart_steps();
   // Every re-entry starts the emulator afresh (after the settings are loaded, which its
@@ -164,7 +174,6 @@ void Frame::run_from(const ReentryRequest& entry) {
   if (point == Reentry::kRedrawHelp) status_.status_line_redraw();
   else reinstall_steps(entry.keep_received);
   help_screen_steps();
-  main_loop();
 }
 
 void Frame::select_mode_key_table() {

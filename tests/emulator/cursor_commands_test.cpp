@@ -1,5 +1,5 @@
-// Cursor moves against the margins and the addressing range, index and reverse index, save
-// and restore, the scrolling region, tab stops.
+// Cursor moves against the margins and the addressing range, save and restore, the scrolling
+// region, tab stops (index and reverse index are in cases/index.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
@@ -51,39 +51,6 @@ TEST(CursorCommands, MovesAgainstMarginsAndRange) {
     s.feed(c.in);
     EXPECT_EQ(s.cursor(), c.to) << testing::PrintToString(c.in) << " from " << int(c.from.row) << ","
                                 << int(c.from.col) << " region " << int(c.layout.top);
-  }
-}
-
-// Region rows 5-20; rows hold a letter each so a scroll shows.
-TEST(CursorCommands, IndexNextLineReverseIndex) {
-  struct Case { int row; std::string in; CursorPos to; char row5, row20; };
-  const Case cases[] = {
-      {10, esc("D"), {11, 30}, 'F', 'U'},
-      {2, esc("D"), {3, 30}, 'F', 'U'},
-      {4, esc("D"), {5, 30}, 'F', 'U'},       // index, unlike LF, enters the region
-      {20, esc("D"), {20, 30}, 'G', ' '},
-      {22, esc("D"), {23, 30}, 'F', 'U'},     // below the region: moves, scrolls nothing
-      {23, esc("D"), {23, 30}, 'F', 'U'},
-      {20, esc("E"), {20, 0}, 'G', ' '},
-      {10, esc("E"), {11, 0}, 'F', 'U'},
-      {10, esc("M"), {9, 30}, 'F', 'U'},
-      {5, esc("M"), {5, 30}, ' ', 'T'},
-      {2, esc("M"), {1, 30}, 'F', 'U'},       // above the region: moves, scrolls nothing
-      {0, esc("M"), {0, 30}, 'F', 'U'},
-      {22, esc("M"), {21, 30}, 'F', 'U'},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.fill_rows();
-    s.t().scroll_top = 5;
-    s.t().scroll_bottom = 20;
-    s.at(c.row, 30);
-    s.feed(c.in);
-    EXPECT_EQ(s.cursor(), c.to) << testing::PrintToString(c.in) << " from row " << c.row;
-    EXPECT_EQ(s.cell(5, 0).ch, c.row5) << testing::PrintToString(c.in) << " from row " << c.row;
-    EXPECT_EQ(s.cell(20, 0).ch, c.row20) << testing::PrintToString(c.in) << " from row " << c.row;
-    EXPECT_EQ(s.cell(4, 0).ch, 'E');
-    EXPECT_EQ(s.cell(21, 0).ch, 'V');
   }
 }
 

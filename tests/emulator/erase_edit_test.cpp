@@ -1,5 +1,5 @@
-// Erasing in display and line, insert and delete line and character, with the attribute each
-// blank gets.
+// Erasing in display, insert and delete line and character, with the attribute each blank
+// gets (erasing in line is in cases/erase_line.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
@@ -38,26 +38,6 @@ TEST(EraseEdit, EraseInDisplayStaysInTheRange) {
         ASSERT_EQ(s.cell(r, col), want) << testing::PrintToString(c.in) << " at " << r << "," << col;
       }
     }
-  }
-}
-
-TEST(EraseEdit, EraseInLine) {
-  struct Case { std::string in; std::string row; };
-  const Case cases[] = {
-      {csi("K"), std::string(5, 'K')},
-      {csi("1K"), std::string(6, ' ') + std::string(74, 'K')},
-      {csi("2K"), ""},
-      {csi("9K"), ""},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.fill_rows();
-    s.at(10, 5);
-    s.feed(c.in);
-    EXPECT_EQ(s.row(10), c.row) << testing::PrintToString(c.in);
-    EXPECT_EQ(s.cell(10, 79).attr, 0x07);
-    EXPECT_EQ(s.cursor(), (CursorPos{10, 5}));
-    EXPECT_EQ(s.row(9), std::string(80, 'J'));
   }
 }
 

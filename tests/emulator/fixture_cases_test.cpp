@@ -169,6 +169,13 @@ const std::map<std::string, Setting>& settings_table() {
   static const std::map<std::string, Setting> table = {
       {"screen_reverse", [](Terminal& s, int v) { s.settings().screen_reverse = static_cast<uint8_t>(v); }},
       {"auto_wrap", [](Terminal& s, int v) { s.settings().auto_wrap = static_cast<uint8_t>(v); }},
+      {"ansi_mode", [](Terminal& s, int v) { s.settings().ansi_mode = static_cast<uint8_t>(v); }},
+      {"vt100_identity", [](Terminal& s, int v) { s.settings().vt100_identity = static_cast<uint8_t>(v); }},
+      {"eight_bit_display", [](Terminal& s, int v) { s.settings().eight_bit_display = static_cast<uint8_t>(v); }},
+      // Rows 0-23 filled with a letter each ("A" on row 0) in this attribute.
+      {"fill", [](Terminal& s, int v) { s.fill_rows(static_cast<uint8_t>(v)); }},
+      {"transparent_receive", [](Terminal& s, int v) { s.settings().transparent_receive = static_cast<uint8_t>(v); }},
+      {"utf8", [](Terminal& s, int v) { s.sys.emulator.set_host_utf8(v != 0); }},
       {"mono", [](Terminal& s, int v) { if (v) s.sys.facts.video_mode_code = kVideoModeMono; }},
       // A printer on LPT1 with this BIOS status byte (90h ready; B0h out of paper).
       {"printer", [](Terminal& s, int v) {

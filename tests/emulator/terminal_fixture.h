@@ -1,23 +1,16 @@
-// A started terminal on the sim machine for the emulator's tests: handlers installed, host
-// bytes fed through the ring and interpreted.
+// A started terminal for the emulator's tests: host bytes fed through the ring and
+// interpreted, the state and settings at hand.
 #pragma once
 
 #include <string>
 
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 
-struct Terminal : SimSystem {
-  Terminal() { sys.frame.install_handlers(); }
-
-  void feed(const std::string& bytes) {
-    host(bytes);
-    drain();
-  }
+struct Terminal : StartedSystem {
   // Puts the cursor at a 0-based position without going through the parser.
   void at(int row, int col) { sim.video.video_set_cursor(row, col); }
-  Cell cell(int row, int col) const { return sim.video.cell(row, col); }
   TerminalState& t() { return sys.term(); }
   SettingsRecord& settings() { return sys.settings().record(); }
   // Fills every cell of rows 0-23 with a letter per row ("A" on row 0) in the given attribute.
@@ -25,7 +18,6 @@ struct Terminal : SimSystem {
     for (int r = 0; r <= 23; ++r)
       for (int c = 0; c < 80; ++c) sim.video.set_cell(r, c, Cell{static_cast<uint8_t>('A' + r), attr});
   }
-  int beeps() const { return sim.speaker.count(kBeepDivisor); }
 };
 
 inline std::string esc(const std::string& rest) { return "\x1b" + rest; }

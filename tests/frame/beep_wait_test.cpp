@@ -1,7 +1,7 @@
 // Beeps, the timed wait on the hundredths of the DOS clock, and show_message.
 #include <gtest/gtest.h>
 
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 namespace {
@@ -35,8 +35,7 @@ TEST(TimedWait, CountsALongGapModulo100) {
 }
 
 TEST(TimedWait, ReceivedBellDuringAReceivingWaitBeepsAndTheWaitStillLastsItsTime) {
-  SimSystem s;
-  s.sys.serial.serial_install();
+  StartedSystem s;
   s.sim.machine.at(100'000, [&] { s.host("A\aB"); });
   EXPECT_EQ(waited_hundredths(s, 500, Received::kInterpret), 502u);
   EXPECT_EQ(s.row(0), "AB");
@@ -72,8 +71,7 @@ TEST(Beep, BellsThatComeWhileOneSoundsArePartOfIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SimSystem s;
-    s.sys.serial.serial_install();
+    StartedSystem s;
     s.host(c.bytes);
     const uint64_t start = s.sim.clock.now_us;
     s.drain();
@@ -90,8 +88,7 @@ TEST(Beep, BellsThatComeWhileOneSoundsArePartOfIt) {
 // While a receiving wait runs, the bells among what it interprets ring once too, and the
 // wait keeps its own time.
 TEST(TimedWait, ARunOfBellsDuringAReceivingWaitRingsOnce) {
-  SimSystem s;
-  s.sys.serial.serial_install();
+  StartedSystem s;
   s.sim.machine.at(100'000, [&] { s.host("A" + std::string(300, '\a') + "B"); });
   EXPECT_EQ(waited_hundredths(s, 100, Received::kInterpret), 102u);
   EXPECT_EQ(s.row(0), "AB");

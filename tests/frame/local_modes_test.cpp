@@ -5,17 +5,13 @@
 #include "display/saved_screen.h"
 #include "platform/open_file.h"
 #include "serial/released_line.h"
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 namespace {
 
-struct Installed : SimSystem {
-  Installed() {
-    sys.facts.screen_save_block.assign(kScreenSaveBytes, 0);
-    sys.frame.install_handlers();
-    sys.waits.show_message("terminal text");
-  }
+struct Installed : StartedSystem {
+  Installed() { sys.waits.show_message("terminal text"); }
 };
 
 TEST(LocalModes, ComeDownWhenARestartOrTheEndUnwindsThroughThem) {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 namespace {
@@ -122,8 +122,7 @@ TEST(ModalLoops, AHostThatNeverStopsLeavesFramesAndTheSignalServed) {
 }
 
 TEST(ModalLoops, TimedWaitsInterpretOnlyWhenAskedOrInsideOneThatDoes) {
-  SimSystem s;
-  s.sys.serial.serial_install();
+  StartedSystem s;
   s.host("kept");
   s.sys.waits.timed_wait(10);
   EXPECT_EQ(s.row(0), "") << "a plain wait leaves received bytes in the ring";

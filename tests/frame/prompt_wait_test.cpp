@@ -2,7 +2,7 @@
 // of the clock, not more.
 #include <gtest/gtest.h>
 
-#include "frame/started_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/key_tables.h"
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 namespace {
@@ -12,10 +12,6 @@ uint8_t keypad_mark(const SimSystem& s) { return s.sim.video.cell(24, 40).ch; }
 
 class KeypadMode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    s.sys.serial.serial_install();
-    s.sys.status.status_line_redraw();
-  }
   void host(const std::string& bytes) {
     s.host(bytes);
     s.drain();
@@ -33,7 +29,7 @@ class KeypadMode : public ::testing::Test {
     s.sys.keys.send_cursor_key(key);
     return s.sent().substr(before);
   }
-  SimSystem s;
+  StartedSystem s;
 };
 
 TEST_F(KeypadMode, AnsiApplicationCursorKeysOnlyWithTheKeypadTable) {

@@ -183,11 +183,12 @@ TEST(ListEditor, ACharacterTypedOutsideAsciiIsStoredAsItsPcCode) {
 TEST(ListEditor, EscapeAndCtrlF9KeepTheEditsWithoutStoringThem) {
   for (const std::string& leave : {std::string("\x1B"), ext(PcKey::kCtrlF9)}) {
     Lists s;
+    const std::string stored = file_bytes(s.sim.path("macro.dat"));
     s.sim.video.video_set_cursor(7, 9);
     s.sim.video.set_cell(3, 3, Cell{'T', 0x07});
     EXPECT_EQ(s.macro_editor("hi" + leave, false), EditorResult::kLeft);
     EXPECT_EQ(text_of(s.macros(), 0).substr(0, 2), "hi");
-    EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), "") << "not stored";
+    EXPECT_EQ(file_bytes(s.sim.path("macro.dat")), stored) << "not stored";
     EXPECT_EQ(s.sim.video.displayed_page(), 0);
     EXPECT_EQ(s.cursor(), (CursorPos{7, 9}));
     EXPECT_EQ(s.sim.video.cell(3, 3).ch, 'T');
@@ -236,7 +237,6 @@ TEST(ListEditor, CtrlCLeavesAsEscDoes) {
 TEST(ListEditor, OnAMonochromeAdapterTheEditorDrawsOverTheTerminalScreenAndPutsItBack) {
   Lists s;
   s.sys.facts.video_mode_code = kVideoModeMono;
-  s.sys.facts.screen_save_block.assign(kScreenSaveBytes, 0);
   ASSERT_EQ(s.dialer().load_list_file(), LoadResult::kOk);  // the load gives the list page 0
   s.host("terminal text");
   s.drain();

@@ -37,17 +37,17 @@ bool exists(const std::string& path) {
 
 struct ListCase {
   const char* file;
-  ListFile& (Lists::*list)();
+  ListFile& (FirstStart::*list)();
   const ListTexts& texts;
   std::size_t width;  // of the load messages
 };
 
 std::vector<ListCase> both_lists(const ListKind& macro, const ListKind& dialer) {
-  return {{"macro.dat", &Lists::macros, macro.texts, 38}, {"dialer.dat", &Lists::dialer, dialer.texts, 39}};
+  return {{"macro.dat", &FirstStart::macros, macro.texts, 38}, {"dialer.dat", &FirstStart::dialer, dialer.texts, 39}};
 }
 
 std::vector<ListCase> lists() {
-  Lists s;
+  FirstStart s;
   return both_lists(s.macros().kind, s.dialer().kind);
 }
 
@@ -57,7 +57,7 @@ struct Loaded {
 };
 
 // Loads with the status row full of "x" and the cursor elsewhere, which the load puts back.
-Loaded load(Lists& s, ListFile& list) {
+Loaded load(FirstStart& s, ListFile& list) {
   for (int c = 0; c < kColumns; ++c) s.sim.video.set_cell(24, c, Cell{'x', 0x07});
   s.sim.video.video_set_cursor(3, 4);
   const LoadResult r = list.load_list_file();
@@ -79,7 +79,7 @@ TEST(ListFiles, TheFirstStartCreatesTheDefaultFilesByteForByte) {
   int i = 0;
   for (const ListCase& c : lists()) {
     SCOPED_TRACE(c.file);
-    Lists s;
+    FirstStart s;
     const uint64_t start = s.sim.clock.now_us;
     const Loaded l = load(s, (s.*c.list)());
     EXPECT_EQ(l.result, LoadResult::kOk);
@@ -98,22 +98,22 @@ TEST(ListFiles, LoadFailuresShowTheirMessageAndBeepTwice) {
   for (const ListCase& c : lists()) {
     const struct {
       const char* name;
-      std::function<void(Lists&)> prepare;
+      std::function<void(FirstStart&)> prepare;
       std::string_view message;
       bool file_left;
     } cases[] = {
-        {"719 bytes", [&](Lists& s) { put_file(s.sim.path(c.file), std::string(719, 'x')); },
+        {"719 bytes", [&](FirstStart& s) { put_file(s.sim.path(c.file), std::string(719, 'x')); },
          c.texts.access_error, true},
-        {"empty", [&](Lists& s) { put_file(s.sim.path(c.file), ""); }, c.texts.access_error, true},
-        {"a directory", [&](Lists& s) { mkdir(s.sim.path(c.file).c_str(), 0755); }, c.texts.open_error, true},
-        {"no such directory", [](Lists& s) { s.sys.facts.data_directory = s.sim.path("none/"); },
+        {"empty", [&](FirstStart& s) { put_file(s.sim.path(c.file), ""); }, c.texts.access_error, true},
+        {"a directory", [&](FirstStart& s) { mkdir(s.sim.path(c.file).c_str(), 0755); }, c.texts.open_error, true},
+        {"no such directory", [](FirstStart& s) { s.sys.facts.data_directory = s.sim.path("none/"); },
          setup_text::kDirectoryFull, false},
-        {"read-only place", [](Lists& s) { s.sim.files.read_only = true; }, setup_text::kDirectoryFull, false},
-        {"disk full while creating", [](Lists& s) { s.sim.files.room = 100; }, c.texts.disk_full, false},
+        {"read-only place", [](FirstStart& s) { s.sim.files.read_only = true; }, setup_text::kDirectoryFull, false},
+        {"disk full while creating", [](FirstStart& s) { s.sim.files.room = 100; }, c.texts.disk_full, false},
     };
     for (const auto& k : cases) {
       SCOPED_TRACE(std::string(c.file) + ": " + k.name);
-      Lists s;
+      FirstStart s;
       k.prepare(s);
       const Loaded l = load(s, (s.*c.list)());
       EXPECT_EQ(l.result, LoadResult::kFailed);
@@ -128,7 +128,7 @@ TEST(ListFiles, LoadFailuresShowTheirMessageAndBeepTwice) {
 TEST(ListFiles, ALongerFileLoadsFromItsFirst720Bytes) {
   for (const ListCase& c : lists()) {
     SCOPED_TRACE(c.file);
-    Lists s;
+    FirstStart s;
     std::string image = default_macro_file();
     image[20] = 'Q';
     put_file(s.sim.path(c.file), image + "!");
@@ -140,7 +140,7 @@ TEST(ListFiles, ALongerFileLoadsFromItsFirst720Bytes) {
 }
 
 TEST(ListFiles, StoreWritesTheListAndKeepsALongerFilesTail) {
-  Lists s;
+  FirstStart s;
   put_file(s.sim.path("macro.dat"), default_macro_file() + "tail");
   ASSERT_EQ(s.macros().load_list_file(), LoadResult::kOk);
   set_text(s.macros(), 3, "hello~");
@@ -151,7 +151,7 @@ TEST(ListFiles, StoreWritesTheListAndKeepsALongerFilesTail) {
 }
 
 TEST(ListFiles, StoreReplacesAnExistingFileWhateverItsCase) {
-  Lists s;
+  FirstStart s;
   put_file(s.sim.path("DIALER.DAT"), default_dialer_file());
   ASSERT_EQ(s.dialer().load_list_file(), LoadResult::kOk);
   set_text(s.dialer(), 0, "ATDT123");
@@ -175,7 +175,7 @@ TEST(ListFiles, AStoreThatFailsPartWayLeavesTheOldFileAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Lists s;
+    FirstStart s;
     const std::string old = default_macro_file() + "tail";
     put_file(s.sim.path("macro.dat"), old);
     ASSERT_EQ(s.macros().load_list_file(), LoadResult::kOk);
@@ -196,29 +196,29 @@ TEST(ListFiles, AStoreKeepsWhatTheUserGaveTheFile) {
   const std::string old = default_macro_file() + "tail";
   const struct {
     const char* name;
-    std::function<void(Lists&)> prepare;
+    std::function<void(FirstStart&)> prepare;
     std::string stored_at;  // the file that holds the new list
   } cases[] = {
-      {"mode 0600", [](Lists& s) { chmod(s.sim.path("macro.dat").c_str(), 0600); }, "macro.dat"},
+      {"mode 0600", [](FirstStart& s) { chmod(s.sim.path("macro.dat").c_str(), 0600); }, "macro.dat"},
       {"a link to the file",
-       [&](Lists& s) {
+       [&](FirstStart& s) {
          mkdir(s.sim.path("dots").c_str(), 0755);
          std::rename(s.sim.path("macro.dat").c_str(), s.sim.path("dots/macro.dat").c_str());
          symlink("dots/macro.dat", s.sim.path("macro.dat").c_str());
        },
        "dots/macro.dat"},
       {"a link planted at macro.dat.new",
-       [](Lists& s) {
+       [](FirstStart& s) {
          put_file(s.sim.path("victim"), "keep");
          symlink(s.sim.path("victim").c_str(), s.sim.path("macro.dat.new").c_str());
        },
        "macro.dat"},
-      {"a directory that takes no new name", [](Lists& s) { s.sim.files.fixed_entries = true; }, "macro.dat"},
-      {"a full disk", [](Lists& s) { s.sim.files.room = 0; }, "macro.dat"},
+      {"a directory that takes no new name", [](FirstStart& s) { s.sim.files.fixed_entries = true; }, "macro.dat"},
+      {"a full disk", [](FirstStart& s) { s.sim.files.room = 0; }, "macro.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Lists s;
+    FirstStart s;
     put_file(s.sim.path("macro.dat"), old);
     c.prepare(s);
     struct stat before;
@@ -261,7 +261,7 @@ TEST(ListFiles, RecallReadsTheFileOrPromptsUntilGivenUpAndKeepsTheListOnFailure)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Lists s;
+    FirstStart s;
     if (c.file != "-") put_file(s.sim.path("dialer.dat"), c.file);
     set_text(s.dialer(), 2, "in memory");
     const std::string before = image_of(s.dialer());

@@ -1,5 +1,5 @@
-// The macro and dialer lists in tests: a system with its data directory and line in place, the
-// editors run on scripted keys, and the files read and written as bytes.
+// The macro and dialer lists in tests: a started system's editors run on scripted keys, a
+// system at its first start for the files themselves, and the files read and written as bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "../setup/setup_script.h"
 #include "macros/list_editor.h"
+#include "started_system.h"
 
 namespace zarin::test {
 
@@ -38,12 +39,14 @@ inline std::string text_of(ListFile& list, int line) {
   return std::string(list.line(line).text.begin(), list.line(line).text.end());
 }
 
-struct Lists : SimSystem {
-  Lists() {
-    sys.facts.data_directory = sim.dir + "/";
-    sys.frame.select_mode_key_table();
-    sys.frame.install_handlers();
-  }
+// A system before start-up made its data files: the sim directory, where they go, holds none
+// yet.
+struct FirstStart : SimSystem {
+  ListFile& macros() { return sys.macros.list; }
+  ListFile& dialer() { return sys.dialer.list; }
+};
+
+struct Lists : StartedSystem {
   ListFile& macros() { return sys.macros.list; }
   ListFile& dialer() { return sys.dialer.list; }
   // Runs an editor on these keys (ESC added unless the keys leave it themselves) and checks

@@ -1,19 +1,16 @@
-// A system on the sim machine with COM1 selected and installed, as start-up leaves it.
+// A started system's line, COM1, seen from its receive ring and its port.
 #pragma once
 
 #include <string>
 
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 
 struct InstalledLine {
   explicit InstalledLine(uint8_t high_xoff_level = 1) {
     sys().settings().record().high_xoff_level = high_xoff_level;
-    serial().serial_select_port();
     serial().apply_flow_levels();
-    serial().serial_install();
-    serial().rx_flush();
   }
   System& sys() { return s.sys; }
   Serial& serial() { return s.sys.serial; }
@@ -28,9 +25,9 @@ struct InstalledLine {
   void take(int n) {
     for (int i = 0; i < n; ++i) serial().rx_take();
   }
-  int beeps() const { return s.sim.speaker.count(kBeepDivisor); }
+  int beeps() const { return s.beeps(); }
 
-  SimSystem s;
+  StartedSystem s;
 };
 
 }  // namespace zarin::test

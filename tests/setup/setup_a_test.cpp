@@ -29,7 +29,7 @@ std::string default_tab_row() {
 }
 
 TEST(SetupA, DrawsMenuTabRowTurnaroundAndRuler) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_keys(s, "");
   EXPECT_EQ(setup_row(s, 0), "ZARIN SETUP A");
   EXPECT_EQ(setup_row(s, 1), "To exit press ESC");
@@ -68,7 +68,7 @@ TEST(SetupA, TurnaroundKeysWrapAndBlankUnprintableCharacters) {
       {std::string(4, 'K'), 32, " 32 (ASCII :  )"},
   };
   for (const auto& c : cases) {
-    SimSystem s;
+    StartedSystem s;
     run_setup_keys(s, c.keys);
     EXPECT_EQ(s.sys.settings().record().turnaround_char, c.value) << c.keys.size();
     EXPECT_EQ(s.row_text(14, kSetupPage).substr(54, 15), c.shown) << c.keys.size();
@@ -77,7 +77,7 @@ TEST(SetupA, TurnaroundKeysWrapAndBlankUnprintableCharacters) {
 }
 
 TEST(SetupA, TwoTogglesTheStopAtTheCursorInReverseVideo) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_keys(s, std::string(79, ' ') + "2" + "\r" + std::string(8, ' ') + "2");
   EXPECT_EQ(s.sys.settings().record().tab_stops[79], kTabStop);
   EXPECT_EQ(s.sys.settings().record().tab_stops[8], 0);
@@ -91,7 +91,7 @@ TEST(SetupA, TwoTogglesTheStopAtTheCursorInReverseVideo) {
 }
 
 TEST(SetupA, ThreeClearsAllTabs) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_keys(s, std::string(4, ' ') + "3");
   EXPECT_EQ(setup_row(s, 22), "");
   for (uint8_t b : s.sys.settings().record().tab_stops) EXPECT_EQ(b, 0);
@@ -101,7 +101,7 @@ TEST(SetupA, ThreeClearsAllTabs) {
 TEST(SetupA, TabGoesToTheNextStopThenToColumn79) {
   const struct { int tabs; int col; } cases[] = {{1, 8}, {9, 72}, {10, 79}, {11, 79}};
   for (const auto& c : cases) {
-    SimSystem s;
+    StartedSystem s;
     run_setup_keys(s, std::string(c.tabs, '\t'));
     EXPECT_EQ(setup_cursor(s).col, c.col) << c.tabs;
   }
@@ -112,7 +112,7 @@ TEST(SetupA, TabGoesToTheNextStopThenToColumn79) {
 }
 
 TEST(SetupA, CursorKeysAndSpaceStopAtTheEdgesWithABeep) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_keys(s, ext(PcKey::kLeft) + std::string(80, ' ') + ext(PcKey::kRight) + ext(PcKey::kLeft));
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 78}));
@@ -136,7 +136,7 @@ std::string message_during_wait(SimSystem& s, const std::string& keys) {
 }
 
 TEST(SetupA, StoreWritesTheRecordAndShowsTheOutcome) {
-  SimSystem s;
+  StartedSystem s;
   s.sys.settings().record().margin_bell = 1;
   const uint64_t start = s.sim.clock.now_us;
   EXPECT_EQ(message_during_wait(s, "LS"), setup_text::kCreated);
@@ -159,13 +159,13 @@ TEST(SetupA, StoreThatCannotWriteSaysSo) {
 }
 
 TEST(SetupA, StoreIntoAMissingDirectorySaysSo) {
-  SimSystem s;
+  StartedSystem s;
   s.sys.facts.data_directory = s.sim.dir + "/gone/";
   EXPECT_EQ(message_during_wait(s, "S"), setup_text::kNotWritten);
 }
 
 TEST(SetupA, RecallReplacesTheRecordAndRedraws) {
-  SimSystem s;
+  StartedSystem s;
   SettingsRecord stored = s.sys.settings().record();
   stored.tab_stops.fill(0);
   stored.tab_stops[3] = kTabStop;
@@ -210,7 +210,7 @@ TEST(SetupA, ZeroRecallsAndLeaves) {
 }
 
 TEST(SetupA, DefaultsResetSwitchesTabsAndTurnaround) {
-  SimSystem s;
+  StartedSystem s;
   s.sys.settings().record().auto_repeat = 0;
   s.sys.settings().record().tab_stops.fill(0);
   s.sys.settings().record().line_setting = 0xE7;
@@ -232,7 +232,7 @@ TEST(SetupA, DefaultsResetSwitchesTabsAndTurnaround) {
 TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
   for (const std::string keys : {"3\x03", "53\x03"}) {
     SCOPED_TRACE(keys);
-    SimSystem s;
+    StartedSystem s;
     s.sim.keyboard.type(keys);
     s.sys.setup.run_setup_screens();
     EXPECT_TRUE(s.sim.keyboard.keys.empty());
@@ -242,7 +242,7 @@ TEST(SetupA, CtrlCLeavesEitherScreenAsEscDoes) {
 }
 
 TEST(SetupA, CtrlF1Leaves) {
-  SimSystem s;
+  StartedSystem s;
   s.sim.keyboard.press_extended(PcKey::kCtrlF1);
   s.sys.setup.run_setup_screens();
   EXPECT_TRUE(s.sim.keyboard.keys.empty());
@@ -265,7 +265,7 @@ std::vector<uint8_t> page_bytes(const SimSystem& s, int page) {
 }
 
 TEST(LocalScreen, ColourDrawsOnPageOneAndLeavesTheTerminalAlone) {
-  SimSystem s;
+  StartedSystem s;
   fill_terminal(s);
   const std::vector<uint8_t> terminal = page_bytes(s, 0);
   int page_while_open = -1;
@@ -282,9 +282,8 @@ TEST(LocalScreen, ColourDrawsOnPageOneAndLeavesTheTerminalAlone) {
 }
 
 TEST(LocalScreen, MonochromeWithABlockPutsTheTerminalBack) {
-  SimSystem s;
+  StartedSystem s;
   s.sys.facts.video_mode_code = kVideoModeMono;
-  s.sys.facts.screen_save_block.assign(kScreenSaveBytes, 0);
   s.sys.setup.setup_page = 0;
   fill_terminal(s);
   const std::vector<uint8_t> terminal = page_bytes(s, 0);
@@ -301,7 +300,7 @@ TEST(LocalScreen, MonochromeWithABlockPutsTheTerminalBack) {
 }
 
 TEST(LocalScreen, MonochromeWithoutABlockComesBackBlankWithAStatusLine) {
-  SimSystem s;
+  StartedSystem s;
   s.sys.facts.video_mode_code = kVideoModeMono;
   s.sys.facts.screen_save_block.clear();
   s.sys.setup.setup_page = 0;
@@ -313,7 +312,7 @@ TEST(LocalScreen, MonochromeWithoutABlockComesBackBlankWithAStatusLine) {
 }
 
 TEST(LocalScreen, WriteScreenTextHandlesLineEndsAndStopsAtTheDollar) {
-  SimSystem s;
+  StartedSystem s;
   LocalScreen screen(s.sys.pc.video, s.sys.screen, s.sys.status, s.sys.facts, s.sys.frame, 1);
   screen.set_cursor(3, 5);
   screen.screen_text_attr = 0x70;
@@ -326,7 +325,7 @@ TEST(LocalScreen, WriteScreenTextHandlesLineEndsAndStopsAtTheDollar) {
 }
 
 TEST(LocalScreen, ReadMenuKeyGivesCharactersAndExtendedCodes) {
-  SimSystem s;
+  StartedSystem s;
   LocalScreen screen(s.sys.pc.video, s.sys.screen, s.sys.status, s.sys.facts, s.sys.frame, 1);
   s.sim.keyboard.type("x");
   s.sim.keyboard.press_extended(PcKey::kCtrl2);  // code 3 after the 0: not a Ctrl-C

@@ -16,7 +16,7 @@ void run_setup_b(SimSystem& s, const std::string& keys) { run_setup_keys(s, "5" 
 std::string to_column(int col) { return std::string(col, ' '); }
 
 TEST(SetupB, ShowsTheBuiltInDefaults) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_b(s, "");
   EXPECT_EQ(setup_row(s, 0), "ZARIN SETUP B");
   EXPECT_EQ(setup_row(s, 7), " 6     Toggle Feature 1/0 at Cursor Position");
@@ -29,7 +29,7 @@ TEST(SetupB, ShowsTheBuiltInDefaults) {
 }
 
 TEST(SetupB, ShowsTheRecordItDraws) {
-  SimSystem s;
+  StartedSystem s;
   SettingsRecord& r = s.sys.settings().record();
   r.port_com2 = 1;
   r.printer_lpt2 = 1;
@@ -50,7 +50,7 @@ TEST(SetupB, IdentityFollowsAnsiModeAndVt100Switch) {
       {0, 1, "Emulating a VT52  Terminal"},
   };
   for (const auto& c : cases) {
-    SimSystem s;
+    StartedSystem s;
     s.sys.settings().record().ansi_mode = c.ansi;
     s.sys.settings().record().vt100_identity = c.vt100;
     run_setup_b(s, "");
@@ -79,7 +79,7 @@ TEST(SetupB, SixTogglesTheSwitchBelowTheCursorOrBeeps) {
       {"far right", 60, -1, true, 0},
   };
   for (const ToggleCase& c : cases) {
-    SimSystem s;
+    StartedSystem s;
     const SettingsRecord before = s.sys.settings().record();
     run_setup_b(s, to_column(c.col) + "6");
     EXPECT_EQ(beeps(s), c.beeps ? 1 : 0) << c.name;
@@ -100,7 +100,7 @@ TEST(SetupB, SixTogglesTheSwitchBelowTheCursorOrBeeps) {
 }
 
 TEST(SetupB, StopBitSwitchKeepsBitTwoAndTheDigit) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_b(s, to_column(26) + "6");
   EXPECT_EQ(s.sys.settings().record().two_stop_bits, 1);
   EXPECT_EQ(s.sys.settings().record().line_setting, 0x87);
@@ -113,7 +113,7 @@ TEST(SetupB, StopBitSwitchKeepsBitTwoAndTheDigit) {
 }
 
 TEST(SetupB, StopBitSwitchSetsBitTwoEvenWhenARecalledFileSplitThem) {
-  SimSystem s;
+  StartedSystem s;
   s.sys.settings().record().line_setting = 0x87;  // bit 2 set while the switch says one stop bit
   run_setup_b(s, to_column(26) + "6");
   EXPECT_EQ(s.sys.settings().record().two_stop_bits, 1);
@@ -128,7 +128,7 @@ TEST(SetupB, TogglesShowTheirOtherFields) {
       {"VT100 identity", 40, 12, 0, "Emulating a VT100 Terminal"},
   };
   for (const auto& c : cases) {
-    SimSystem s;
+    StartedSystem s;
     run_setup_b(s, to_column(c.col) + "6");
     EXPECT_EQ(setup_row(s, c.row).substr(c.field_col, std::string(c.text).size()), c.text) << c.name;
   }
@@ -138,7 +138,7 @@ TEST(SetupB, TogglesShowTheirOtherFields) {
 }
 
 TEST(SetupB, UkSwitchChangesBothCharacterSetsAtOnce) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_b(s, to_column(17) + "6");
   EXPECT_EQ(s.sys.term().g0_set, kUkSet);
   EXPECT_EQ(s.sys.term().g1_set, kUkSet);
@@ -151,7 +151,7 @@ TEST(SetupB, UkSwitchChangesBothCharacterSetsAtOnce) {
 TEST(SetupB, SevenCyclesTheSpeed) {
   const char* const shown[] = {"1200", "2400", "4800", "9600", " 110", " 150", " 300", " 600", "1200"};
   for (int presses = 0; presses <= 8; ++presses) {
-    SimSystem s;
+    StartedSystem s;
     s.sys.settings().record().line_setting = 0x87;  // 1200, two stop bits: only bits 7-5 change
     run_setup_b(s, "   " + std::string(presses, '7'));
     EXPECT_EQ(setup_row(s, 20).substr(14, 4), shown[presses]) << presses;
@@ -168,7 +168,7 @@ TEST(SetupB, ShiftPCyclesDataBitsAndParity) {
       {"8N", 0x83}, {"7O", 0x8A}, {"7E", 0x9A}, {"7N", 0x82}, {"8O", 0x8B}, {"8E", 0x9B}, {"8N", 0x83},
   };
   for (int presses = 0; presses < 7; ++presses) {
-    SimSystem s;
+    StartedSystem s;
     run_setup_b(s, std::string(presses, 'P'));
     EXPECT_EQ(setup_row(s, 20).substr(3, 2), steps[presses].shown) << presses;
     EXPECT_EQ(s.sys.settings().record().line_setting, steps[presses].line) << presses;
@@ -180,7 +180,7 @@ TEST(SetupB, ShiftPCyclesDataBitsAndParity) {
 }
 
 TEST(SetupB, ShiftPLeavesAForeignDataParityAlone) {
-  SimSystem s;
+  StartedSystem s;
   s.sys.settings().record().line_setting = 0x93;  // 8 bits with the parity code 10, never written by us
   run_setup_b(s, "   P");
   EXPECT_EQ(s.sys.settings().record().line_setting, 0x93);
@@ -211,7 +211,7 @@ TEST(SetupB, AnswerbackEntry) {
           {"Ctrl-C for the delimiter", "A/HI/A\x03", '/', "HI", 0},
       };
   for (const auto& c : cases) {
-    SimSystem s;
+    StartedSystem s;
     run_setup_b(s, c.keys);
     EXPECT_EQ(s.sys.settings().record().answerback_delimiter, c.delimiter) << c.name;
     EXPECT_EQ(answerback(s), c.message) << c.name;
@@ -222,7 +222,7 @@ TEST(SetupB, AnswerbackEntry) {
 }
 
 TEST(SetupB, TwentyCharactersEndTheEntryByThemselves) {
-  SimSystem s;
+  StartedSystem s;
   // The 21st character after the delimiter is a key of the menu again: "7" selects a speed.
   run_setup_b(s, "A/" + std::string(20, 'q') + "7");
   EXPECT_EQ(answerback(s), std::string(20, 'q'));
@@ -230,7 +230,7 @@ TEST(SetupB, TwentyCharactersEndTheEntryByThemselves) {
 }
 
 TEST(SetupB, AnswerbackShowsTheEntryWhileTyping) {
-  SimSystem s;
+  StartedSystem s;
   std::string row22;
   s.sim.keyboard.type("5A/H");
   // The entry waits for its next key; the far end of the script looks at the screen then.
@@ -247,7 +247,7 @@ TEST(SetupB, AnswerbackShowsTheEntryWhileTyping) {
 TEST(SetupB, TabVisitsTheGroupStartsThenStopsAtColumn49) {
   const int expected[] = {0, 3, 10, 17, 24, 31, 38, 45, 49, 49};
   for (int tabs = 0; tabs < 10; ++tabs) {
-    SimSystem s;
+    StartedSystem s;
     run_setup_b(s, std::string(tabs, '\t'));
     EXPECT_EQ(setup_cursor(s).col, expected[tabs]) << tabs;
   }
@@ -257,7 +257,7 @@ TEST(SetupB, TabVisitsTheGroupStartsThenStopsAtColumn49) {
 }
 
 TEST(SetupB, CursorKeysStopAtTheEdgesWithABeep) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_b(s, ext(PcKey::kLeft) + to_column(79) + ext(PcKey::kRight) + " " + ext(PcKey::kLeft));
   EXPECT_EQ(beeps(s), 3);
   EXPECT_EQ(setup_cursor(s), (CursorPos{22, 78}));
@@ -267,7 +267,7 @@ TEST(SetupB, CursorKeysStopAtTheEdgesWithABeep) {
 }
 
 TEST(SetupB, QuestionMarkShowsTheFixedLineAndKeepsTheCursor) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_b(s, to_column(30) + "?");
   const std::string line = setup_row(s, 22);
   EXPECT_EQ(line.size(), 49u);
@@ -276,14 +276,14 @@ TEST(SetupB, QuestionMarkShowsTheFixedLineAndKeepsTheCursor) {
 }
 
 TEST(SetupB, KeysWithoutAMeaningBeep) {
-  SimSystem s;
+  StartedSystem s;
   run_setup_b(s, "pa8" + ext(PcKey::kUp) + ext(PcKey::kF1));
   EXPECT_EQ(beeps(s), 5);
   EXPECT_EQ(s.sys.settings().record().line_setting, 0x83);
 }
 
 TEST(SetupB, FiveReturnsToSetupAAndCtrlF1Leaves) {
-  SimSystem s;
+  StartedSystem s;
   s.sim.keyboard.type("55");
   s.sim.keyboard.press_extended(PcKey::kCtrlF1);
   s.sys.setup.run_setup_screens();

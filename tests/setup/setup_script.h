@@ -7,7 +7,7 @@
 #include <string>
 
 #include "setup/local_screen.h"
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 

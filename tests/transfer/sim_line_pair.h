@@ -27,26 +27,30 @@
 #include "platform/open_file.h"
 #include "platform/sim/sim_platform.h"
 #include "sim_machine_front.h"
+#include "started_system.h"
 
 namespace zarin::test {
 
 class SimLinePair;
 
-// The sim machine, but its waits go to the pair.
+// The sim machine, but once the pair runs its waits go to the pair.
 class PairedMachine : public SimMachineFront {
  public:
-  PairedMachine(SimMachine& sim, SimLinePair& pair, int side) : SimMachineFront(sim), pair_(pair), side_(side) {}
+  PairedMachine(SimMachine& sim, SimLinePair& pair, int side)
+      : SimMachineFront(sim), sim_(sim), pair_(pair), side_(side) {}
   void wait(unsigned wake_on, unsigned hundredths) override;
   bool termination_requested() override;
 
  private:
+  SimMachine& sim_;  // start-up's waits, before the pair runs
   SimLinePair& pair_;
   int side_;
 };
 
-// One end of the line: a system on a sim machine, started as the transfer front ends hand over.
+// One end of the line: a started system on a sim machine, its transfers started as the front
+// ends hand them over.
 struct PairedSystem {
-  PairedSystem(SimLinePair& pair, int side) : machine(sim.machine, pair, side) { sys.frame.install_handlers(); }
+  PairedSystem(SimLinePair& pair, int side) : machine(sim.machine, pair, side) { start_system(sys, sim); }
 
   static constexpr const char* kReceived = "in.bin";
   static constexpr const char* kToSend = "out.bin";
@@ -100,6 +104,8 @@ class SimLinePair {
       sides_[i] = std::make_unique<PairedSystem>(*this, i);
       sides_[i]->port().on_write = [this, i](uint8_t b) { written(i, b); };
     }
+    // Both started at the same time of day and took the same time to start.
+    now_us_ = sides_[0]->sim.clock.now_us;
     for (const auto& s : sides_) s->sim.clock.now_us = now_us_;
     start_us_ = now_us_;
   }
@@ -113,6 +119,7 @@ class SimLinePair {
 
   // Runs each side's part on a thread of its own until both have returned (or thrown).
   void run(const std::function<void(PairedSystem&)>& first, const std::function<void(PairedSystem&)>& second) {
+    running_parts_ = true;
     const std::function<void(PairedSystem&)>* parts[2] = {&first, &second};
     std::thread threads[2];
     for (int i = 0; i < 2; ++i) {
@@ -236,9 +243,13 @@ class SimLinePair {
   uint64_t now_us_ = 12ull * 3600 * 1'000'000;
   uint64_t start_us_ = 0;
   std::atomic<bool> stop_{false};
+  bool running_parts_ = false;  // set before the threads start, read by them
 };
 
-inline void PairedMachine::wait(unsigned wake_on, unsigned hundredths) { pair_.wait(side_, wake_on, hundredths); }
+inline void PairedMachine::wait(unsigned wake_on, unsigned hundredths) {
+  if (!pair_.running_parts_) return sim_.wait(wake_on, hundredths);
+  pair_.wait(side_, wake_on, hundredths);
+}
 inline bool PairedMachine::termination_requested() { return pair_.stop_.load(); }
 
 }  // namespace zarin::test

@@ -7,18 +7,14 @@
 #include <iterator>
 #include <string>
 
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 
 inline constexpr char kSubChar = '\x1A';
 inline constexpr char kEmChar = '\x19';
 
-struct Transfers : SimSystem {
-  Transfers() {
-    sys.frame.select_mode_key_table();
-    sys.frame.install_handlers();
-  }
+struct Transfers : StartedSystem {
   void key(PcKey key) {
     sim.keyboard.press_extended(key);
     sys.keys.poll_keyboard();
@@ -38,7 +34,6 @@ struct Transfers : SimSystem {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::string file(const std::string& name) const { return read(sim.path(name)); }
   void write_file(const std::string& name, const std::string& bytes) const {
     std::ofstream(sim.path(name), std::ios::binary) << bytes;
   }

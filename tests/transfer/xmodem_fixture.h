@@ -1,5 +1,5 @@
-// A sim system with its line installed, files in its directory, and the transfers started the
-// way the front ends hand them over.
+// A started system with files in its directory, and the transfers started the way the front
+// ends hand them over.
 #pragma once
 
 #include <fstream>
@@ -13,7 +13,7 @@
 #include "frame/control_flow.h"
 #include "platform/open_file.h"
 #include "transfer/xmodem_protocol.h"
-#include "sim_system.h"
+#include "started_system.h"
 
 namespace zarin::test {
 
@@ -41,13 +41,8 @@ inline const TypedKey kKeysDuringATransfer[] = {
     {"Ctrl-F8", [](SimKeyboard& k) { k.press_extended(PcKey::kCtrlF8); }},
 };
 
-struct XmodemSim : SimSystem {
-  XmodemSim() { sys.frame.install_handlers(); }
+struct XmodemSim : StartedSystem {
 
-  std::string file(const std::string& name) const {
-    std::ifstream in(sim.path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   void put_file(const std::string& name, const std::string& bytes) const {
     std::ofstream(sim.path(name), std::ios::binary) << bytes;
   }

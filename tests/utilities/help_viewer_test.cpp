@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../frame/started_system.h"
+#include "started_system.h"
 #include "../setup/setup_script.h"
 #include "utilities/help_viewer.h"
 
@@ -160,11 +160,12 @@ TEST(HelpViewer, WithoutASaveBlockTheScreenIsClearedAndTheStatusLineRedrawn) {
 TEST(HelpViewer, TheFileIsReadOnceAndOpensOnThePageShownLast) {
   Running s;
   s.help_file(kThreePages);
+  const int opens_at_start = s.sim.files.calls(FileCall::kOpen);
   s.browse({ext(PcKey::kPgDn), kEsc});
   std::filesystem::remove(s.sim.path("help.dat"));
   const std::vector<std::string> seen = s.browse({kEsc});
   EXPECT_EQ(seen, std::vector<std::string>{"Page two"});
-  EXPECT_EQ(s.sim.files.calls(FileCall::kOpen), 1);
+  EXPECT_EQ(s.sim.files.calls(FileCall::kOpen) - opens_at_start, 1);
 }
 
 // Where help.dat is looked for: the data directory fixed at start-up, whatever the current

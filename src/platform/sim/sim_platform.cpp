@@ -79,7 +79,8 @@ void SimMachine::at(uint64_t us_from_now, std::function<void()> fn) {
 
 bool SimMachine::termination_requested() {
   if (!started_) { started_ = true; started_us_ = clock_.now_us; }
-  return terminate || clock_.now_us - started_us_ > give_up_after_us;
+  // A test may set the clock back after start-up: that is no idle time.
+  return terminate || clock_.now_us > started_us_ + give_up_after_us;
 }
 
 void SimMachine::wait(unsigned wake_on, unsigned hundredths) {

@@ -1,47 +1,11 @@
-// Character sets through G0/G1 and SO/SI, and the attribute arithmetic of SGR and the light
-// screen.
+// The attribute arithmetic of SGR and the light screen (the character sets are cases in
+// cases/charsets.txt).
 #include <gtest/gtest.h>
 
 #include "terminal_fixture.h"
 
 namespace zarin::test {
 namespace {
-
-std::string cells(const Terminal& s, int row, int from, int n) {
-  std::string out;
-  for (int c = from; c < from + n; ++c) out.push_back(static_cast<char>(s.cell(row, c).ch));
-  return out;
-}
-
-TEST(Charsets, DesignationAndShifts) {
-  struct Case { std::string in; std::string shown; };
-  const Case cases[] = {
-      {esc("(0") + "lqqk", "\xDA\xC4\xC4\xBF"},
-      {esc("(0") + esc("(B") + "lqqk", "lqqk"},
-      {esc(")0") + "\x0Elqqk\x0Flq", "\xDA\xC4\xC4\xBFlq"},
-      {"\x0E" + esc("(0") + "q\x0Fq", "q\xC4"},        // G0's designation waits for SI
-      {esc("0") + "q" + esc("B"), "q"},                  // no "(" or ")": nothing designated
-      {esc("(A") + "#$", "\x9C$"},
-      {esc(")A") + "#\x0E#", "#\x9C"},
-      {esc("(0") + "`jmnotuvwxyz{|}~", "\x04\xD9\xC0\xC5\xC4\xC3\xB4\xC1\xC2\xB3\xF3\xF2\x14\xF7\x9C\xFA"},
-      {esc("(0") + "_AZ09", "_AZ09"},                   // only 60h-7Fh are replaced
-      {esc("*0") + "q", "q"},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.feed(c.in);
-    EXPECT_EQ(cells(s, 0, 0, static_cast<int>(c.shown.size())), c.shown) << testing::PrintToString(c.in);
-  }
-}
-
-TEST(Charsets, DelAndEightBitBytesInLineDrawing) {
-  Terminal s;
-  s.settings().transparent_receive = 1;
-  s.sys.serial.publish_handler_settings();
-  s.settings().eight_bit_display = 1;
-  s.feed(esc("(0") + "\x7F\xE0\xEF");
-  EXPECT_EQ(cells(s, 0, 0, 3), std::string("\x20\xE0\xEF"));
-}
 
 TEST(Sgr, AttributeArithmetic) {
   struct Case { uint8_t screen_reverse; bool mono; std::string in; uint8_t current, normal, reverse; };
