@@ -18,12 +18,8 @@ namespace zarin::test {
 namespace {
 
 
-// A system as start-up leaves it: port installed, status line drawn.
-struct Running : SimSystem {
-  Running() {
-    sys.frame.select_mode_key_table();
-    sys.frame.install_handlers();
-  }
+// A system as start-up leaves it, with a key pressed as the main loop takes it.
+struct Running : StartedSystem {
   void key(PcKey key) {
     sim.keyboard.press_extended(key);
     sys.keys.poll_keyboard();
