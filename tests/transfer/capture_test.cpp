@@ -338,7 +338,7 @@ TEST(Capture, ACaptureOpenWhenTheSystemGoesKeepsWhatItGot) {
   std::string path = sim.path("cap.txt");
   {
     System sys(sim.platform);
-    sys.frame.install_handlers();
+    start_system(sys, sim);
     sim.keyboard.type("cap.txt\r");
     sys.capture.receive_front_end(false);
     sim.serial.ports[0].receive("\nkept");
