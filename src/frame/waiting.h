@@ -1,5 +1,5 @@
 // The one wait and the pump, as the parts that wait or loop see them: the frame serves the
-// keyboard, the presenter, the signals, the capture and the status clock behind it, so a
+// keyboard, the presenter, the signals, its idle hooks and the status clock behind it, so a
 // part that waits is built with this and not with the frame.
 #pragma once
 
