@@ -47,7 +47,7 @@ class SecondsCountdown {
   unsigned hundredths_to_next_change() const { return kHundredthsPerSecond - hundredths_; }
 
  private:
-  static constexpr uint8_t kNotLooked = 0xFF;  // no clock's seconds read this
+  static constexpr uint8_t kNotLooked = 0xFF;  // seconds the clock never shows
   SecondsCountdown(Clock& clock, int changes, uint8_t second) : clock_(&clock), second_(second), left_(changes) {}
 
   Clock* clock_;
