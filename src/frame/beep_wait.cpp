@@ -1,8 +1,7 @@
 #include "frame/beep_wait.h"
 
-#include <algorithm>
-
 #include "display/screen.h"
+#include "frame/hundredths_countdown.h"
 #include "frame/raised_flag.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
@@ -12,7 +11,6 @@
 namespace zarin {
 
 namespace {
-constexpr int kLongestStep = 50;  // hundredths
 constexpr int kMostNestedInterpreting = 4;
 }
 
@@ -60,23 +58,14 @@ void BeepWait::timed_wait(uint16_t n, Received received) {
   } nesting{interpreting_waits_, mode == Received::kInterpret};
   if (nesting.counted) ++interpreting_waits_;
 
-  int remaining = static_cast<int>(n) + 1;  // this wait's own count: nested waits keep theirs
-  int last = clock_.time_of_day().hundredths;
+  HundredthsCountdown countdown(clock_, n);  // this wait's own: nested waits keep theirs
   for (;;) {
     if (mode == Received::kInterpret) waiting_.interpret_received();
-    const int now = clock_.time_of_day().hundredths;
-    if (now == last) {
-      // Sleep until the count would run out, but in steps well under a second: only the
-      // hundredths field is compared, so a longer step would be counted modulo 100.
-      const unsigned step = static_cast<unsigned>(std::min(remaining + 1, kLongestStep));
-      waiting_.wait(0, step, mode);
+    if (!countdown.look()) {
+      waiting_.wait(0, countdown.hundredths_to_sleep(), mode);
       continue;
     }
-    int elapsed = now - last;
-    if (elapsed < 0) elapsed += 100;
-    last = now;
-    remaining -= elapsed;
-    if (remaining < 0) return;
+    if (countdown.run_out()) return;
   }
 }
 

@@ -25,6 +25,7 @@ class CriticalErrorPrompt;
 class Dialer;
 class Emulator;
 class FileSystem;
+class IdleHook;
 class KeyInput;
 class Keyboard;
 class Machine;
@@ -86,6 +87,8 @@ class Frame final : public Waiting, public FrameSetUp {
   unsigned hundredths_to_next_clock() override;
   uint8_t read_key_waiting() override;
   uint8_t read_prompt_key() override;
+  // The hook runs from every wait and pump from now on.
+  void add_idle_hook(IdleHook& hook) { idle_hooks_.push_back(&hook); }
 
  private:
   void start_up();
@@ -104,8 +107,11 @@ class Frame final : public Waiting, public FrameSetUp {
   void pump_now() override;
   void keep_status_clock();
   void check_termination();
+  void run_idle_hooks();
+  unsigned hundredths_until_idle_hooks_due(unsigned most);
 
   uint32_t pump_tick_ = 0;
+  std::vector<IdleHook*> idle_hooks_;
   TextVideo& video_;
   Clock& clock_;
   Keyboard& keyboard_;

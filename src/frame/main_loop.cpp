@@ -1,13 +1,13 @@
 #include "display/status_line.h"
 #include "emulator/emulator.h"
 #include "frame/frame.h"
+#include "frame/idle_hook.h"
 #include "keyboard/key_input.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
 #include "setup/setup.h"
-#include "transfer/capture.h"
 
 namespace zarin {
 
@@ -37,20 +37,28 @@ void Frame::wait(unsigned wake_on, unsigned hundredths, Received received) {
   const bool interpret = received == Received::kInterpret;
   if (interpret) interpret_received();
   check_termination();
-  // A capture's held bytes are written when due, however long the caller meant to sleep.
-  Capture& capture = capture_;
-  capture.write_when_due();
-  machine_.wait(wake_on | (interpret ? unsigned{kWakeOnReceive} : 0u), capture.hundredths_until_due(hundredths));
+  // What falls due is done when due, however long the caller meant to sleep.
+  run_idle_hooks();
+  machine_.wait(wake_on | (interpret ? unsigned{kWakeOnReceive} : 0u), hundredths_until_idle_hooks_due(hundredths));
   check_termination();
   if (interpret) interpret_received();
-  capture.write_when_due();
+  run_idle_hooks();
+}
+
+void Frame::run_idle_hooks() {
+  for (IdleHook* hook : idle_hooks_) hook->run_when_due();
+}
+
+unsigned Frame::hundredths_until_idle_hooks_due(unsigned most) {
+  for (IdleHook* hook : idle_hooks_) most = hook->hundredths_until_due(most);
+  return most;
 }
 
 void Frame::pump_now() {
   Machine& m = machine_;
   m.tick();
   check_termination();
-  capture_.write_when_due();
+  run_idle_hooks();
   // The clock and the line's notices, when a clock tick has passed since the last look.
   const uint32_t tick = clock_.tick_count();
   if (tick != pump_tick_) {

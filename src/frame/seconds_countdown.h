@@ -1,5 +1,6 @@
 // A time-out as the system counts every one: in changes of the clock's seconds, so that a
-// countdown of N runs out N to N + 1 seconds after it starts. Waits check it; none counts by hand.
+// countdown of N runs out at the N-th change, N - 1 to N seconds after it starts. Waits check
+// it; none counts by hand.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +19,21 @@ class SecondsCountdown {
     second_ = now.second;
     hundredths_ = now.hundredths;
   }
+  // Starts at its first look, which counts no change: a wait that may end before it ever
+  // needs the clock (a byte already waiting) does not read it.
+  static SecondsCountdown from_first_look(Clock& clock, int changes) {
+    return SecondsCountdown(clock, changes, kNotLooked);
+  }
 
   // Looks at the clock; true when its seconds changed since the last look (one change is
-  // counted however many seconds passed).
+  // counted however many seconds passed), and at the first look of one that starts there.
   bool look() {
     const DosTime now = clock_->time_of_day();
     hundredths_ = now.hundredths;
     if (now.second == second_) return false;
+    const bool started = second_ != kNotLooked;
     second_ = now.second;
-    if (left_ > 0) --left_;
+    if (started && left_ > 0) --left_;
     return true;
   }
   bool run_out() const { return left_ <= 0; }
@@ -40,6 +47,9 @@ class SecondsCountdown {
   unsigned hundredths_to_next_change() const { return kHundredthsPerSecond - hundredths_; }
 
  private:
+  static constexpr uint8_t kNotLooked = 0xFF;  // seconds the clock never shows
+  SecondsCountdown(Clock& clock, int changes, uint8_t second) : clock_(&clock), second_(second), left_(changes) {}
+
   Clock* clock_;
   uint8_t second_ = 0;
   uint8_t hundredths_ = 0;

@@ -31,6 +31,8 @@ System::System(Platform& platform)
       critical_errors(facts, screen, waits, frame),
       local_commands(pc.video, pc.machine, facts, setup.settings, setup, emulator, emulator.term, screen,
                      status, serial, capture, printer, dialer, macros, keys, disk_commands, upload, help,
-                     waits, frame) {}
+                     waits, frame) {
+  frame.add_idle_hook(capture);
+}
 
 }  // namespace zarin

@@ -1,11 +1,14 @@
 // The one wait and the pump, as the parts that wait or loop see them: the frame serves the
-// keyboard, the presenter, the signals, the capture and the status clock behind it, so a
+// keyboard, the presenter, the signals, its idle hooks and the status clock behind it, so a
 // part that waits is built with this and not with the frame.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zarin {
+
+class SecondsCountdown;
 
 // What a wait does with bytes received meanwhile: they wait in the ring, or are interpreted.
 enum class Received : uint8_t { kWait, kInterpret };
@@ -18,6 +21,11 @@ class Waiting {
   // own condition again. The presenter draws what changed before the system sleeps, and a
   // termination signal ends the program from here.
   virtual void wait(unsigned wake_on, unsigned hundredths, Received received = Received::kWait) = 0;
+  // Waits until `done` holds (true) or `countdown` runs out (false). The condition is looked
+  // at whenever the wait wakes, which is at one of wake_on, after poll_hundredths at the
+  // latest, and at the next change of the clock's seconds, where the countdown is looked at.
+  bool wait_until(const std::function<bool()>& done, SecondsCountdown& countdown, unsigned wake_on,
+                  unsigned poll_hundredths, Received received = Received::kWait);
   // Interprets what is waiting in the receive ring, at most about a ring's worth, so that a
   // host that never stops cannot keep the caller from its own clock.
   virtual void interpret_received() = 0;

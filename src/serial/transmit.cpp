@@ -1,6 +1,7 @@
 // The polled transmit: the terminal's side of XON/XOFF, the transmitter wait that
 // re-initialises a stuck port, and the break signal.
 #include "frame/beep_wait.h"
+#include "frame/seconds_countdown.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -47,16 +48,8 @@ void Serial::serial_send_data_bytes(const uint8_t* data, std::size_t n) {
 }
 
 void Serial::serial_drain_output() {
-  int countdown = kDrainTimeoutSeconds;
-  uint8_t last = clock_second();
-  while (!port().output_drained() && countdown > 0) {
-    waiting_.wait(0, kTransmitterPollHundredths);
-    const uint8_t now = clock_second();
-    if (now != last) {
-      last = now;
-      --countdown;
-    }
-  }
+  SecondsCountdown countdown(clock_, kDrainTimeoutSeconds);
+  waiting_.wait_until([this] { return port().output_drained(); }, countdown, 0, kTransmitterPollHundredths);
 }
 
 void Serial::send_owed_xon() {
@@ -75,19 +68,11 @@ void Serial::transmit(uint8_t b) {
 }
 
 void Serial::wait_for_transmitter() {
+  if (port().transmitter_ready()) return;  // the usual case, without a look at the clock
+  const auto ready = [this] { return port().transmitter_ready(); };
   for (;;) {
-    if (port().transmitter_ready()) return;
-    int countdown = kTransmitterTimeoutSeconds;
-    uint8_t last = clock_second();
-    while (countdown > 0) {
-      waiting_.wait(kWakeOnReceive, kTransmitterPollHundredths);
-      if (port().transmitter_ready()) return;
-      const uint8_t now = clock_second();
-      if (now != last) {
-        last = now;
-        --countdown;
-      }
-    }
+    SecondsCountdown countdown(clock_, kTransmitterTimeoutSeconds);
+    if (waiting_.wait_until(ready, countdown, kWakeOnReceive, kTransmitterPollHundredths)) return;
     // Stuck: set the port up again and keep waiting, as long as it takes.
     waits_.beep();
     if (installed_) {

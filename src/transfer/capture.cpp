@@ -123,16 +123,16 @@ unsigned Capture::hundredths_held() {
 }
 
 // Not while a write is under way: its pause for the disk waits too.
-void Capture::write_when_due() {
+void Capture::run_when_due() {
   if (!holds_bytes() || pausing_ || closing_) return;
   if (hundredths_held() >= kCaptureWriteHundredths) write_records();
 }
 
-unsigned Capture::hundredths_until_due(unsigned hundredths) {
-  if (!holds_bytes() || pausing_ || closing_) return hundredths;
+unsigned Capture::hundredths_until_due(unsigned most) {
+  if (!holds_bytes() || pausing_ || closing_) return most;
   const unsigned held = hundredths_held();
   const unsigned left = held < kCaptureWriteHundredths ? kCaptureWriteHundredths - held : 0;
-  return left < hundredths ? left : hundredths;
+  return left < most ? left : most;
 }
 
 void Capture::write_held_bytes() {

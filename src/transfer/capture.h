@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/idle_hook.h"
 #include "platform/open_file.h"
 #include "serial/rx_ring.h"
 #include "transfer/transfer_prompts.h"
@@ -28,7 +29,7 @@ class Xmodem;
 // that what was shown is in the file even if the program is killed.
 inline constexpr unsigned kCaptureWriteHundredths = 5;
 
-class Capture : public ReceiveTap {
+class Capture : public ReceiveTap, public IdleHook {
  public:
   Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
           Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem,
@@ -55,11 +56,10 @@ class Capture : public ReceiveTap {
   bool holds_bytes() const {
     return capture_active == 1 && ring_.tap_position() != block_.data();
   }
-  // The frame's wait and pump: held bytes are timed from when this first finds them, and
-  // written once they are due.
-  void write_when_due();
-  // How long the system may sleep before held bytes are due; at most `hundredths`.
-  unsigned hundredths_until_due(unsigned hundredths);
+  // The frame's idle hook: held bytes are timed from when this first finds them, and written
+  // once they are due.
+  void run_when_due() override;
+  unsigned hundredths_until_due(unsigned most) override;
   // Every byte held is written now.
   void write_held_bytes();
 

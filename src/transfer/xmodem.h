@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/clock.h"
 #include "platform/open_file.h"
 #include "transfer/xmodem_protocol.h"
 #include "transfer/xmodem_texts.h"
@@ -21,6 +20,7 @@ class Emulator;
 class Keyboard;
 class LineInput;
 class Screen;
+class SecondsCountdown;
 class Serial;
 class Settings;
 class StatusLine;
@@ -105,31 +105,14 @@ class Xmodem {
 
   struct KeyboardAbort {};
   // A wait of N seconds: it runs out at the (N + 1)-th change of the clock's seconds after its
-  // first look at the clock (a read that finds a byte waiting need not look).
-  class SecondsWait {
-   public:
-    SecondsWait(Clock& clock, int seconds) : clock_(clock), left_(seconds + 1) {}
-    // Looks at the clock; true when its seconds changed since the last look.
-    bool look() {
-      const uint8_t now = clock_.time_of_day().second;
-      if (now == second_) return false;
-      if (second_ != kNotLooked) --left_;
-      second_ = now;
-      return true;
-    }
-    bool run_out() const { return left_ <= 0; }
-
-   private:
-    static constexpr uint8_t kNotLooked = 0xFF;
-    Clock& clock_;
-    uint8_t second_ = kNotLooked;
-    int left_;
-  };
+  // first look at the clock (a read that finds a byte waiting need not look), so it lasts N to
+  // N + 1 seconds.
+  SecondsCountdown seconds_wait(int seconds);
 
   // The next received byte, or none (with the time-out text) once `wait` has run out with
   // nothing waiting, or `whole` (a wait in all, over several reads) has run out whatever is
   // waiting. While bytes keep coming, `whole` is looked at on every kTakesPerLook-th of them.
-  std::optional<uint8_t> read_byte_until(SecondsWait& wait, SecondsWait* whole = nullptr);
+  std::optional<uint8_t> read_byte_until(SecondsCountdown& wait, SecondsCountdown* whole = nullptr);
   static constexpr unsigned kTakesPerLook = 32;
   unsigned takes_ = 0;
   // xmodem_drain's wait in all: its own and the time one block takes at the line's speed.

@@ -5,6 +5,7 @@
 
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
+#include "frame/seconds_countdown.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -17,7 +18,6 @@
 namespace zarin {
 
 namespace {
-constexpr unsigned kHundredthsPerSecond = 100;
 constexpr char kNumberFormat[] = "%6u  ";  // right-aligned in six columns, two blanks after
 }  // namespace
 
@@ -35,14 +35,18 @@ void Xmodem::xmodem_show_number(uint16_t value) {
   waits_.show_message(text);
 }
 
+SecondsCountdown Xmodem::seconds_wait(int seconds) {
+  return SecondsCountdown::from_first_look(clock_, seconds + 1);
+}
+
 // The countdown runs on changes of the clock's seconds, so a wait of N lasts N to N + 1
 // seconds; the status clock is brought up to date at each change.
 std::optional<uint8_t> Xmodem::xmodem_read_byte(int seconds) {
-  SecondsWait wait(clock_, seconds);
+  SecondsCountdown wait = seconds_wait(seconds);
   return read_byte_until(wait);
 }
 
-std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& wait, SecondsWait* whole) {
+std::optional<uint8_t> Xmodem::read_byte_until(SecondsCountdown& wait, SecondsCountdown* whole) {
   Serial& serial = serial_;
   for (;;) {
     if (xmodem_check_keyboard()) throw KeyboardAbort{};
@@ -62,7 +66,7 @@ std::optional<uint8_t> Xmodem::read_byte_until(SecondsWait& wait, SecondsWait* w
       waiting_.pump();
       return b;
     }
-    waiting_.wait(kWakeOnReceive | kWakeOnKey, kHundredthsPerSecond - clock_.time_of_day().hundredths);
+    waiting_.wait(kWakeOnReceive | kWakeOnKey, wait.hundredths_to_next_change());
   }
 }
 
@@ -82,9 +86,9 @@ int Xmodem::drain_seconds(int seconds) {
 }
 
 void Xmodem::xmodem_drain(int seconds) {
-  SecondsWait whole(clock_, drain_seconds(seconds));
+  SecondsCountdown whole = seconds_wait(drain_seconds(seconds));
   for (;;) {
-    SecondsWait silence(clock_, seconds);
+    SecondsCountdown silence = seconds_wait(seconds);
     if (!read_byte_until(silence, &whole)) return;
   }
 }

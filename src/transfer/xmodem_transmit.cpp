@@ -6,6 +6,7 @@
 #include "display/status_line.h"
 #include "emulator/emulator.h"
 #include "frame/beep_wait.h"
+#include "frame/seconds_countdown.h"
 #include "frame/waiting.h"
 #include "platform/clock.h"
 #include "serial/serial.h"
@@ -88,7 +89,7 @@ Xmodem::Outcome Xmodem::wait_for_start() {
 // are read over within the attempt's time, so that a chatty start does not use up the
 // attempts in a moment.
 std::optional<uint8_t> Xmodem::read_start_character() {
-  SecondsWait attempt(clock_, xmodem::kStartCharSeconds);
+  SecondsCountdown attempt = seconds_wait(xmodem::kStartCharSeconds);
   for (;;) {
     const std::optional<uint8_t> b = read_byte_until(attempt, &attempt);
     if (!b || *b == xmodem::kNak || *b == xmodem::kCrcStart || *b == xmodem::kCan) return b;
@@ -194,7 +195,7 @@ Xmodem::Answer Xmodem::wait_for_answer(bool eot) {
   bool text_came = false;
   try {
     for (;;) {
-      SecondsWait wait(clock_, xmodem::kAnswerSeconds);
+      SecondsCountdown wait = seconds_wait(xmodem::kAnswerSeconds);
       std::optional<uint8_t> b = read_byte_until(wait, &wait);
       while (eot && b.has_value() && !is_answer(*b)) {
         text_came = true;
