@@ -1,15 +1,6 @@
 #include "dialer/dialer.h"
 
-#include "display/screen.h"
-#include "display/status_line.h"
 #include "frame/beep_wait.h"
-#include "frame/start_up_facts.h"
-#include "frame/waiting.h"
-#include "macros/list_editor.h"
-#include "macros/list_send.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/text_video.h"
 #include "serial/serial.h"
 
 namespace zarin {
@@ -54,27 +45,15 @@ ListBuffer built_in_directory() {
 
 Dialer::Dialer(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
                StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting)
-    : list(files, facts, video, waits, waiting, kDialerList, built_in_directory()),
-      video_(video),
-      keyboard_(keyboard),
-      facts_(facts),
-      screen_(screen),
-      status_(status),
-      serial_(serial),
-      waits_(waits),
-      waiting_(waiting) {}
-
-LoadResult Dialer::load() { return list.load_list_file(); }
+    : KeptList(video, keyboard, files, facts, screen, status, serial, waits, waiting, kDialerList,
+               built_in_directory()) {}
 
 EditorResult Dialer::edit() {
-  ListEditor editor(keyboard_, video_, waits_, list,
-                    {[this](int line) { dial_entry(line); }, [this](ListEditor& e) { hang_up_modem(e); }},
-                    LocalScreen(video_, screen_, status_, facts_, waiting_, list.page));
-  return editor.run_list_editor();
+  return edit_with({[this](int line) { dial_entry(line); }, [this](ListEditor& e) { hang_up_modem(e); }});
 }
 
 void Dialer::dial_entry(int line) {
-  send_list_line(serial_, keyboard_, waits_, waiting_, list.line(line), SendVariant::kDial);
+  send_line(line, SendVariant::kDial);
 }
 
 void Dialer::hang_up_modem(ListEditor& editor) {

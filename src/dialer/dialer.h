@@ -5,20 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "macros/list_editor.h"
-#include "macros/list_file.h"
+#include "macros/kept_list.h"
 
 namespace zarin {
-
-class BeepWait;
-class FileSystem;
-class Keyboard;
-class Screen;
-class Serial;
-struct StartUpFacts;
-class StatusLine;
-class TextVideo;
-class Waiting;
 
 namespace dialer_text {
 inline constexpr std::string_view kCreated = "New Dialing Directory Created";
@@ -37,31 +26,17 @@ inline constexpr uint16_t kGuardHundredths = 200;
 // Ten entries of twenty "-" and "ATDT".
 ListBuffer built_in_directory();
 
-class Dialer {
+class Dialer : public KeptList {
  public:
   Dialer(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
          StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting);
 
-  // Start-up and restart: reads DIALER.DAT, or creates it when it is missing.
-  LoadResult load();
   // The directory's screen (Ctrl-F9), until the user leaves it or dials with F1.
   EditorResult edit();
   // Sends the dial string of an entry, then CR, with the modem's answers shown.
   void dial_entry(int line);
   // "+++" and ATH0 between silent waits; the editor shows that the line is on hook.
   void hang_up_modem(ListEditor& editor);
-
-  ListFile list;
-
- private:
-  TextVideo& video_;
-  Keyboard& keyboard_;
-  StartUpFacts& facts_;
-  Screen& screen_;
-  StatusLine& status_;
-  Serial& serial_;
-  BeepWait& waits_;
-  Waiting& waiting_;
 };
 
 }  // namespace zarin

@@ -2,17 +2,7 @@
 
 #include <string>
 
-#include "display/screen.h"
-#include "display/status_line.h"
-#include "emulator/emulator.h"
 #include "frame/beep_wait.h"
-#include "frame/start_up_facts.h"
-#include "frame/waiting.h"
-#include "macros/list_editor.h"
-#include "macros/list_send.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/text_video.h"
 #include "serial/serial.h"
 
 namespace zarin {
@@ -60,22 +50,10 @@ ListBuffer built_in_macros() {
 
 Macros::Macros(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
                StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting)
-    : list(files, facts, video, waits, waiting, kMacroList, built_in_macros()),
-      video_(video),
-      keyboard_(keyboard),
-      facts_(facts),
-      screen_(screen),
-      status_(status),
-      serial_(serial),
-      waits_(waits),
-      waiting_(waiting) {}
-
-LoadResult Macros::load() { return list.load_list_file(); }
+    : KeptList(video, keyboard, files, facts, screen, status, serial, waits, waiting, kMacroList, built_in_macros()) {}
 
 EditorResult Macros::edit() {
-  ListEditor editor(keyboard_, video_, waits_, list, {[this](int line) { play_macro(line); }, {}},
-                    LocalScreen(video_, screen_, status_, facts_, waiting_, list.page));
-  return editor.run_list_editor();
+  return edit_with({[this](int line) { send_line(line, SendVariant::kMacro); }, {}});
 }
 
 void Macros::play_key(PcKey key) {
@@ -83,9 +61,7 @@ void Macros::play_key(PcKey key) {
     waits_.beep();
     return;
   }
-  play_macro(code_of(key) - code_of(kFirstMacroKey));
+  send_line(code_of(key) - code_of(kFirstMacroKey), SendVariant::kMacro);
 }
-
-void Macros::play_macro(int line) { send_list_line(serial_, keyboard_, waits_, waiting_, list.line(line), SendVariant::kMacro); }
 
 }  // namespace zarin

@@ -4,21 +4,10 @@
 
 #include <cstdint>
 
-#include "macros/list_editor.h"
-#include "macros/list_file.h"
+#include "macros/kept_list.h"
 #include "platform/pc_keys.h"
 
 namespace zarin {
-
-class BeepWait;
-class FileSystem;
-class Keyboard;
-class Screen;
-class Serial;
-struct StartUpFacts;
-class StatusLine;
-class TextVideo;
-class Waiting;
 
 inline constexpr PcKey kFirstMacroKey = PcKey::kAltF1;  // sends macro 1 ...
 inline constexpr PcKey kLastMacroKey = PcKey::kAltF10;  // ... macro 10
@@ -36,32 +25,16 @@ inline constexpr std::string_view kNotStored = "MACRO.DAT could not be written."
 // "Alt F1" to "Alt F10", each padded with "-" and ended by Ctrl-X, and blank macros.
 ListBuffer built_in_macros();
 
-class Macros {
+class Macros : public KeptList {
  public:
   Macros(TextVideo& video, Keyboard& keyboard, FileSystem& files, StartUpFacts& facts, Screen& screen,
          StatusLine& status, Serial& serial, BeepWait& waits, Waiting& waiting);
 
-  // Start-up and restart: reads MACRO.DAT, or creates it when it is missing.
-  LoadResult load();
   // The macro keys' screen (Alt-K), until the user leaves it or sends a macro with F1.
   EditorResult edit();
   // Sends the macro of a key from Alt-F1 to Alt-F10 with the terminal screen in view; any
   // other key beeps.
   void play_key(PcKey key);
-
-  ListFile list;
-
- private:
-  void play_macro(int line);
-
-  TextVideo& video_;
-  Keyboard& keyboard_;
-  StartUpFacts& facts_;
-  Screen& screen_;
-  StatusLine& status_;
-  Serial& serial_;
-  BeepWait& waits_;
-  Waiting& waiting_;
 };
 
 }  // namespace zarin
