@@ -97,14 +97,7 @@ SetupScreens::Next SetupScreens::setup_a_loop() {
       {'T', &SetupScreens::tab_default},
       {'L', &SetupScreens::increment_turnaround},
       {'K', &SetupScreens::decrement_turnaround},
-      {menu_key::kCr, &SetupScreens::cursor_to_start},
       {menu_key::kTab, &SetupScreens::tab_to_next_stop},
-      {menu_key::kSpace, &SetupScreens::cursor_right},
-      {PcKey::kRight, &SetupScreens::cursor_right},
-      {PcKey::kLeft, &SetupScreens::cursor_left},
-      {menu_key::kEsc, &SetupScreens::leave},
-      {kCtrlC, &SetupScreens::leave},
-      {PcKey::kCtrlF1, &SetupScreens::leave},
   };
   return key_loop(kKeys);
 }

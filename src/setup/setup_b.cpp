@@ -149,14 +149,7 @@ SetupScreens::Next SetupScreens::setup_b_loop() {
       {'7', &SetupScreens::select_speed},
       {'P', &SetupScreens::select_data_parity},
       {'A', &SetupScreens::enter_answerback},
-      {menu_key::kCr, &SetupScreens::cursor_to_start},
       {menu_key::kTab, &SetupScreens::tab_to_next_group},
-      {menu_key::kSpace, &SetupScreens::cursor_right},
-      {PcKey::kRight, &SetupScreens::cursor_right},
-      {PcKey::kLeft, &SetupScreens::cursor_left},
-      {menu_key::kEsc, &SetupScreens::leave},
-      {kCtrlC, &SetupScreens::leave},
-      {PcKey::kCtrlF1, &SetupScreens::leave},
       {'?', &SetupScreens::show_about_line},
   };
   return key_loop(kKeys);

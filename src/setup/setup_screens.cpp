@@ -26,20 +26,32 @@ void SetupScreens::run() {
   terminal.restore();
 }
 
+// The keys both screens take alike: moving along the cursor row, and leaving.
+const SetupScreens::Binding SetupScreens::kCommonKeys[] = {
+    {menu_key::kCr, &SetupScreens::cursor_to_start},
+    {menu_key::kSpace, &SetupScreens::cursor_right},
+    {PcKey::kRight, &SetupScreens::cursor_right},
+    {PcKey::kLeft, &SetupScreens::cursor_left},
+    {menu_key::kEsc, &SetupScreens::leave},
+    {kCtrlC, &SetupScreens::leave},
+    {PcKey::kCtrlF1, &SetupScreens::leave},
+};
+
 SetupScreens::Next SetupScreens::key_loop(std::span<const Binding> keys) {
+  const auto bound_in = [](std::span<const Binding> table, const MenuKey& key) -> const Binding* {
+    for (const Binding& b : table)
+      if (b.key == key) return &b;
+    return nullptr;
+  };
   for (;;) {
     const MenuKey key = screen_.read_menu_key();
-    Next next = Next::kStay;
-    bool bound = false;
-    for (const Binding& b : keys) {
-      if (b.key == key) {
-        next = (this->*b.action)();
-        bound = true;
-        break;
-      }
+    const Binding* b = bound_in(keys, key);
+    if (b == nullptr) b = bound_in(kCommonKeys, key);
+    if (b == nullptr) {
+      waits_.beep();
+      continue;
     }
-    if (!bound) waits_.beep();
-    if (next != Next::kStay) return next;
+    if (const Next next = (this->*b->action)(); next != Next::kStay) return next;
   }
 }
 

@@ -55,7 +55,9 @@ class SetupScreens {
     MenuKey key;
     Action action;
   };
-  // Reads keys and runs their actions (any other key beeps) until one leaves the screen.
+  static const Binding kCommonKeys[];
+  // Reads keys and runs their actions, a screen's own keys or the common ones (any other key
+  // beeps), until one leaves the screen.
   Next key_loop(std::span<const Binding> keys);
 
   Next setup_a_loop();
