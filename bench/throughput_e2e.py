@@ -7,7 +7,8 @@ alternating rounds: a bare relay (bench/latency_relay.py) and a tmux pane readin
 
 Every final screen is checked: ZARIN's (replayed in tmux) must equal the one the sim machine
 computes for the same bytes (zarin-throughput-screen); the peers' must equal tmux's own reading
-of the bytes. ZARIN's "frames/s" counts the bursts of its terminal output during the run.
+of the bytes. ZARIN's "frames/s" counts the bursts of its terminal output during the run: a
+frame goes out in one go, and frames come at least half a millisecond apart.
 
 Usage: bench/throughput_e2e.py [--pty-flow] [--rounds N] [--megabytes M] [--no-peers] [ZARIN...]
        (corpora of bench/gen_corpus.py, made next to the first ZARIN)
@@ -36,7 +37,7 @@ XON, XOFF = 0x11, 0x13
 CHUNK = 1 << 16
 START = b"\x1b[?7h\x1b[H\x1b[2J"  # auto wrap on and a clear screen, in both runs
 CORPORA = ("plain.txt", "sgr.txt", "app.txt")
-BURST_GAP = 0.002  # terminal output closer together than this is one frame
+BURST_GAP = 0.0003  # terminal output closer together than this is one frame
 
 
 def corpus_dir(binary, megabytes):
@@ -223,6 +224,7 @@ def main():
                     f"  final screens {screens}")
             if label not in ("relay", "tmux"):
                 line += (f"; {statistics.median(r[1] for r in runs):.0f} frames/s"
+                         f" (highest {max(r[1] for r in runs):.0f})"
                          f"; at least 60 MB/s: {'met' if rate >= 60 else 'NOT met'}")
                 if tmux_rate:
                     ratio = rate / tmux_rate

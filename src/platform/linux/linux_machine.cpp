@@ -22,9 +22,8 @@ namespace {
 constexpr unsigned kMsPerHundredth = 10;
 // While output streams in, the line's receiver hands over a piece every few tens of
 // microseconds: waiting for the next one awake, for a while, costs less than being woken for
-// each. Output counts as streaming for this long after the last piece.
+// each.
 constexpr auto kAwakeFor = std::chrono::microseconds(200);
-constexpr auto kStreamingFor = std::chrono::milliseconds(2);
 }  // namespace
 
 LinuxMachine::LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
@@ -133,7 +132,7 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
     if (presenter_.has_changes(video_)) until = std::min(until, pacing_.next_frame(true));
     if (keyboard_.escape_pending()) until = std::min(until, keyboard_.escape_deadline());
     Clock::time_point sleep_from = now;
-    if (for_receive && now - pacing_.last_received() < kStreamingFor) {
+    if (for_receive && pacing_.streaming(now)) {
       if (wait_awake_for_receive(std::min(until, now + kAwakeFor))) {
         received = true;
         continue;
