@@ -1,6 +1,7 @@
 #include "platform/linux/linux_machine.h"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +25,12 @@ constexpr unsigned kMsPerHundredth = 10;
 // microseconds: waiting for the next one awake, for a while, costs less than being woken for
 // each.
 constexpr auto kAwakeFor = std::chrono::microseconds(200);
+
+// To the microsecond, not poll()'s millisecond: the end of a burst is well under one away.
+timespec sleep_for(std::chrono::steady_clock::duration left) {
+  const auto us = std::chrono::ceil<std::chrono::microseconds>(std::max(left, left.zero())).count();
+  return timespec{static_cast<time_t>(us / 1'000'000), static_cast<long>(us % 1'000'000 * 1000)};
+}
 }  // namespace
 
 LinuxMachine::LinuxMachine(TextVideo& video, Presenter& presenter, TerminalKeyboard& keyboard,
@@ -139,9 +146,7 @@ void LinuxMachine::wait(unsigned wake_on, unsigned hundredths) {
       }
       sleep_from = Clock::now();
     }
-    // To the microsecond: the end of a burst is well under a millisecond away.
-    const auto left = std::chrono::ceil<std::chrono::microseconds>(std::max(until - sleep_from, Clock::duration::zero()));
-    const timespec timeout{static_cast<time_t>(left.count() / 1'000'000), static_cast<long>(left.count() % 1'000'000 * 1000)};
+    const timespec timeout = sleep_for(until - sleep_from);
     pollfd fds[2] = {{wake_.fd(), POLLIN, 0}, {keyboard_.fd(), POLLIN, 0}};
     const nfds_t count = keyboard_.hung_up() ? 1 : 2;
     const int ready = ppoll(fds, count, &timeout, nullptr);
