@@ -123,9 +123,9 @@ class Zarin(OnPtys):
     """The program with its data files in a directory of its own; com1 is its COM1 LINE, by
     default the pty pair's slave."""
 
-    def __init__(self, binary, columns=80, rows=25, com1=None):
-        super().__init__(lambda line: [binary, "--com1", com1 or line], columns=columns, rows=rows,
-                         pair=com1 is None)
+    def __init__(self, binary, columns=80, rows=25, com1=None, env=None):
+        super().__init__(lambda line: [binary, "--com1", com1 or line], env=env, columns=columns,
+                         rows=rows, pair=com1 is None)
 
     def start(self):
         """Past the banner, the line installed and the first-start message gone."""
