@@ -6,7 +6,12 @@ to screen). Every program runs on its own pty line with a pty 80 x 25 as its ter
 (TERM=xterm-256color): each ZARIN given and, when installed, picocom beside them. The rounds
 alternate between the programs, so that a busy machine weighs on each alike.
 
-Usage: bench/latency_echo.py [ZARIN...] [--rounds N] [--samples N]
+By default each key comes after an idle spell longer than a frame interval. With --every MS the
+host echoes once every MS milliseconds, as a program that answers keystrokes faster than a key
+repeats does, on a schedule that an echo shown late does not put off; each key goes out 0.1 ms
+to MS/2 (at most 10 ms) before its echo is due.
+
+Usage: bench/latency_echo.py [ZARIN...] [--rounds N] [--samples N] [--every MS]
 Targets (ZARIN): line to screen at most 0.3 ms median and 1 ms at the 99th percentile, key to
 line at most 0.25 ms median."""
 import argparse
@@ -27,6 +32,7 @@ ECHO_AFTER = (1e-4, 1e-2)   # the host's echo this long after the key reached th
 # What a terminal program writes besides text: control sequences, designations, other escapes.
 SEQUENCE = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]|\x1b[()*+][ -~]|\x1b[ -/]*[0-~]|[\x00-\x1f]")
 LETTERS = b"abcdefghijklmnopqrstuvwxyz"
+ROW = 59  # echoes on a line, short of the right margin
 
 
 class Picocom(OnPtys):
@@ -55,6 +61,11 @@ def read_line(z):
         return b""
 
 
+def log_uniform(low, high):
+    """Short and long delays weigh alike."""
+    return low * (high / low) ** random.random()
+
+
 def sample(z, key):
     """One key and its echo: (key to line, line to screen) in ms, None for one that never came."""
     z.drain(random.uniform(*GAP))
@@ -67,8 +78,7 @@ def sample(z, key):
     arrived = time.perf_counter()
     if key not in got:
         return None, None
-    # Log-uniform: short and long echo delays weigh alike.
-    echo_at = arrived + ECHO_AFTER[0] * (ECHO_AFTER[1] / ECHO_AFTER[0]) ** random.random()
+    echo_at = arrived + log_uniform(*ECHO_AFTER)
     while time.perf_counter() < echo_at:
         z.read_terminal()
     start_echo = time.perf_counter()
@@ -82,8 +92,59 @@ def sample(z, key):
     return (arrived - start) * 1000, None
 
 
-def run_round(z, samples, results):
-    keys, echoes, _ = results
+def shown_in(z, key, offset):
+    return key in SEQUENCE.sub(b"", bytes(z.output[offset:]))
+
+
+def paced_run(z, count, every, results):
+    """count keys and echoes on a schedule: echo n goes out at n * every (or when its key has
+    reached the line, if that is later), whether the ones before it were shown yet or not; key n
+    goes out 0.1 ms to every / 2 (at most 10 ms) before its echo."""
+    keys, echoes, _, spacing = results
+    first = time.perf_counter() + every
+    echo_due = [first + n * every for n in range(count)]
+    key_due = [t - log_uniform(ECHO_AFTER[0], min(ECHO_AFTER[1], every / 2)) for t in echo_due]
+    letters = [LETTERS[n % len(LETTERS):][:1] for n in range(count)]
+    key_sent, key_arrived, echo_sent = [], [], []
+    shown = [None] * count
+    from_line = b""
+    end = echo_due[-1] + 1
+    while time.perf_counter() < end and None in shown:
+        now = time.perf_counter()
+        n = len(key_sent)
+        if n < count and now >= key_due[n] and len(key_arrived) == n:
+            os.write(z.term, letters[n])
+            key_sent.append(now)
+            from_line = b""
+        n = len(key_arrived)
+        if n < len(key_sent):
+            from_line += read_line(z)
+            if letters[n] in from_line:
+                key_arrived.append(time.perf_counter())
+        n = len(echo_sent)
+        if n < len(key_arrived) and now >= echo_due[n]:
+            echo_sent.append((time.perf_counter(), len(z.output)))
+            os.write(z.line, letters[n])
+        if z.read_terminal():
+            now = time.perf_counter()
+            for n, (sent, offset) in enumerate(echo_sent):
+                if shown[n] is None and shown_in(z, letters[n], offset):
+                    shown[n] = now
+    keys.extend((a - s) * 1000 for s, a in zip(key_sent, key_arrived))
+    echoes.extend((t - s) * 1000 for (s, _), t in zip(echo_sent, shown) if t is not None)
+    results[2] += count - sum(1 for t in shown if t is not None)
+    spacing.extend((b[0] - a[0]) * 1000 for a, b in zip(echo_sent, echo_sent[1:]))
+
+
+def run_round(z, samples, every, results):
+    """every: seconds between echoes, or None for keys after idle spells."""
+    keys, echoes, _, _ = results
+    if every is not None:
+        for first in range(0, samples, ROW):
+            paced_run(z, min(ROW, samples - first), every, results)
+            os.write(z.line, b"\r\n")
+            z.drain(0.03)
+        return
     for i in range(samples):
         if i % 60 == 59:  # a new line before the echoes reach the right margin
             os.write(z.line, b"\r\n")
@@ -109,7 +170,9 @@ def main():
     parser.add_argument("zarin", nargs="*")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--samples", type=int, default=100, help="per program and round")
+    parser.add_argument("--every", type=float, help="milliseconds between echoes")
     args = parser.parse_args()
+    every = args.every / 1000 if args.every else None
     binaries = args.zarin or [find_binary()]
     programs = [(b, lambda b=b: Zarin(b)) for b in binaries]
     if shutil.which("picocom"):
@@ -119,19 +182,22 @@ def main():
         for name, make in programs:
             z = make()
             z.start()
-            running.append((name, z, [[], [], 0]))
+            running.append((name, z, [[], [], 0, []]))
         for r in range(args.rounds):
             order = running[r % len(running):] + running[:r % len(running)]
             for _, z, results in order:
-                run_round(z, args.samples, results)
+                run_round(z, args.samples, every, results)
     finally:
         for _, z, _ in running:
             z.stop()
     width = max(len(name) for name, _, _ in running)
-    for name, _, (keys, echoes, lost) in running:
+    print(f"one echo every {args.every:g} ms" if every else "each key after an idle spell")
+    for name, _, (keys, echoes, lost, spacing) in running:
         print(f"{name:{width}}  key to line     {figures(keys)}")
         print(f"{'':{width}}  line to screen  {figures(echoes)}"
               + (f"  ({lost} echoes not seen)" if lost else ""))
+        if every and spacing:
+            print(f"{'':{width}}  echoes went out every {statistics.median(spacing):.1f} ms (median)")
         if name != "picocom" and keys and echoes:
             checks = [("line to screen median <= 0.3 ms", statistics.median(echoes) <= 0.3),
                       ("p99 <= 1 ms", percentile(echoes, 99) <= 1.0),

@@ -43,6 +43,7 @@ class OnPtys:
         if self.pid == 0:
             os.execvpe(args[0], args, dict(os.environ, TERM="xterm-256color", ZARIN=self.data_dir,
                                            **(env or {})))
+        self.watched = self.pid  # whose CPU time and wake-ups are counted
         fcntl.ioctl(self.term, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         os.set_blocking(self.term, False)
         if self.line is not None:
@@ -90,15 +91,15 @@ class OnPtys:
     def cpu_seconds(self):
         """CPU time of all threads, from the scheduler's nanosecond counts."""
         total = 0
-        for task in os.listdir(f"/proc/{self.pid}/task"):
-            with open(f"/proc/{self.pid}/task/{task}/schedstat") as f:
+        for task in os.listdir(f"/proc/{self.watched}/task"):
+            with open(f"/proc/{self.watched}/task/{task}/schedstat") as f:
                 total += int(f.read().split()[0])
         return total / 1e9
 
     def context_switches(self):
         total = 0
-        for task in os.listdir(f"/proc/{self.pid}/task"):
-            with open(f"/proc/{self.pid}/task/{task}/status") as f:
+        for task in os.listdir(f"/proc/{self.watched}/task"):
+            with open(f"/proc/{self.watched}/task/{task}/status") as f:
                 for line in f:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                         total += int(line.split()[1])
@@ -122,9 +123,9 @@ class Zarin(OnPtys):
     """The program with its data files in a directory of its own; com1 is its COM1 LINE, by
     default the pty pair's slave."""
 
-    def __init__(self, binary, columns=80, rows=25, com1=None):
-        super().__init__(lambda line: [binary, "--com1", com1 or line], columns=columns, rows=rows,
-                         pair=com1 is None)
+    def __init__(self, binary, columns=80, rows=25, com1=None, env=None):
+        super().__init__(lambda line: [binary, "--com1", com1 or line], env=env, columns=columns,
+                         rows=rows, pair=com1 is None)
 
     def start(self):
         """Past the banner, the line installed and the first-start message gone."""

@@ -7,9 +7,16 @@ alternating rounds: a bare relay (bench/latency_relay.py) and a tmux pane readin
 
 Every final screen is checked: ZARIN's (replayed in tmux) must equal the one the sim machine
 computes for the same bytes (zarin-throughput-screen); the peers' must equal tmux's own reading
-of the bytes. ZARIN's "frames/s" counts the bursts of its terminal output during the run.
+of the bytes. ZARIN's "frames/s" counts the bursts of its terminal output during the run: a
+frame goes out in one go, and frames come at least half a millisecond apart.
 
-Usage: bench/throughput_e2e.py [--pty-flow] [--rounds N] [--megabytes M] [--no-peers] [ZARIN...]
+With --frame-times the frames are counted exactly instead: bench/frame_times.c, preloaded into
+ZARIN, notes the time of each write to its terminal, and writes closer together than 0.2 ms are
+one frame ("exact frames/s", from the first to the last frame between the first byte written
+and the end mark drawn).
+
+Usage: bench/throughput_e2e.py [--pty-flow] [--rounds N] [--megabytes M] [--no-peers]
+                               [--frame-times] [ZARIN...]
        (corpora of bench/gen_corpus.py, made next to the first ZARIN)
 Targets (ZARIN): at least 60 MB/s on each corpus and at least twice the tmux pane's rate.
 
@@ -36,7 +43,8 @@ XON, XOFF = 0x11, 0x13
 CHUNK = 1 << 16
 START = b"\x1b[?7h\x1b[H\x1b[2J"  # auto wrap on and a clear screen, in both runs
 CORPORA = ("plain.txt", "sgr.txt", "app.txt")
-BURST_GAP = 0.002  # terminal output closer together than this is one frame
+BURST_GAP = 0.0003  # terminal output closer together than this is one frame
+FRAME_WRITES_GAP = 0.0002  # the program's writes closer together than this are one frame
 
 
 def corpus_dir(binary, megabytes):
@@ -75,10 +83,41 @@ class TmuxPane(OnPtys):
         super().stop()
 
 
+def frame_times_library(binary):
+    """bench/frame_times.c built next to the binary."""
+    library = os.path.join(os.path.dirname(os.path.abspath(binary)), "frame_times.so")
+    source = os.path.join(HERE, "frame_times.c")
+    if not os.path.exists(library) or os.path.getmtime(library) < os.path.getmtime(source):
+        subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", library, source, "-ldl"], check=True)
+    return library
+
+
+class TimedZarin(Zarin):
+    """ZARIN with bench/frame_times.c preloaded: after stop(), frame_rate(start, end) is its
+    frames a second between two time.monotonic() times."""
+
+    def __init__(self, binary, library):
+        self.times_file = tempfile.mktemp(prefix="zarin-frames-")
+        super().__init__(binary, env={"LD_PRELOAD": library, "ZARIN_FRAME_TIMES": self.times_file})
+
+    def frame_rate(self, start, end):
+        with open(self.times_file) as f:
+            writes = [int(line) / 1e9 for line in f]
+        os.remove(self.times_file)
+        frames, last = [], None
+        for t in writes:
+            if start <= t <= end and (last is None or t - last > FRAME_WRITES_GAP):
+                frames.append(t)
+            last = t
+        span = frames[-1] - frames[0] if frames else 0
+        return (len(frames) - 1) / span if span > 0 else 0.0
+
+
 def push(z, data, mark, honour_xoff, what):
     """Writes data into the line; returns (seconds until mark was drawn, bursts of output a
     second). what names the program and the corpus for a stall."""
     paused = False
+    z.pushed = (time.monotonic(), None)
     sent = 0
     tail = b""
     bursts = []  # when each began
@@ -107,6 +146,7 @@ def push(z, data, mark, honour_xoff, what):
             last_output = now
             tail = (tail + got)[-(len(mark) + CHUNK):]
             if mark in tail:
+                z.pushed = (z.pushed[0], time.monotonic())
                 span = bursts[-1] - bursts[0]
                 return now - start, (len(bursts) - 1) / span if span > 0 else 0.0
         if ready_w and want_write:
@@ -165,6 +205,8 @@ def run_one(label, make, corpus, honour_xoff, work):
             f.write(z.output)
     finally:
         z.stop()
+    if isinstance(z, TimedZarin):
+        frame_rate = z.frame_rate(*z.pushed)
     # A program's terminal has 25 rows; the relay passes the 24-row stream through as it is.
     expected = corpus.tmux_screen if label in ("relay", "tmux") else corpus.zarin_screen
     shown = tmux_screen(out_file, 24 if label == "relay" else 25)
@@ -185,13 +227,18 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--megabytes", default="20")
     parser.add_argument("--no-peers", action="store_true")
+    parser.add_argument("--frame-times", action="store_true")
     args = parser.parse_args()
     binaries = args.zarin or [find_binary()]
     screen_tool = os.path.join(os.path.dirname(os.path.abspath(binaries[0])), "bench",
                                "zarin-throughput-screen")
     if not os.access(screen_tool, os.X_OK):
         sys.exit(f"no {screen_tool}: build the benchmarks")
-    programs = [(b, lambda b=b: Zarin(b)) for b in binaries]
+    if args.frame_times:
+        library = frame_times_library(binaries[0])
+        programs = [(b, lambda b=b: TimedZarin(b, library)) for b in binaries]
+    else:
+        programs = [(b, lambda b=b: Zarin(b)) for b in binaries]
     if not args.no_peers:
         programs.append(("relay", Relay))
         if shutil.which("tmux"):
@@ -222,7 +269,9 @@ def main():
             line = (f"{name:10} {label:{width}}  {rate:6.1f} ({min(rates):5.1f}-{max(rates):5.1f})"
                     f"  final screens {screens}")
             if label not in ("relay", "tmux"):
-                line += (f"; {statistics.median(r[1] for r in runs):.0f} frames/s"
+                line += (f"; {statistics.median(r[1] for r in runs):.0f}"
+                         f" {'exact ' if args.frame_times else ''}frames/s"
+                         f" (highest {max(r[1] for r in runs):.0f})"
                          f"; at least 60 MB/s: {'met' if rate >= 60 else 'NOT met'}")
                 if tmux_rate:
                     ratio = rate / tmux_rate

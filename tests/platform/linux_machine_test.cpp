@@ -139,6 +139,20 @@ TEST_F(MachineOnPty, OutputAfterAQuietSpellIsDrawnAtOnce) {
   EXPECT_NE(pty.drain().find('e'), std::string::npos);
 }
 
+// A host that answers keys faster than a frame interval: each echo is drawn as soon as it is
+// interpreted, though a frame of output went out just before. A receive wait that finds bytes
+// handed over ends for them to be interpreted first.
+TEST_F(MachineOnPty, EchoRightAfterAFrameOfOutputIsDrawnOnceInterpreted) {
+  for (const char echo : {'x', 'e'}) {
+    std::this_thread::sleep_for(FramePacing::kStreamGap);  // an echo, not the rest of a stream
+    wake.notify();
+    machine.wait(kWakeOnReceive, 0);
+    video.set_cell(3, 3, Cell{static_cast<uint8_t>(echo), 0x07});
+    machine.wait(kWakeOnReceive | kWakeOnKey, 0);
+    EXPECT_NE(pty.drain().find(echo), std::string::npos) << echo;
+  }
+}
+
 TEST_F(MachineOnPty, FramesAreDrawnFromTheMainLoopWhenDue) {
   video.set_cell(4, 4, Cell{'Z', 0x07});
   std::this_thread::sleep_for(LinuxMachine::kFrameInterval);

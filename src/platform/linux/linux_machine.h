@@ -45,10 +45,10 @@ class LinuxMachine : public Machine {
   static constexpr uint8_t kMachineModel = 0xFC;  // a PC/AT
 
   void draw(Clock::time_point now);
-  void draw_if_due(Clock::time_point now);
-  // Does received output keep coming: a wake not taken yet, or one taken within the last
-  // frame interval? (A signal counts too.)
-  bool output_coming(Clock::time_point now) const;
+  // caught_up: as for FramePacing::next_frame.
+  void draw_if_due(Clock::time_point now, bool caught_up);
+  // Bytes were handed over (or a signal came) since the last look: counts them as seen.
+  void take_notices();
   // The wake descriptor was readable: clears it.
   void took_wake();
   // Waits without sleeping until a wake comes or `until`; true when one came.
@@ -61,8 +61,7 @@ class LinuxMachine : public Machine {
   HostSignals& signals_;
   uint16_t equipment_;
   FramePacing pacing_;
-  Clock::time_point last_received_{};  // the last wake (received output or a signal)
-  uint32_t seen_notices_ = 0;          // the wake's notices as the last look found them
+  uint32_t seen_notices_ = 0;  // the wake's notices as the last look found them
 };
 
 }  // namespace zarin
