@@ -36,15 +36,21 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
-uint8_t Emulator::process_received_byte(Take take) {
+bool Emulator::process_received_byte(Take take) {
   Serial& serial = sys_.serial;
   if (serial.rx_empty()) {
     sys_.status.status_update_clock_modem();
     if (term.last_received != 0) last_word_ = {term.last_received, sys_.pc.clock.tick_count()};
     term.last_received = 0;
-    return kReceiveBufferEmpty;
+    start_sequence_countdown();
+    return false;
   }
   sys_.screen.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
+  // The bytes of a sequence are the parser's: none becomes last_received (its ESC did).
+  if (sequence_in_progress()) {
+    continue_sequence();
+    return true;
+  }
   const uint8_t b = serial.rx_take_waiting();
   term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
@@ -53,10 +59,10 @@ uint8_t Emulator::process_received_byte(Take take) {
   if (is_printable(b) && !utf8_.pending()) {
     sys_.screen.put_printable(b);
     if (take == Take::kRun) put_printable_run();
-    return 0;
+    return true;
   }
   dispatch(b);
-  return 0;
+  return true;
 }
 
 // The printable bytes right behind a printable one, taken and written in one piece for as long

@@ -21,7 +21,7 @@ void Frame::check_termination() {
 
 void Frame::interpret_received() {
   Emulator& e = sys_.emulator;
-  for (int n = 0; n < kRxRingSize && e.process_received_byte() != kReceiveBufferEmpty; ++n) pump();
+  for (int n = 0; n < kRxRingSize && e.process_received_byte(); ++n) pump();
 }
 
 void Frame::wait(unsigned wake_on, unsigned hundredths, Received received) {
@@ -72,14 +72,18 @@ uint8_t Frame::read_prompt_key() {
   return kb.read_key();
 }
 
+// Keys are served while a sequence waits for its next byte; the main loop alone ends one whose
+// time ran out, so that it never writes on a local command's screen.
 void Frame::main_loop() {
   Keyboard& kb = sys_.pc.keyboard;
+  Emulator& e = sys_.emulator;
   for (;;) {
-    const bool nothing_received = sys_.emulator.process_received_byte() == kReceiveBufferEmpty;
+    const bool nothing_received = !e.process_received_byte();
+    if (nothing_received) e.end_overdue_sequence();
     sys_.status.status_update_keyboard();
     sys_.keys.poll_keyboard();
     if (nothing_received && sys_.serial.rx_empty() && !kb.key_available()) {
-      wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
+      wait(kWakeOnReceive | kWakeOnKey, e.hundredths_to_sequence_deadline(hundredths_to_next_clock()));
     } else {
       pump();
     }

@@ -69,7 +69,7 @@ bool Upload::service(Run& run) {
       if (k == 0 && kb.read_key() == kCtrlF4) return false;
     }
     // Byte by byte: the turnaround may stand anywhere in a run of text.
-    if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
+    if (sys_.emulator.process_received_byte(Emulator::Take::kOneByte)) {
       const uint8_t last = sys_.term().last_received;
       if (last == kSub) return false;
       if (last == sys_.settings().turnaround_char) run.awaiting_turnaround = 0;

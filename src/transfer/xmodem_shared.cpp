@@ -10,7 +10,6 @@
 namespace zarin {
 
 namespace {
-constexpr unsigned kHundredthsPerSecond = 100;
 constexpr char kNumberFormat[] = "%6u  ";  // right-aligned in six columns, two blanks after
 }  // namespace
 
