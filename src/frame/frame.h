@@ -37,6 +37,9 @@ class Frame {
 
   // Start-up, the main loop and every re-entry, until the orderly end; returns the exit status.
   int run();
+  // The terminal: received bytes, keys and the status line, until a request unwinds it. Run
+  // by itself on a started system, it is the terminal without start-up.
+  [[noreturn]] void main_loop();
 
   [[noreturn]] void restart_terminal() { throw ReentryRequest{Reentry::kRestart}; }
   // The host's ESC c: a restart that keeps what is waiting in the receive ring.
@@ -91,7 +94,6 @@ class Frame {
   void restart_steps();
   void reinstall_steps(bool keep_received);
   void help_screen_steps();
-  [[noreturn]] void main_loop();
   void early_exit();
   void termination_steps();
   void write_dos_line(std::string_view text);
