@@ -256,7 +256,10 @@ class Emulator {
   // finish_sequence once it is taken from the ring, so that the action finds the ring as it
   // would after reading byte by byte.
   bool absorb(uint8_t b);
-  bool absorb_parameter(uint8_t b);
+  // absorb for the bytes from at on, read in place; returns the first one not absorbed (a
+  // final or a cancel), or end.
+  const uint8_t* absorb_run(const uint8_t* at, const uint8_t* end);
+  const uint8_t* absorb_parameters(const uint8_t* at, const uint8_t* end);
   void finish_sequence(uint8_t b);
   // absorb, then finish_sequence when b is the final.
   void sequence_byte(uint8_t b);

@@ -41,28 +41,31 @@ void Emulator::continue_sequence() {
   sequence_deadline_.reset();
   while (sequence_in_progress() && !rx.empty()) {
     const std::span<const uint8_t> run = rx.waiting_run(RxRing::kMostInRun);
-    const uint8_t* at = run.data();
-    const uint8_t* const end = at + run.size();
-    uint8_t b = 0;
-    for (; at != end; ++at) {
-      b = *at & kSevenBitMask;
-      if (is_cancel(b)) break;
-      const bool taken = term.parse_state == ParseState::kControlSequence ? absorb_parameter(b) : absorb(b);
-      if (!taken) break;
-    }
-    if (at != end && !is_cancel(b)) {
-      rx.take_run(static_cast<std::size_t>(at - run.data()) + 1);
-      finish_sequence(b);
+    const uint8_t* const end = run.data() + run.size();
+    const uint8_t* const stop = absorb_run(run.data(), end);
+    const auto read = static_cast<std::size_t>(stop - run.data());
+    if (stop != end && !is_cancel(*stop & kSevenBitMask)) {
+      rx.take_run(read + 1);
+      finish_sequence(*stop & kSevenBitMask);
       continue;
     }
-    if (at != run.data()) rx.take_run(static_cast<std::size_t>(at - run.data()));
-    if (at != end || run.empty()) {
+    if (read != 0) rx.take_run(read);
+    if (stop != end || run.empty()) {
       // A cancel, or no run to read in place: one byte by itself.
-      b = rx.take_waiting() & kSevenBitMask;
+      const uint8_t b = rx.take_waiting() & kSevenBitMask;
       if (is_cancel(b)) cancel_sequence();
       else sequence_byte(b);
     }
   }
+}
+
+const uint8_t* Emulator::absorb_run(const uint8_t* at, const uint8_t* end) {
+  for (; at != end; ++at) {
+    if (term.parse_state == ParseState::kControlSequence) return absorb_parameters(at, end);
+    const uint8_t b = *at & kSevenBitMask;
+    if (is_cancel(b) || !absorb(b)) return at;
+  }
+  return end;
 }
 
 // Bytes below 30h after ESC, control characters and ESC included, are intermediates: stored,
@@ -85,7 +88,7 @@ bool Emulator::absorb(uint8_t b) {
       term.parse_state = ParseState::kEscapeIntermediates;
       return true;
     case ParseState::kEscapeIntermediates: return b < kFirstEscapeFinal;
-    case ParseState::kControlSequence: return absorb_parameter(b);
+    case ParseState::kControlSequence: return absorb_parameters(&b, &b + 1) != &b;
     case ParseState::kAddressLine:
       term.address_line = b;
       term.parse_state = ParseState::kAddressColumn;
@@ -97,22 +100,27 @@ bool Emulator::absorb(uint8_t b) {
 }
 
 // Parameters are bytes modulo 256; those past the store are read and dropped. Controls,
-// intermediates (below 30h) and ":" inside them are skipped.
-inline bool Emulator::absorb_parameter(uint8_t b) {
-  if (b >= kFirstControlFinal) return false;
-  const uint16_t place = term.param_count;
-  if (b == kSeparator) {
-    if (place < kMaxParams) {
-      term.param_count = static_cast<uint16_t>(place + 1);
-      if (place + 1 < kMaxParams) term.params[place + 1] = 0;
+// intermediates (below 30h) and ":" inside them are skipped. The one being read is kept in a
+// register and stored when the bytes run out, so that it can go on with the next ones.
+inline const uint8_t* Emulator::absorb_parameters(const uint8_t* at, const uint8_t* end) {
+  uint16_t place = term.param_count;
+  uint8_t value = place < kMaxParams ? term.params[place] : 0;
+  for (; at != end; ++at) {
+    const uint8_t b = *at & kSevenBitMask;
+    if (b >= kFirstControlFinal || is_cancel(b)) break;
+    if (b == kSeparator) {
+      if (place < kMaxParams) term.params[place++] = value;
+      value = 0;
+    } else if (b < '0' || b == kSubSeparator) {
+    } else if (b >= kFirstMarker && b <= kLastMarker) {
+      term.intermediate = b;  // the private marker may stand anywhere; the last one counts
+    } else {
+      value = static_cast<uint8_t>(value * kDecimalBase + (b - '0'));
     }
-  } else if (b < '0' || b == kSubSeparator) {
-  } else if (b >= kFirstMarker && b <= kLastMarker) {
-    term.intermediate = b;  // the private marker may stand anywhere; the last one counts
-  } else if (place < kMaxParams) {
-    term.params[place] = static_cast<uint8_t>(term.params[place] * kDecimalBase + (b - '0'));
   }
-  return true;
+  if (place < kMaxParams) term.params[place] = value;
+  term.param_count = place;
+  return at;
 }
 
 // The mode (ANSI or VT52) is the one in force at the final byte.
