@@ -53,7 +53,7 @@ class Emulator {
 
   // Every terminal-state field to its start-up value: the character sets (UK ones with the
   // setting), the attributes for the screen in force, the mode's normal key table, the full
-  // margins and addressing range, every mode off and nothing saved.
+  // margins and addressing range, every mode off, nothing saved and no sequence in progress.
   void reset_terminal_state();
 
   // How much one call takes: a printable byte with the printable bytes right behind it, or that

@@ -36,10 +36,10 @@ void Emulator::escape_sequence(uint8_t) {
 // Every byte of the sequence that is waiting, up to its final: those lying in one piece are
 // read where they lie and taken together, a cancel and the rest one by one. An action may start
 // another sequence (VT52 ESC Y), which goes on in the same way.
-void Emulator::continue_sequence() {
+[[gnu::flatten]] void Emulator::continue_sequence() {
   RxRing& rx = sys_.serial.rx;
   sequence_deadline_.reset();
-  while (sequence_in_progress() && !rx.empty()) {
+  while (sequence_in_progress()) {
     const std::span<const uint8_t> run = rx.waiting_run(RxRing::kMostInRun);
     const uint8_t* const end = run.data() + run.size();
     const uint8_t* const stop = absorb_run(run.data(), end);
@@ -50,12 +50,12 @@ void Emulator::continue_sequence() {
       continue;
     }
     if (read != 0) rx.take_run(read);
-    if (stop != end || run.empty()) {
-      // A cancel, or no run to read in place: one byte by itself.
-      const uint8_t b = rx.take_waiting() & kSevenBitMask;
-      if (is_cancel(b)) cancel_sequence();
-      else sequence_byte(b);
-    }
+    if (stop == end && !run.empty()) continue;
+    // A cancel, or no run to read in place: one byte by itself.
+    if (rx.empty()) return;
+    const uint8_t b = rx.take_waiting() & kSevenBitMask;
+    if (is_cancel(b)) cancel_sequence();
+    else sequence_byte(b);
   }
 }
 
@@ -126,15 +126,16 @@ inline const uint8_t* Emulator::absorb_parameters(const uint8_t* at, const uint8
 // The mode (ANSI or VT52) is the one in force at the final byte.
 void Emulator::finish_sequence(uint8_t b) {
   const ParseState state = std::exchange(term.parse_state, ParseState::kGround);
-  const bool ansi = sys_.settings().ansi_mode == 1;
   switch (state) {
-    case ParseState::kEscape:
+    case ParseState::kEscape: {
+      const bool ansi = sys_.settings().ansi_mode == 1;
       (this->*(ansi ? ansi_escape_table : vt52_escape_table)[b - kFirstEscapeFinal])();
       return;
+    }
     case ParseState::kEscapeIntermediate:
       // After one intermediate only a designation acts ("(" or ")" and a known set); every
       // other escape sequence with intermediates asks for nothing this terminal does.
-      if (ansi) designate_by_final(b);
+      if (sys_.settings().ansi_mode == 1) designate_by_final(b);
       return;
     case ParseState::kControlSequence:
       if (term.param_count < kMaxParams) ++term.param_count;
