@@ -3,6 +3,7 @@
 // substitution glyph and the final "a". CAN and SUB (and their 8-bit forms) end it at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -120,6 +121,32 @@ TEST(SequenceWait, KeyTypedWhileASequenceIsIncompleteGoesToTheHostAtOnce) {
   EXPECT_TRUE(incomplete_then);
   EXPECT_EQ(s.cursor(), (CursorPos{2, 4}));
   EXPECT_EQ(s.beeps(), 0);
+}
+
+// A local command holding the screen is never written on: the sequence's time-out waits for the
+// main loop, and ends it on the terminal screen after the command.
+TEST(SequenceWait, TimeOutWaitsForTheEndOfALocalCommand) {
+  Looping s;
+  s.host("\x1b[3");
+  s.at(1'000'000, [&] { s.sim.keyboard.press_extended(0x60); });  // Ctrl-F3: the receive prompt
+  int beeps_during = -1;
+  bool glyph_during = true, incomplete_during = false;
+  s.at(9'000'000, [&] {
+    beeps_during = s.beeps();
+    const TextVideo::Page page = s.page0();
+    glyph_during = std::any_of(page.begin(), page.end(), [](const Cell& c) { return c.ch == kSubstituteGlyph; });
+    incomplete_during = s.sys.emulator.sequence_in_progress();
+    s.sim.keyboard.type("\r");  // an empty name leaves the prompt
+  });
+  s.run_main_loop_for(16'000'000);
+  EXPECT_EQ(beeps_during, 0);
+  EXPECT_FALSE(glyph_during);
+  EXPECT_TRUE(incomplete_during);
+  EXPECT_FALSE(s.sys.emulator.sequence_in_progress());
+  EXPECT_EQ(s.beeps(), 1);
+  const CursorPos cur = s.cursor();  // where the prompt's lines left the terminal's cursor
+  ASSERT_GT(cur.col, 0);
+  EXPECT_EQ(s.sim.video.cell(cur.row, cur.col - 1).ch, kSubstituteGlyph);
 }
 
 // Bit 7 is cleared inside a sequence; CAN and SUB, 98h and 9Ah among them, put the glyph where
