@@ -38,7 +38,6 @@ void Emulator::escape_sequence(uint8_t) {
 // another sequence (VT52 ESC Y), which goes on in the same way.
 [[gnu::flatten]] void Emulator::continue_sequence() {
   RxRing& rx = sys_.serial.rx;
-  sequence_deadline_.reset();
   while (sequence_in_progress()) {
     const std::span<const uint8_t> run = rx.waiting_run(RxRing::kMostInRun);
     const uint8_t* const end = run.data() + run.size();

@@ -48,6 +48,7 @@ bool Emulator::process_received_byte(Take take) {
   sys_.screen.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
   // The bytes of a sequence are the parser's: none becomes last_received (its ESC did).
   if (sequence_in_progress()) {
+    sequence_deadline_.reset();  // counted afresh after each byte
     continue_sequence();
     return true;
   }
