@@ -85,7 +85,7 @@ double run_once(const std::vector<std::string>& chunks, Path path, bool utf8) {
     if (ring_only) {
       while (!serial.rx_empty()) serial.rx_take();
     } else {
-      while (emulator.process_received_byte() != kReceiveBufferEmpty) {
+      while (emulator.process_received_byte()) {
       }
     }
   }

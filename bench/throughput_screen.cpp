@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     pos += n;
     while (waiting() > kKeepAtLeast) sys.emulator.process_received_byte();
   }
-  while (sys.emulator.process_received_byte() != kReceiveBufferEmpty) {
+  while (sys.emulator.process_received_byte()) {
   }
   for (int r = 0; r <= kLastEmulationRow; ++r) {
     std::string row;

@@ -49,14 +49,14 @@ struct FuzzTerminal {
       // who cancels it.
       if (sim.keyboard.keys.empty()) sim.keyboard.type("\r");
       if (before_each) before_each();
-      uint8_t result = 0;
+      bool taken = true;
       try {
-        result = sys.emulator.process_received_byte();
+        taken = sys.emulator.process_received_byte();
       } catch (const ReentryRequest&) {
         // ESC c asks the frame to restart; the state stays as it is here.
       }
       if (after_each) after_each();
-      if (result == kReceiveBufferEmpty) break;
+      if (!taken) break;
     }
   }
 

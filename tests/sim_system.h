@@ -35,9 +35,17 @@ struct SimSystem {
   }
   CursorPos cursor() const { return sim.video.video_get_cursor(); }
   void host(const std::string& bytes) { sim.serial.ports[sys.serial.active_port].receive(bytes); }
-  // Interprets everything waiting in the receive ring.
+  // Interprets everything waiting in the receive ring; a sequence left incomplete is waited
+  // for as the main loop does, until it ends by the bytes scheduled meanwhile or its time-out.
   void drain() {
-    while (sys.emulator.process_received_byte() != kReceiveBufferEmpty) {
+    Emulator& e = sys.emulator;
+    for (;;) {
+      while (e.process_received_byte()) {
+      }
+      if (!e.sequence_in_progress()) return;
+      e.end_overdue_sequence();
+      if (e.sequence_in_progress() && sys.serial.rx_empty())
+        sys.frame.wait(kWakeOnReceive, e.hundredths_to_sequence_deadline(kHundredthsPerSecond));
     }
   }
   std::string sent() const { return sim.serial.ports[sys.serial.active_port].sent_text(); }

@@ -1,18 +1,22 @@
-// The terminal emulator: takes one received byte (or a whole escape or control sequence) from
-// the ring and runs its action from the receive dispatch and final-byte tables.
+// The terminal emulator: takes one received byte (or what is waiting of an escape or control
+// sequence) from the ring and runs its action from the receive dispatch and final-byte tables.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "emulator/charsets.h"
 #include "emulator/terminal_state.h"
+#include "frame/seconds_countdown.h"
 #include "platform/utf8.h"
 
 namespace zarin {
 
+class BeepWait;
 class Clock;
 class FileTransfers;
 class Keyboard;
@@ -23,9 +27,6 @@ class Settings;
 struct StartUpFacts;
 class StatusLine;
 class TextVideo;
-class SequenceRead;
-
-inline constexpr uint8_t kReceiveBufferEmpty = 0x55;
 
 inline constexpr uint8_t kBel = 0x07;
 inline constexpr uint8_t kBs = 0x08;
@@ -36,6 +37,7 @@ inline constexpr uint8_t kEsc = 0x1B;
 inline constexpr uint8_t kSeventhBit = 0x80;
 inline constexpr uint8_t kSevenBitMask = 0x7F;
 inline constexpr uint8_t kFirstPrintable = 0x20;
+inline constexpr uint8_t kSubstituteGlyph = 0xB1;
 inline constexpr uint8_t kPrintableCodes = 0x60;  // 20h to 7Fh
 // A byte the screen writes as a character of its own: 20h to 7Fh.
 inline constexpr bool is_printable(uint8_t b) { return static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes; }
@@ -59,7 +61,7 @@ class Emulator {
 
   Emulator(TextVideo& video, Clock& clock, Keyboard& keyboard, const StartUpFacts& facts,
            Settings& settings, Screen& screen, StatusLine& status, Serial& serial,
-           PrinterSupport& printer, FileTransfers& transfers)
+           PrinterSupport& printer, FileTransfers& transfers, BeepWait& waits)
       : video_(video),
         clock_(clock),
         keyboard_(keyboard),
@@ -69,18 +71,34 @@ class Emulator {
         status_(status),
         serial_(serial),
         printer_(printer),
-        transfers_(transfers) {}
+        transfers_(transfers),
+        waits_(waits) {}
 
   // Every terminal-state field to its start-up value: the character sets (UK ones with the
   // setting), the attributes for the screen in force, the mode's normal key table, the full
-  // margins and addressing range, every mode off and nothing saved.
+  // margins and addressing range, every mode off, nothing saved and no sequence in progress.
   void reset_terminal_state();
 
   // How much one call takes: a printable byte with the printable bytes right behind it, or that
   // byte alone, for a caller that looks at every byte received (an upload's turnaround).
   enum class Take { kRun, kOneByte };
-  // 0 when a byte was processed, kReceiveBufferEmpty when the ring was empty.
-  uint8_t process_received_byte(Take take = Take::kRun);
+  // True when a byte was processed, false when the ring was empty. Inside a sequence every
+  // byte of it that is waiting is taken; one cut off by the end of what was received goes on
+  // with the next byte to come.
+  bool process_received_byte(Take take = Take::kRun);
+  // A sequence received in part waits for its next byte: for at most four to five seconds
+  // (changes of the clock's seconds) of nothing received, counted afresh after each byte.
+  // The countdown starts when the ring runs empty inside it; only the main loop looks at it,
+  // so that a sequence never ends on the screen of a local command. The seconds a command
+  // holds the screen count as one change: the sequence ends after the main loop resumes.
+  bool sequence_in_progress() const { return term.parse_state != ParseState::kGround; }
+  // How long the main loop may sleep: `most` hundredths, or less while the countdown runs.
+  unsigned hundredths_to_sequence_deadline(unsigned most) const {
+    return sequence_deadline_ ? std::min(most, sequence_deadline_->hundredths_to_next_change()) : most;
+  }
+  // With nothing received: a sequence whose countdown has run out ends with a beep, the
+  // substitution glyph and the final "a", as a cancelled one does.
+  void end_overdue_sequence();
   // The last byte received before the line fell quiet, with the clock's tick count at that
   // point: what the far end said last. Taking it forgets it.
   struct LastWord {
@@ -135,9 +153,6 @@ class Emulator {
   void escape_sequence(uint8_t code);
 
   // --- Parser ---
-  void control_sequence(SequenceRead& read);
-  // The value of one parameter; *terminator gets the byte that ended it.
-  uint8_t read_parameter(SequenceRead& read, uint8_t* terminator);
   void ignore_sequence() {}
 
   // --- Cursor, erase, scrolling and editing ---
@@ -233,6 +248,8 @@ class Emulator {
   void enter_graphics_mode();
   void exit_graphics_mode();
   void direct_cursor_address();
+  // ESC Y's line and column bytes.
+  void cursor_to_address(uint8_t line, uint8_t column);
 
   // --- Printer sequences ---
   void media_copy();
@@ -255,6 +272,23 @@ class Emulator {
   void scroll_region_up();
   void scroll_region_down();
 
+  // The parser (parser.cpp): the bytes of a sequence in progress, from the ring.
+  void continue_sequence();
+  void start_sequence_countdown();
+  // Takes the 7-bit byte b into the sequence; false when b is its final byte, left to
+  // finish_sequence once it is taken from the ring, so that the action finds the ring as it
+  // would after reading byte by byte.
+  bool absorb(uint8_t b);
+  // absorb for the bytes from at on, read in place; returns the first one not absorbed (a
+  // final or a cancel), or end.
+  const uint8_t* absorb_run(const uint8_t* at, const uint8_t* end);
+  const uint8_t* absorb_parameters(const uint8_t* at, const uint8_t* end);
+  void finish_sequence(uint8_t b);
+  // absorb, then finish_sequence when b is the final.
+  void sequence_byte(uint8_t b);
+  // CAN or SUB inside a sequence (or its time-out): the glyph, then "a" as the next byte.
+  void cancel_sequence();
+
   TextVideo& video_;
   Clock& clock_;
   Keyboard& keyboard_;
@@ -265,9 +299,11 @@ class Emulator {
   Serial& serial_;
   PrinterSupport& printer_;
   FileTransfers& transfers_;
+  BeepWait& waits_;
   LastWord last_word_;
   bool host_utf8_ = false;
   Utf8Decoder utf8_;
+  std::optional<SecondsCountdown> sequence_deadline_;
 };
 
 // The final-byte tables and the receive dispatch table.

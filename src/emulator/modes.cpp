@@ -168,6 +168,7 @@ KeyTableId Emulator::mode_normal_table() const {
 void Emulator::reset_terminal_state() {
   const Settings& s = settings_;
   term = TerminalState{};
+  sequence_deadline_.reset();  // no sequence is in progress any more
   if (s.uk_character_set()) term.g0_set = term.g1_set = kUkSet;
   term.set_attributes_for_screen(s.screen_reverse());
   term.key_table = term.mode_key_table = mode_normal_table();

@@ -43,15 +43,22 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
-uint8_t Emulator::process_received_byte(Take take) {
+bool Emulator::process_received_byte(Take take) {
   Serial& serial = serial_;
   if (serial.rx_empty()) {
     status_.status_update_clock_modem();
     if (term.last_received != 0) last_word_ = {term.last_received, clock_.tick_count()};
     term.last_received = 0;
-    return kReceiveBufferEmpty;
+    start_sequence_countdown();
+    return false;
   }
   screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
+  // The bytes of a sequence are the parser's: none becomes last_received (its ESC did).
+  if (sequence_in_progress()) {
+    sequence_deadline_.reset();  // counted afresh after each byte
+    continue_sequence();
+    return true;
+  }
   const uint8_t b = serial.rx_take_waiting();
   term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
@@ -60,10 +67,10 @@ uint8_t Emulator::process_received_byte(Take take) {
   if (is_printable(b) && !utf8_.pending()) {
     screen_.put_printable(b);
     if (take == Take::kRun) put_printable_run();
-    return 0;
+    return true;
   }
   dispatch(b);
-  return 0;
+  return true;
 }
 
 // The printable bytes right behind a printable one, taken and written in one piece for as long

@@ -15,6 +15,18 @@ enum class CharsetSlot : uint8_t { kG0 = 0, kG1 = 1 };
 // The four key-string tables.
 enum class KeyTableId : uint8_t { kAnsiNormal, kAnsiKeypad, kVt52Normal, kVt52Keypad };
 
+// Where the parser stands in a sequence received in part. Escape sequences count their
+// intermediates by state: only the final after exactly one can be a designation.
+enum class ParseState : uint8_t {
+  kGround,                // no sequence: bytes are text and control characters
+  kEscape,                // after ESC
+  kEscapeIntermediate,    // after ESC and one intermediate
+  kEscapeIntermediates,   // after ESC and two or more
+  kControlSequence,       // after ESC [: parameters up to the final
+  kAddressLine,           // VT52 ESC Y: the line comes next
+  kAddressColumn,         // VT52 ESC Y and its line: the column comes next
+};
+
 inline constexpr int kMaxParams = 14;
 inline constexpr uint8_t kNothingSaved = 0xFF;
 inline constexpr uint8_t kAttrNormal = 0x07;
@@ -64,10 +76,14 @@ struct TerminalState {
   uint8_t cursor_key_mode = 0;
   uint8_t insert_mode = 0;
   SavedCursor saved_cursor;
+  // The sequence being parsed. While parameters are read, param_count is the place of the one
+  // being read (kMaxParams: past the store); at the final it is the count of those stored.
+  ParseState parse_state = ParseState::kGround;
   std::array<uint8_t, kMaxParams> params{};
   uint16_t param_count = 0;
   uint8_t intermediate = 0;
   uint8_t intermediate2 = 0;
+  uint8_t address_line = 0;  // VT52 ESC Y's line byte, until its column comes
   uint8_t led_state = 0;
   uint8_t last_received = 0;
 

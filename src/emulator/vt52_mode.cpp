@@ -35,11 +35,13 @@ void Emulator::exit_graphics_mode() {
   term.g0_set = settings_.uk_character_set() ? kUkSet : kAsciiSet;
 }
 
-// A cancelled read yields "a", which is then taken as the coordinate.
-void Emulator::direct_cursor_address() {
-  Serial& serial = serial_;
-  const int line = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kLines);
-  const int column = std::clamp((serial.read_sequence_byte() & kSevenBitMask) - kAddressBias, 1, kColumns);
+// The line and column come as the parser's next two bytes; a cancel or the time-out in
+// their place leaves "a", which is then taken as the coordinate.
+void Emulator::direct_cursor_address() { term.parse_state = ParseState::kAddressLine; }
+
+void Emulator::cursor_to_address(uint8_t line_byte, uint8_t column_byte) {
+  const int line = std::clamp(line_byte - kAddressBias, 1, kLines);
+  const int column = std::clamp(column_byte - kAddressBias, 1, kColumns);
   video_.video_set_cursor(std::min(term.origin_top + line - 1, int{term.origin_bottom}), column - 1);
 }
 

@@ -77,6 +77,9 @@ class Frame final : public Waiting, public FrameSetUp {
   // The same steps up to the main loop, not entering it: the system as it stands when it
   // first waits for the host or a key.
   void start();
+  // The terminal: received bytes, keys and the status line, until a request unwinds it. Run
+  // by itself on a started system, it is the terminal without start-up.
+  [[noreturn]] void main_loop();
 
   void select_mode_key_table() override;
   void apply_flow_levels();
@@ -100,7 +103,6 @@ class Frame final : public Waiting, public FrameSetUp {
   void restart_steps();
   void reinstall_steps(bool keep_received);
   void help_screen_steps();
-  [[noreturn]] void main_loop();
   void early_exit();
   void termination_steps();
   void write_dos_line(std::string_view text);

@@ -30,7 +30,7 @@ void Frame::check_termination() {
 
 void Frame::interpret_received() {
   Emulator& e = emulator_;
-  for (int n = 0; n < kRxRingSize && e.process_received_byte() != kReceiveBufferEmpty; ++n) pump();
+  for (int n = 0; n < kRxRingSize && e.process_received_byte(); ++n) pump();
 }
 
 void Frame::wait(unsigned wake_on, unsigned hundredths, Received received) {
@@ -89,14 +89,18 @@ uint8_t Frame::read_prompt_key() {
   return kb.read_key();
 }
 
+// Keys are served while a sequence waits for its next byte; the main loop alone ends one whose
+// time ran out, so that it never writes on a local command's screen.
 void Frame::main_loop() {
   Keyboard& kb = keyboard_;
+  Emulator& e = emulator_;
   for (;;) {
-    const bool nothing_received = emulator_.process_received_byte() == kReceiveBufferEmpty;
+    const bool nothing_received = !e.process_received_byte();
+    if (nothing_received) e.end_overdue_sequence();
     status_.status_update_keyboard();
     keys_.poll_keyboard();
     if (nothing_received && serial_.rx_empty() && !kb.key_available()) {
-      wait(kWakeOnReceive | kWakeOnKey, hundredths_to_next_clock());
+      wait(kWakeOnReceive | kWakeOnKey, e.hundredths_to_sequence_deadline(hundredths_to_next_clock()));
     } else {
       pump();
     }

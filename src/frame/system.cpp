@@ -10,7 +10,7 @@ System::System(Platform& platform)
       waits(pc.clock, pc.speaker, screen, serial, frame),
       transfers(capture, upload, serial),
       emulator(pc.video, pc.clock, pc.keyboard, facts, setup.settings, screen, status, serial, printer,
-               transfers),
+               transfers, waits),
       screen(pc.video, pc.keyboard, setup.settings, emulator, status, printer, waits, frame),
       status(pc.video, pc.clock, setup.settings, emulator.term, screen, serial, transfers, pc.keyboard),
       serial(pc.serial, pc.video, pc.clock, setup.settings, screen, status, waits, frame),

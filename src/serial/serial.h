@@ -30,12 +30,8 @@ inline constexpr uint8_t kNul = 0x00;
 inline constexpr uint8_t kDel = 0x7F;
 
 inline constexpr uint8_t kModemControlOn = 0x0B;        // DTR, RTS, OUT2
-inline constexpr int kSequenceTimeoutSeconds = 5;       // clock-second changes
 inline constexpr int kTransmitterTimeoutSeconds = 2;    // clock-second changes
 inline constexpr uint16_t kBreakHundredths = 25;
-inline constexpr uint8_t kSubstituteGlyph = 0xB1;
-inline constexpr uint8_t kSequenceAbortFinal = 'a';
-inline constexpr uint8_t kSequenceByteMask = 0x7F;  // bit 7 is cleared before the CAN/SUB test
 
 class Serial : public SerialReceiver, private RxRingLine {
  public:
@@ -71,12 +67,6 @@ class Serial : public SerialReceiver, private RxRingLine {
   uint8_t rx_take_waiting() { return rx.take_waiting(); }
   void rx_flush() { rx.flush(); }
   uint16_t rx_count() const { return rx.count(); }
-  // The next byte inside an escape or control sequence, waited for when none is there yet.
-  uint8_t read_sequence_byte() {
-    if (rx.empty() && !wait_for_sequence_byte()) return abandon_sequence();
-    const uint8_t b = rx.take_waiting() & kSequenceByteMask;
-    return b == kCan || b == kSub ? abandon_sequence() : b;
-  }
   void apply_flow_levels();
   // The XOFF level changed in setup: whatever was stored is dropped and the host told to go on.
   void restart_flow();
@@ -115,8 +105,6 @@ class Serial : public SerialReceiver, private RxRingLine {
   void transmit(uint8_t b);
   void wait_for_transmitter();
   uint8_t clock_second();
-  bool wait_for_sequence_byte();
-  uint8_t abandon_sequence();
   void show_line_notice();
 
   SerialPorts& ports_;
@@ -133,61 +121,6 @@ class Serial : public SerialReceiver, private RxRingLine {
   bool ever_installed_[2] = {false, false};
   SerialReceiver* saved_vector_[2] = {nullptr, nullptr};
   bool hold_notice_ = false;
-};
-
-// The bytes of one escape or control sequence for the parser, each as read_sequence_byte gives
-// it. Those already waiting in one piece are read where they lie and taken together (take()),
-// the rest one by one as they come. The sequence's action runs after take(), so that it finds
-// the ring as it would after reading byte by byte.
-class SequenceRead {
- public:
-  explicit SequenceRead(Serial& serial) : serial_(serial) {
-    const std::span<const uint8_t> run = serial.rx.waiting_run(RxRing::kMostInRun);
-    first_ = at_ = run.data();
-    end_ = run.data() + run.size();
-  }
-  ~SequenceRead() { take(); }
-  SequenceRead(const SequenceRead&) = delete;
-  SequenceRead& operator=(const SequenceRead&) = delete;
-
-  uint8_t next() {
-    return read_until([](uint8_t) { return true; });
-  }
-  // Reads bytes, each as next() would give it, until ends(b) says that b ended what is read;
-  // returns b. The same as calling next() in a loop, with the place in a register.
-  template <class Ends>
-  uint8_t read_until(Ends ends) {
-    for (;;) {
-      const uint8_t* at = at_;
-      for (const uint8_t* const end = end_; at != end; ++at) {
-        const uint8_t b = *at & kSequenceByteMask;
-        if (b == kCan || b == kSub) break;
-        if (ends(b)) {
-          at_ = at + 1;
-          return b;
-        }
-      }
-      at_ = at;
-      if (const uint8_t b = next_by_itself(); ends(b)) return b;
-    }
-  }
-  // Takes from the ring what was read in place.
-  void take() {
-    if (at_ != first_) serial_.rx.take_run(static_cast<std::size_t>(at_ - first_));
-    first_ = at_ = end_ = nullptr;
-  }
-
- private:
-  // A cancel, or the end of what was waiting: from here on byte by byte.
-  [[gnu::noinline]] uint8_t next_by_itself() {
-    take();
-    return serial_.read_sequence_byte();
-  }
-
-  Serial& serial_;
-  const uint8_t* first_;  // the bytes read in place: first_ up to at_
-  const uint8_t* at_;
-  const uint8_t* end_;
 };
 
 }  // namespace zarin

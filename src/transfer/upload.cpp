@@ -77,7 +77,7 @@ bool Upload::service(Run& run) {
       if (k == 0 && pc_key(kb.read_key()) == PcKey::kCtrlF4) return false;
     }
     // Byte by byte: the turnaround may stand anywhere in a run of text.
-    if (emulator_.process_received_byte(Emulator::Take::kOneByte) != kReceiveBufferEmpty) {
+    if (emulator_.process_received_byte(Emulator::Take::kOneByte)) {
       const uint8_t last = term_.last_received;
       if (last == kSub) return false;
       if (last == settings_.turnaround_char()) run.awaiting_turnaround = 0;

@@ -64,7 +64,7 @@ struct EmulatorAlone {
   MachineWaiting waiting{machine, keyboard};
   NoFiles transfers;
   BeepWait waits{clock, speaker, screen, serial, waiting};
-  Emulator emulator{video, clock, keyboard, facts, settings, screen, status, serial, printer, transfers};
+  Emulator emulator{video, clock, keyboard, facts, settings, screen, status, serial, printer, transfers, waits};
   Screen screen{video, keyboard, settings, emulator, status, printer, waits, waiting};
   StatusLine status{video, clock, settings, emulator.term, screen, serial, transfers, keyboard};
   Serial serial{ports, video, clock, settings, screen, status, waits, waiting};
@@ -78,7 +78,7 @@ struct EmulatorAlone {
 
   void host(const std::string& bytes) {
     ports.ports[serial.active_port].receive(bytes);
-    while (emulator.process_received_byte() != kReceiveBufferEmpty) {
+    while (emulator.process_received_byte()) {
     }
   }
   std::string row(int r) const {

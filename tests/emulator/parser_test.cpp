@@ -32,49 +32,28 @@ TEST(Parser, ParametersAsCursorPositioningSeesThem) {
   }
 }
 
-TEST(Parser, ParameterStoreAndMarker) {
-  struct Case { std::string in; uint16_t count; std::vector<uint8_t> params; uint8_t marker; };
-  const Case cases[] = {
-      {csi("x"), 1, {0}, 0},
-      {csi(";x"), 2, {0, 0}, 0},
-      {csi("1;2;3x"), 3, {1, 2, 3}, 0},
-      {csi("?25x"), 1, {25}, '?'},
-      {csi("1?x"), 1, {1}, '?'},          // the marker may follow digits
-      {csi(">1;<2x"), 2, {1, 2}, '<'},    // the last one read counts
-      {csi("1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17x"), 14,
-       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 0},
-  };
-  for (const Case& c : cases) {
-    Terminal s;
-    s.feed(c.in);
-    EXPECT_EQ(s.t().param_count, c.count) << testing::PrintToString(c.in);
-    for (std::size_t i = 0; i < c.params.size(); ++i)
-      EXPECT_EQ(s.t().params[i], c.params[i]) << testing::PrintToString(c.in) << " place " << i;
-    EXPECT_EQ(s.t().intermediate, c.marker) << testing::PrintToString(c.in);
-    EXPECT_EQ(s.cursor(), (CursorPos{0, 0}));
-  }
-}
+// What the parser stores of parameters, markers and intermediates is shown by the actions in
+// cases/parameters.txt.
 
 TEST(Parser, LongSequenceIsReadToItsFinalByte) {
   Terminal s;
   std::string many;
   for (int i = 0; i < 40; ++i) many += "7;";
   s.feed(csi(many + "3;4H") + "Z");
-  EXPECT_EQ(s.t().param_count, kMaxParams);
   EXPECT_EQ(s.cell(6, 6).ch, 'Z');  // CUP 7;7 from the store, then the letter
 }
 
-// Bytes below 30h after ESC are intermediates, stored and not executed; a sequence with an
-// intermediate other than a designation's does nothing.
-TEST(Parser, IntermediatesAreStoredNotExecuted) {
-  struct Case { std::string in; CursorPos cursor; uint8_t i1, i2; };
+// Bytes below 30h after ESC are intermediates, not executed; a sequence with an intermediate
+// other than a designation's does nothing.
+TEST(Parser, IntermediatesAreNotExecuted) {
+  struct Case { std::string in; CursorPos cursor; };
   const Case cases[] = {
-      {esc("\rD"), {5, 5}, '\r', 'D'},          // CR is an intermediate; no IND
-      {esc("#8"), {5, 5}, '#', '8'},            // no restore
-      {esc("#3"), {5, 5}, '#', '3'},
-      {esc("(1"), {5, 5}, '(', '1'},
-      {esc("\x1b\x1b\x1b" "D"), {5, 5}, 0x1B, 0x1B},
-      {esc("D"), {6, 5}, 'D', 0},
+      {esc("\rD"), {5, 5}},          // CR is an intermediate; no IND
+      {esc("#8"), {5, 5}},            // no restore
+      {esc("#3"), {5, 5}},
+      {esc("(1"), {5, 5}},
+      {esc("\x1b\x1b\x1b" "D"), {5, 5}},
+      {esc("D"), {6, 5}},
   };
   for (const Case& c : cases) {
     Terminal s;
@@ -83,8 +62,6 @@ TEST(Parser, IntermediatesAreStoredNotExecuted) {
     s.at(5, 5);
     s.feed(c.in);
     EXPECT_EQ(s.cursor(), c.cursor) << testing::PrintToString(c.in);
-    EXPECT_EQ(s.t().intermediate, c.i1) << testing::PrintToString(c.in);
-    EXPECT_EQ(s.t().intermediate2, c.i2) << testing::PrintToString(c.in);
     EXPECT_EQ(s.row(5), "");
   }
 }

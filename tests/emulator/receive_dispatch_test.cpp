@@ -8,12 +8,12 @@
 namespace zarin::test {
 namespace {
 
-TEST(ReceiveDispatch, EmptyRingReturns55hAndForgetsTheLastByte) {
+TEST(ReceiveDispatch, EmptyRingTakesNothingAndForgetsTheLastByte) {
   Terminal s;
   s.host("x");
-  EXPECT_EQ(s.sys.emulator.process_received_byte(), 0);
+  EXPECT_TRUE(s.sys.emulator.process_received_byte());
   EXPECT_EQ(s.t().last_received, 'x');
-  EXPECT_EQ(s.sys.emulator.process_received_byte(), kReceiveBufferEmpty);
+  EXPECT_FALSE(s.sys.emulator.process_received_byte());
   EXPECT_EQ(s.t().last_received, 0);
 }
 

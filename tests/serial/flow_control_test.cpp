@@ -63,7 +63,7 @@ TEST_P(FlowLevels, RunsOfTextMeetTheXonLevelAsSingleTakesDo) {
   line.port().receive(lines_of_text(kRxRingSize));
   ASSERT_EQ(line.s.sent(), "\x13");
   Emulator& emulator = line.sys().emulator;
-  while (emulator.process_received_byte() != kReceiveBufferEmpty) {
+  while (emulator.process_received_byte()) {
     const int waiting = line.serial().rx_count();
     ASSERT_EQ(line.s.sent(), waiting <= c.xon_at ? "\x13\x11" : "\x13") << waiting << " waiting";
   }
@@ -163,7 +163,7 @@ TEST(FlowControl, RunsOfTextSignalRoomAsSingleTakesDo) {
     ASSERT_EQ(line.serial().serial_room(false), 0u);
   }
   Emulator& emulator = line.sys().emulator;
-  while (emulator.process_received_byte() != kReceiveBufferEmpty) {
+  while (emulator.process_received_byte()) {
     const int waiting = line.serial().rx_count();
     ASSERT_EQ(line.port().room_signals, waiting <= kBelow / 2 ? 1 : 0) << waiting << " waiting";
   }

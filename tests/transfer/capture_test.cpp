@@ -342,7 +342,7 @@ TEST(Capture, ACaptureOpenWhenTheSystemGoesKeepsWhatItGot) {
     sim.keyboard.type("cap.txt\r");
     sys.capture.receive_front_end(false);
     sim.serial.ports[0].receive("\nkept");
-    while (sys.emulator.process_received_byte() != kReceiveBufferEmpty) {
+    while (sys.emulator.process_received_byte()) {
     }
   }
   std::ifstream in(path, std::ios::binary);
