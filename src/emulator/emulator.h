@@ -274,6 +274,7 @@ class Emulator {
 
   // The parser (parser.cpp): the bytes of a sequence in progress, from the ring.
   void continue_sequence();
+  [[gnu::noinline]] void take_sequence_byte(uint8_t b);
   void start_sequence_countdown();
   // Takes the 7-bit byte b into the sequence; false when b is its final byte, left to
   // finish_sequence once it is taken from the ring, so that the action finds the ring as it

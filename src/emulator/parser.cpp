@@ -40,6 +40,7 @@ void Emulator::escape_sequence(uint8_t) {
 // read where they lie and taken together, a cancel and the rest one by one. An action may start
 // another sequence (VT52 ESC Y), which goes on in the same way.
 [[gnu::flatten]] void Emulator::continue_sequence() {
+  sequence_deadline_.reset();  // counted afresh after each byte
   RxRing& rx = serial_.rx;
   while (sequence_in_progress()) {
     const std::span<const uint8_t> run = rx.waiting_run(RxRing::kMostInRun);
@@ -59,6 +60,15 @@ void Emulator::escape_sequence(uint8_t) {
     if (is_cancel(b)) cancel_sequence();
     else sequence_byte(b);
   }
+}
+
+// A byte of a sequence taken from the ring, and those waiting behind it.
+void Emulator::take_sequence_byte(uint8_t b) {
+  sequence_deadline_.reset();
+  b &= kSevenBitMask;
+  if (is_cancel(b)) cancel_sequence();
+  else sequence_byte(b);
+  continue_sequence();
 }
 
 const uint8_t* Emulator::absorb_run(const uint8_t* at, const uint8_t* end) {

@@ -53,18 +53,12 @@ bool Emulator::process_received_byte(Take take) {
     return false;
   }
   screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
-  // The bytes of a sequence are the parser's: none becomes last_received (its ESC did).
-  if (sequence_in_progress()) {
-    sequence_deadline_.reset();  // counted afresh after each byte
-    continue_sequence();
-    return true;
-  }
   const uint8_t b = serial.rx_take_waiting();
-  term.last_received = b;
   // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
-  // as this is the path of nearly every byte, unless it comes while a UTF-8 character is
-  // incomplete. The rest is out of line, so that this stays a short function.
-  if (is_printable(b) && !utf8_.pending()) {
+  // as this is the path of nearly every byte, unless it comes while a UTF-8 character or a
+  // sequence is incomplete. The rest is out of line, so that this stays a short function.
+  if (is_printable(b) && !utf8_.pending() && !sequence_in_progress()) {
+    term.last_received = b;
     screen_.put_printable(b);
     if (take == Take::kRun) put_printable_run();
     return true;
@@ -91,10 +85,20 @@ void Emulator::put_printable_run() {
 // dispatch table. A capture got the byte as it was taken. From a UTF-8 host every byte of
 // 80h and above, and every byte while a character is incomplete, is the decoder's.
 void Emulator::dispatch(uint8_t b) {
-  if (host_utf8_ && ((b & kSeventhBit) | utf8_.pending()) && term.printer_controller == 0) {
+  // No sequence is in progress while a UTF-8 character is (its ESC broke the character off),
+  // so one look at both states serves the decoder's bytes.
+  if (host_utf8_ && ((b & kSeventhBit) | utf8_.pending()) &&
+      (term.printer_controller | static_cast<uint8_t>(term.parse_state)) == 0) {
+    term.last_received = b;
     receive_utf8(b);
     return;
   }
+  // The bytes of a sequence are the parser's: none becomes last_received (its ESC did).
+  if (sequence_in_progress()) {
+    take_sequence_byte(b);
+    return;
+  }
+  term.last_received = b;
   if (b & kSeventhBit) {
     if (settings_.eight_bit_display()) {
       screen_.screen_put_char(b);
