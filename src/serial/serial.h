@@ -104,7 +104,6 @@ class Serial : public SerialReceiver, private RxRingLine {
 
   void transmit(uint8_t b);
   void wait_for_transmitter();
-  uint8_t clock_second();
   void show_line_notice();
 
   SerialPorts& ports_;

@@ -17,8 +17,6 @@ constexpr unsigned kTransmitterPollHundredths = 1;
 constexpr int kDrainTimeoutSeconds = 5;  // clock-second changes
 }  // namespace
 
-uint8_t Serial::clock_second() { return clock_.time_of_day().second; }
-
 void Serial::serial_send_byte(uint8_t b) {
   if (b == kXon || b == kXoff) {
     if (!settings_.auto_xon_xoff()) return;
