@@ -1,6 +1,7 @@
-// XMODEM with 128-byte blocks, checksum or CRC-16, and with 1024-byte blocks (1K mode), both ways: the receiver that the receive
-// front end hands a created file to, and the transmitter that the transmit front end hands an
-// opened file to, with the operations and the transfer state the two directions share.
+// XMODEM with 128-byte blocks, checksum or CRC-16, and with 1024-byte ones (1K mode), both
+// ways: the receiver that the receive front end hands a created file to, and the transmitter
+// that the transmit front end hands an opened file to, with the operations and the transfer
+// state the two directions share.
 #pragma once
 
 #include <array>
