@@ -27,6 +27,7 @@ void Upload::transmit_front_end(bool from_host) {
   BeepWait& w = waits_;
   OpenFile file;
   bool xmodem_requested = false;
+  uint8_t option = 0;
   for (;;) {
     const std::string line =
         ask_file_name(disk_commands_, line_input_, waits_, transfer_text::kEnterTransmitName,
@@ -41,6 +42,7 @@ void Upload::transmit_front_end(bool from_host) {
     const TypedName typed = split_option(line);
     run.text_upload = typed.option == 't' || typed.option == 'T' ? 1 : 0;
     xmodem_requested = typed.option != 0 && run.text_upload == 0;
+    option = typed.option;
     const DosResult<int> opened = files.open(file_path(machine_, typed.name), OpenMode::kRead);
     if (opened.ok()) {
       file = OpenFile(files, opened.value);
@@ -50,7 +52,7 @@ void Upload::transmit_front_end(bool from_host) {
     w.show_text("\n\r");
   }
   if (xmodem_requested) {
-    xmodem_.xmodem_transmit(std::move(file));
+    xmodem_.xmodem_transmit(std::move(file), option);
     return;
   }
   w.show_text(transfer_text::kStarted);

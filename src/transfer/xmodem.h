@@ -1,6 +1,7 @@
-// XMODEM with 128-byte blocks, checksum or CRC-16, both ways: the receiver that the receive
-// front end hands a created file to, and the transmitter that the transmit front end hands an
-// opened file to, with the operations and the transfer state the two directions share.
+// XMODEM with 128-byte blocks, checksum or CRC-16, and with 1024-byte ones (1K mode), both
+// ways: the receiver that the receive front end hands a created file to, and the transmitter
+// that the transmit front end hands an opened file to, with the operations and the transfer
+// state the two directions share.
 #pragma once
 
 #include <array>
@@ -42,11 +43,14 @@ class Xmodem {
         waiting_(waiting) {}
 
   // The file has been created empty; option is the letter after "=" ("c" or "C": CRC mode,
-  // any other: checksum). The "RCV" mark is shown and the label reads "LOCAL  "; the receiver
-  // closes the file and clears the mark when it ends.
+  // "k" or "K": CRC mode taking 1024-byte blocks as well, any other: checksum). The "RCV" mark
+  // is shown and the label reads "LOCAL  "; the receiver closes the file and clears the mark
+  // when it ends.
   void xmodem_receive(OpenFile file, uint8_t option);
-  // The file is open for reading; the label reads "LOCAL  ".
-  void xmodem_transmit(OpenFile file);
+  // The file is open for reading; the label reads "LOCAL  ". option "k" or "K" sends 1024-byte
+  // blocks to a receiver that asks for CRC (one that asks for the checksum gets 128-byte
+  // blocks); any other letter leaves the choice to the receiver's start character alone.
+  void xmodem_transmit(OpenFile file, uint8_t option = 0);
 
   // The shared operations (xmodem_shared.cpp). Every wait of a transfer reads through
   // read_byte_until, which looks at the keyboard all the while: a Ctrl-X there (after the
@@ -70,6 +74,7 @@ class Xmodem {
 
   // The transfer state, one set for whichever direction runs.
   uint8_t crc_mode = 0;
+  uint8_t one_k_mode = 0;  // 1024-byte blocks: taken (receiver) or sent (transmitter)
   uint8_t xmodem_aborted = 0;
   uint8_t block_number = 0;
   uint16_t block_count = 0;
@@ -115,7 +120,8 @@ class Xmodem {
   std::optional<uint8_t> read_byte_until(SecondsCountdown& wait, SecondsCountdown* whole = nullptr);
   static constexpr unsigned kTakesPerLook = 32;
   unsigned takes_ = 0;
-  // xmodem_drain's wait in all: its own and the time one block takes at the line's speed.
+  // xmodem_drain's wait in all: its own and the time the longest block of the mode takes at
+  // the line's speed.
   int drain_seconds(int seconds);
   // The cancel's drain: a Ctrl-X ends it (false).
   bool drain_unless_cancelled(int seconds);
@@ -139,7 +145,7 @@ class Xmodem {
   Outcome receive_block();
   Outcome receive_block_waiting();
   Step first_byte(uint8_t b);
-  Step receive_after_soh();
+  Step receive_after_start(std::size_t data_bytes);
   bool check_bytes_good();
   void show_check_error();
   Step confirm_eot();
@@ -155,6 +161,7 @@ class Xmodem {
   Outcome send_eot();
   enum class BlockRead : uint8_t { kBlock, kEnd, kFailed };
   BlockRead read_next_block(OpenFile& file);
+  BlockRead read_next_one_k_block(OpenFile& file);
   void send_block();
   Answer wait_for_answer(bool eot = false);
   bool asks_for_first_block(int seven) const;
@@ -171,8 +178,13 @@ class Xmodem {
   BeepWait& waits_;
   Waiting& waiting_;
   bool acknowledged_any_ = false;  // transmitter: the receiver has acknowledged something
-  // The block being received or sent.
-  std::array<uint8_t, xmodem::kBlockBytes> block_{};
+  // The block being received or sent: its first block_bytes_ bytes.
+  std::array<uint8_t, xmodem::kLongBlockBytes> block_{};
+  std::size_t block_bytes_ = xmodem::kBlockBytes;
+  // 1K transmitter: the tail of the file under 1024 bytes, going out in 128-byte blocks.
+  std::array<uint8_t, xmodem::kLongBlockBytes> tail_{};
+  std::size_t tail_at_ = 0;
+  std::size_t tail_end_ = 0;
 };
 
 }  // namespace zarin

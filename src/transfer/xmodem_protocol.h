@@ -9,6 +9,7 @@ namespace zarin::xmodem {
 
 // Protocol characters.
 inline constexpr uint8_t kSoh = 0x01;
+inline constexpr uint8_t kStx = 0x02;          // start of a 1024-byte block
 inline constexpr uint8_t kEot = 0x04;
 inline constexpr uint8_t kAck = 0x06;
 inline constexpr uint8_t kNak = 0x15;
@@ -17,6 +18,10 @@ inline constexpr uint8_t kCrcStart = 'C';
 inline constexpr uint8_t kNul = 0x00;
 inline constexpr uint8_t kBlank = 0x20;          // sent last by the cancel sequence
 inline constexpr uint8_t kAnswerMask = 0x7F;     // answers to a block are compared on seven bits
+
+// The letters after "=" in a typed name that choose the mode.
+constexpr bool chooses_crc(uint8_t option) { return option == 'c' || option == 'C'; }
+constexpr bool chooses_one_k(uint8_t option) { return option == 'k' || option == 'K'; }
 
 // The key that cancels a transfer (Ctrl-C does too; Ctrl-F8 ends the program).
 inline constexpr uint8_t kCtrlX = 0x18;
@@ -27,6 +32,10 @@ inline constexpr uint8_t kFiller = 0x1A;         // fills up the last block of a
 inline constexpr std::size_t kHeaderBytes = 3;   // SOH, number, complement
 inline constexpr std::size_t kMostCheckBytes = 2;
 inline constexpr std::size_t kMostBlockOnLine = kHeaderBytes + kBlockBytes + kMostCheckBytes;
+// 1K mode: whole 1024-byte parts of the file go in long blocks (always with a CRC), the tail
+// under 1024 bytes in ordinary ones.
+inline constexpr std::size_t kLongBlockBytes = 1024;
+inline constexpr std::size_t kMostLongBlockOnLine = kHeaderBytes + kLongBlockBytes + kMostCheckBytes;
 
 // Time-outs: a wait of N ends at the (N + 1)-th change of the seconds.
 inline constexpr int kBlockStartSeconds = 10;    // SOH, EOT or CAN

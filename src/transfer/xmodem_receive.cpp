@@ -1,6 +1,7 @@
-// The XMODEM receiver: it asks for the mode with its start character, checks each block's
-// number, complement and checksum or CRC, writes good blocks to the file before acknowledging
-// them, and ends on EOT, on CAN, at the error limit or on Ctrl-X.
+// The XMODEM receiver: it asks for the mode with its start character (in 1K mode it takes
+// 1024-byte blocks beside 128-byte ones), checks each block's number, complement and checksum
+// or CRC, writes good blocks to the file before acknowledging them, and ends on EOT, on CAN,
+// at the error limit or on Ctrl-X.
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
@@ -35,7 +36,8 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   show(T::kReceiveTitle);
   show(T::kCancelHint);
   TransferLine line(*this);
-  crc_mode = option == 'c' || option == 'C' ? 1 : 0;
+  one_k_mode = xmodem::chooses_one_k(option) ? 1 : 0;
+  crc_mode = xmodem::chooses_crc(option) || one_k_mode == 1 ? 1 : 0;
   show(crc_mode == 1 ? T::kCrcMode : T::kChecksumMode);
   status_.set_label_online();
   TransparentReceive transparent(serial_);
@@ -117,7 +119,10 @@ Xmodem::Outcome Xmodem::receive_block_waiting() {
 Xmodem::Step Xmodem::first_byte(uint8_t b) {
   switch (b) {
     case xmodem::kSoh:
-      return receive_after_soh();
+      return receive_after_start(xmodem::kBlockBytes);
+    case xmodem::kStx:
+      if (one_k_mode == 0) return Step::kReject;
+      return receive_after_start(xmodem::kLongBlockBytes);
     case xmodem::kNul:
       return Step::kHold;
     case xmodem::kCan:
@@ -144,18 +149,20 @@ Xmodem::Step Xmodem::confirm_eot() {
   return Step::kEnd;
 }
 
-Xmodem::Step Xmodem::receive_after_soh() {
+// data_bytes: 128 after SOH, 1024 after STX.
+Xmodem::Step Xmodem::receive_after_start(std::size_t data_bytes) {
   first_block_pending = 0;
+  block_bytes_ = data_bytes;
   const std::optional<uint8_t> number = xmodem_read_byte(xmodem::kBlockByteSeconds);
   if (!number.has_value()) return Step::kReject;
   const std::optional<uint8_t> complement = xmodem_read_byte(xmodem::kBlockByteSeconds);
   if (!complement.has_value() || *complement != static_cast<uint8_t>(~*number)) return Step::kReject;
   running_checksum = 0;
   crc_register = 0;
-  for (uint8_t& slot : block_) {
+  for (std::size_t i = 0; i < data_bytes; ++i) {
     const std::optional<uint8_t> d = xmodem_read_byte(xmodem::kBlockByteSeconds);
     if (!d.has_value()) return Step::kReject;
-    slot = *d;
+    block_[i] = *d;
   }
   if (!check_bytes_good()) return Step::kReject;
   if (*number == block_number) {
@@ -202,7 +209,8 @@ bool Xmodem::reject_block() {
 }
 
 bool Xmodem::write_block(OpenFile& file) {
-  if (file.write_records(block_.data(), xmodem::kBlockBytes, xmodem::kBlockBytes)) return true;
+  const auto n = static_cast<uint32_t>(block_bytes_);
+  if (file.write_records(block_.data(), n, n)) return true;
   show(T::kDiskFull);
   close_received_file(file, true);
   return false;

@@ -82,7 +82,8 @@ void Xmodem::xmodem_send(uint8_t b) { xmodem_send_run(&b, 1); }
 
 int Xmodem::drain_seconds(int seconds) {
   const unsigned bps = kLineBitsPerSecond[line_speed_code(settings_.line_setting())];
-  return seconds + static_cast<int>(xmodem::kMostBlockOnLine * xmodem::kBitsOnLinePerByte / bps);
+  const std::size_t most = one_k_mode == 1 ? xmodem::kMostLongBlockOnLine : xmodem::kMostBlockOnLine;
+  return seconds + static_cast<int>(most * xmodem::kBitsOnLinePerByte / bps);
 }
 
 void Xmodem::xmodem_drain(int seconds) {

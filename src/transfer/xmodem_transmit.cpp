@@ -1,5 +1,6 @@
-// The XMODEM transmitter: the receiver's start character chooses checksum or CRC blocks; each
-// block goes again on NAK until it is acknowledged, and EOT ends the file.
+// The XMODEM transmitter: the receiver's start character chooses checksum or CRC blocks (and
+// in 1K mode, CRC allows 1024-byte ones); each block goes again on NAK until it is
+// acknowledged, and EOT ends the file.
 #include <algorithm>
 #include <utility>
 
@@ -19,11 +20,14 @@ namespace {
 using T = XmodemText;
 }  // namespace
 
-void Xmodem::xmodem_transmit(OpenFile file) {
+void Xmodem::xmodem_transmit(OpenFile file, uint8_t option) {
   show(T::kTransmitTitle);
   show(T::kCancelHint);
   TransferLine line(*this);
   crc_mode = 0;
+  one_k_mode = 0;
+  block_bytes_ = xmodem::kBlockBytes;
+  tail_at_ = tail_end_ = 0;
   acknowledged_any_ = false;
   block_number = 0;
   block_count = 0;
@@ -32,6 +36,8 @@ void Xmodem::xmodem_transmit(OpenFile file) {
   xmodem_aborted = 0;
 
   Outcome outcome = wait_for_start();
+  // A receiver that asks for the checksum cannot check a 1024-byte block: it gets 128-byte ones.
+  if (crc_mode == 1 && xmodem::chooses_one_k(option)) one_k_mode = 1;
   if (outcome != Outcome::kAbort) {
     status_.set_label_online();
     outcome = send_file(file);
@@ -113,7 +119,7 @@ Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
     status_.status_update_clock_modem();
     waiting_.pump();
     if (xmodem_check_keyboard()) return Outcome::kAbort;
-    const BlockRead read = read_next_block(file);
+    const BlockRead read = one_k_mode == 1 ? read_next_one_k_block(file) : read_next_block(file);
     if (read != BlockRead::kBlock) return read == BlockRead::kEnd ? Outcome::kEnd : Outcome::kAbort;
     ++block_count;
     ++block_number;
@@ -160,27 +166,62 @@ Xmodem::BlockRead Xmodem::read_next_block(OpenFile& file) {
     show(T::kEof);
     return BlockRead::kEnd;
   }
-  std::fill(block_.begin() + r.value, block_.end(), xmodem::kFiller);
+  std::fill(block_.begin() + r.value, block_.begin() + xmodem::kBlockBytes, xmodem::kFiller);
   return BlockRead::kBlock;
 }
 
-// SOH, the number, its complement, the data and the check over the data alone, handed to the
-// line in one piece.
+// 1K mode: a whole 1024 bytes of the file make a long block; what is left under 1024 at the
+// end goes in 128-byte blocks, the last filled up with 1Ah as ever.
+Xmodem::BlockRead Xmodem::read_next_one_k_block(OpenFile& file) {
+  if (tail_at_ == tail_end_) {
+    std::size_t got = 0;
+    while (got < xmodem::kLongBlockBytes) {
+      const DosResult<uint32_t> r = file.read(block_.data() + got, static_cast<uint32_t>(xmodem::kLongBlockBytes - got));
+      if (!r.ok()) {
+        show(T::kReadError);
+        return BlockRead::kFailed;
+      }
+      if (r.value == 0) break;
+      got += r.value;
+    }
+    if (got == xmodem::kLongBlockBytes) {
+      block_bytes_ = xmodem::kLongBlockBytes;
+      return BlockRead::kBlock;
+    }
+    if (got == 0) {
+      show(T::kEof);
+      return BlockRead::kEnd;
+    }
+    std::copy_n(block_.begin(), got, tail_.begin());
+    tail_at_ = 0;
+    tail_end_ = got;
+  }
+  const std::size_t n = std::min(xmodem::kBlockBytes, tail_end_ - tail_at_);
+  std::copy_n(tail_.begin() + static_cast<std::ptrdiff_t>(tail_at_), n, block_.begin());
+  std::fill(block_.begin() + static_cast<std::ptrdiff_t>(n), block_.begin() + xmodem::kBlockBytes, xmodem::kFiller);
+  tail_at_ += n;
+  block_bytes_ = xmodem::kBlockBytes;
+  return BlockRead::kBlock;
+}
+
+// SOH (or STX for a long block), the number, its complement, the data and the check over the
+// data alone, handed to the line in one piece.
 void Xmodem::send_block() {
-  std::array<uint8_t, xmodem::kMostBlockOnLine> line{};
+  std::array<uint8_t, xmodem::kMostLongBlockOnLine> line{};
+  const auto data_end = block_.begin() + static_cast<std::ptrdiff_t>(block_bytes_);
   std::size_t n = 0;
-  line[n++] = xmodem::kSoh;
+  line[n++] = block_bytes_ == xmodem::kLongBlockBytes ? xmodem::kStx : xmodem::kSoh;
   line[n++] = block_number;
   line[n++] = static_cast<uint8_t>(~block_number);
-  std::copy(block_.begin(), block_.end(), line.begin() + n);
-  n += xmodem::kBlockBytes;
+  std::copy(block_.begin(), data_end, line.begin() + n);
+  n += block_bytes_;
   if (crc_mode == 1) {
-    const uint16_t crc = crc16_of(block_.data(), block_.size());
+    const uint16_t crc = crc16_of(block_.data(), block_bytes_);
     line[n++] = static_cast<uint8_t>(crc >> 8);
     line[n++] = static_cast<uint8_t>(crc);
   } else {
     uint8_t sum = 0;
-    for (uint8_t b : block_) sum = static_cast<uint8_t>(sum + b);
+    for (auto it = block_.begin(); it != data_end; ++it) sum = static_cast<uint8_t>(sum + *it);
     line[n++] = sum;
   }
   xmodem_send_run(line.data(), n);

@@ -1,5 +1,5 @@
 // XMODEM the way a user runs it: the real program in tmux on a shell (an exec: line), lrzsz's
-// sx or rx typed into that shell, then Ctrl-F3 or Ctrl-F4 with "=c" or "=x". The file arrives
+// sx or rx typed into that shell, then Ctrl-F3 or Ctrl-F4 with "=c", "=x" or "=k". The file arrives
 // padded with 1Ah to whole blocks and the far end ends with success; SIGTERM in the middle of
 // a transfer ends the program with the blocks received so far in the file.
 #include <gtest/gtest.h>
@@ -89,6 +89,9 @@ const Case kCases[] = {
     {"SxToCtrlF3Checksum", true, "sx -X", "=x", 129},
     {"CtrlF4ToRxCrc", false, "rx -X -c", "=x", 300'000},
     {"CtrlF4ToRxChecksum", false, "rx -X", "=x", 129},
+    // 1K: the file's tail of 992 bytes comes to a whole 1024 either way it is sent.
+    {"SxKToCtrlF3OneK", true, "sx -k", "=k", 300'000},
+    {"CtrlF4OneKToRxCrc", false, "rx -c", "=k", 300'000},
 };
 INSTANTIATE_TEST_SUITE_P(Lrzsz, XmodemCasesInTmux, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -33,14 +33,17 @@ class LrzszPeer {
   static constexpr const char* kReceivedName = "peer-got.bin";
 
   // sends: the file a sender sends. through: a command the program runs under (taking the
-  // program's command line after its own arguments), or empty.
+  // program's command line after its own arguments), or empty. one_k: sx sends 1024-byte
+  // blocks, and rx (which takes blocks of either size) is typed plain, or with -c for CRC.
   LrzszPeer(const std::string& dir, PeerRole role, bool crc, const std::string& sends = "",
-            const std::string& through = "")
+            const std::string& through = "", bool one_k = false)
       : dir_(dir), role_(role) {
     if (role == PeerRole::kSender) std::ofstream(sent_path(), std::ios::binary) << sends;
     // rx takes no path in its restricted mode: both run in the directory.
-    const std::string program = role == PeerRole::kSender ? "sx -X " + std::string(kSentName)
-                                                          : std::string("rx -X ") + (crc ? "-c " : "") + kReceivedName;
+    const std::string program =
+        role == PeerRole::kSender ? std::string(one_k ? "sx -k " : "sx -X ") + kSentName
+        : one_k                   ? std::string("rx ") + (crc ? "-c " : "") + kReceivedName
+                                  : std::string("rx -X ") + (crc ? "-c " : "") + kReceivedName;
     const std::string command = "exec:cd " + dir + " && " + (through.empty() ? "" : through + " ") + program +
                                 " 2>peer.log; echo $? >peer.status.tmp; mv peer.status.tmp peer.status";
     line_ = std::make_unique<RealLine>(command, true, Timing::kReal);

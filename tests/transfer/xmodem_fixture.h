@@ -64,14 +64,15 @@ struct XmodemSim : StartedSystem {
     sys.status.set_label_local();
     sys.xmodem.xmodem_receive(OpenFile(files, f.value), option);
   }
-  // As the transmit front end hands over: the file open for reading, the label "LOCAL".
-  void transmit(const std::string& bytes, FileSystem* through = nullptr) {
+  // As the transmit front end hands over: the file open for reading, the label "LOCAL", and
+  // the letter typed after "=".
+  void transmit(const std::string& bytes, FileSystem* through = nullptr, uint8_t option = 'x') {
     FileSystem& files = through != nullptr ? *through : sim.platform.files;
     put_file(kToSend, bytes);
     const DosResult<int> f = files.open(sim.path(kToSend), OpenMode::kRead);
     ASSERT_TRUE(f.ok());
     sys.status.set_label_local();
-    sys.xmodem.xmodem_transmit(OpenFile(files, f.value));
+    sys.xmodem.xmodem_transmit(OpenFile(files, f.value), option);
   }
   // Runs a transfer; true when it ended the program.
   static bool ends_program(const std::function<void()>& transfer) {

@@ -1,7 +1,7 @@
 // Interoperability with lrzsz over a real pty (an exec: line): sx sending to the receiver and
 // rx receiving from the transmitter, checksum and CRC, files of 0, 1, 128, 129 and 300,000
-// random bytes. The file arrives padded with 1Ah to whole blocks, byte for byte, and the far
-// end reports success.
+// random bytes, and in 1K mode. The file arrives padded with 1Ah to whole blocks, byte for
+// byte, and the far end reports success.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,6 +75,83 @@ std::vector<Case> all_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lrzsz, XmodemLrzsz, testing::ValuesIn(all_cases()), case_name);
+
+// 1K mode: sx -k sending to the receiver's "k", and the transmitter's "k" sending to rx -c
+// in 1024-byte blocks, or to a plain rx (which asks for the checksum) in 128-byte ones. A
+// sender may fill up its last block to 1024 bytes: what arrives is the file, then 1Ah up to a
+// whole number of 128-byte blocks, less than one 1024-byte block of it.
+struct OneKCase {
+  PeerRole peer;
+  bool crc;  // rx -c
+  std::size_t size;
+};
+
+std::string one_k_case_name(const testing::TestParamInfo<OneKCase>& info) {
+  const OneKCase& c = info.param;
+  return std::string(c.peer == PeerRole::kSender ? "FromSxK" : c.crc ? "ToRxCrc" : "ToRxChecksum") +
+         std::to_string(c.size) + "Bytes";
+}
+
+testing::AssertionResult arrived_padded(const std::string& got, const std::string& data) {
+  if (got.size() < data.size() || got.compare(0, data.size(), data) != 0)
+    return testing::AssertionFailure() << got.size() << " bytes, not starting with the " << data.size() << " sent";
+  if (got.size() % xmodem::kBlockBytes != 0 || got.size() - data.size() >= xmodem::kLongBlockBytes)
+    return testing::AssertionFailure() << got.size() << " bytes for " << data.size();
+  if (got.find_first_not_of(static_cast<char>(xmodem::kFiller), data.size()) != std::string::npos)
+    return testing::AssertionFailure() << "filler other than 1Ah";
+  return testing::AssertionSuccess();
+}
+
+class XmodemOneKLrzsz : public testing::TestWithParam<OneKCase> {};
+
+TEST_P(XmodemOneKLrzsz, TheFileArrivesPaddedAndTheFarEndReportsSuccess) {
+  if (!lrzsz_installed()) GTEST_SKIP() << "lrzsz is not installed";
+  const OneKCase c = GetParam();
+  SimPlatform home;
+  const std::string dir = home.dir;
+  const std::string data = random_bytes(c.size, static_cast<unsigned>(c.size * 5));
+  LrzszPeer peer(dir, c.peer, c.crc, data, "", true);
+  peer.stop_once_ended();
+  System& sys = peer.sys();
+  FileSystem& files = peer.line().sim().platform.files;
+  ASSERT_TRUE(peer.wait_ready()) << peer.log();
+  if (c.peer == PeerRole::kSender) {
+    const DosResult<int> f = files.create(dir + "/got.bin");
+    ASSERT_TRUE(f.ok());
+    EXPECT_TRUE(peer.transfer([&] { sys.xmodem.xmodem_receive(OpenFile(files, f.value), 'k'); }));
+    EXPECT_TRUE(arrived_padded(read_whole(dir + "/got.bin"), data));
+    // Long blocks came: no more blocks than a whole 128-byte tail after the long ones makes.
+    EXPECT_LE(sys.xmodem.block_count - 1u, one_k_sizes(c.size).size()) << peer.screen();
+    EXPECT_EQ(sys.xmodem.xmodem_aborted, 0);
+    EXPECT_NE(peer.screen().find(" - Verified\nXMODEM Terminated\n"), std::string::npos) << peer.screen();
+  } else {
+    std::ofstream(dir + "/send.bin", std::ios::binary) << data;
+    const DosResult<int> f = files.open(dir + "/send.bin", OpenMode::kRead);
+    ASSERT_TRUE(f.ok());
+    if (peer.transfer([&] { sys.xmodem.xmodem_transmit(OpenFile(files, f.value), 'k'); })) {
+      EXPECT_EQ(sys.xmodem.xmodem_aborted, 0);
+    }
+    const std::size_t blocks = c.crc ? one_k_sizes(c.size).size() : padded(data).size() / xmodem::kBlockBytes;
+    EXPECT_EQ(sys.xmodem.block_count, blocks) << peer.screen();
+  }
+  const std::optional<int> status = peer.exit_status(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value()) << peer.log();
+  EXPECT_EQ(*status, 0) << peer.log();
+  if (c.peer == PeerRole::kReceiver) {
+    // The tail goes in 128-byte blocks: rx has the file padded to 128.
+    EXPECT_EQ(read_whole(peer.received_path()), padded(data));
+  }
+}
+
+std::vector<OneKCase> one_k_cases() {
+  std::vector<OneKCase> cases;
+  for (const PeerRole peer : {PeerRole::kSender, PeerRole::kReceiver})
+    for (const std::size_t size : {1023, 1024, 1025, 300000}) cases.push_back({peer, true, size});
+  cases.push_back({PeerRole::kReceiver, false, 1025});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lrzsz, XmodemOneKLrzsz, testing::ValuesIn(one_k_cases()), one_k_case_name);
 
 }  // namespace
 }  // namespace zarin::test

@@ -27,9 +27,10 @@ inline std::string block_data(const std::string& file, std::size_t index) {
   return d;
 }
 
+// A block of 1024 data bytes starts with STX, one of 128 with SOH.
 inline std::string xmodem_packet(uint8_t number, const std::string& data, bool crc) {
   std::string p;
-  p += static_cast<char>(xmodem::kSoh);
+  p += static_cast<char>(data.size() == xmodem::kLongBlockBytes ? xmodem::kStx : xmodem::kSoh);
   p += static_cast<char>(number);
   p += static_cast<char>(~number);
   p += data;
@@ -44,6 +45,15 @@ inline std::string xmodem_packet(uint8_t number, const std::string& data, bool c
     p += static_cast<char>(sum);
   }
   return p;
+}
+
+// The sizes of the blocks a 1K sender sends `size` bytes in: 1024 while so many are left, then
+// 128.
+inline std::vector<std::size_t> one_k_sizes(std::size_t size) {
+  std::vector<std::size_t> sizes(size / xmodem::kLongBlockBytes, xmodem::kLongBlockBytes);
+  const std::size_t tail = size % xmodem::kLongBlockBytes;
+  sizes.insert(sizes.end(), (tail + xmodem::kBlockBytes - 1) / xmodem::kBlockBytes, xmodem::kBlockBytes);
+  return sizes;
 }
 
 // The file padded with 1Ah to whole blocks: what a receiver ends up with.
@@ -117,12 +127,15 @@ class SimSender : public SimFarEnd {
   std::function<std::string(std::size_t index, int attempt, const std::string& packet)> line =
       [](std::size_t, int, const std::string& packet) { return packet; };
   std::set<std::size_t> repeat_after_ack;  // sent once more after their ACK, as if it was lost
+  std::vector<std::size_t> block_sizes;    // of the blocks in turn, covering the file; empty: 128 each
   bool silent = false;                     // never answers
   std::optional<bool> crc;                 // as the start character chose
   int eots_sent = 0;
   bool eot_acked = false;
   int cans_heard = 0;
-  std::size_t blocks() const { return (file_.size() + xmodem::kBlockBytes - 1) / xmodem::kBlockBytes; }
+  std::size_t blocks() const {
+    return block_sizes.empty() ? (file_.size() + xmodem::kBlockBytes - 1) / xmodem::kBlockBytes : block_sizes.size();
+  }
 
  private:
   void got(uint8_t b) override {
@@ -149,7 +162,14 @@ class SimSender : public SimFarEnd {
       send_later(std::string(1, static_cast<char>(xmodem::kEot)));
       return;
     }
-    const std::string packet = xmodem_packet(static_cast<uint8_t>(index_ + 1), block_data(file_, index_), *crc);
+    std::string data = block_data(file_, index_);
+    if (!block_sizes.empty()) {
+      std::size_t at = 0;
+      for (std::size_t i = 0; i < index_; ++i) at += block_sizes[i];
+      data = at < file_.size() ? file_.substr(at, block_sizes[index_]) : "";
+      data.resize(block_sizes[index_], static_cast<char>(xmodem::kFiller));
+    }
+    const std::string packet = xmodem_packet(static_cast<uint8_t>(index_ + 1), data, *crc);
     send_later(line(index_, attempt_++, packet));
   }
 
@@ -187,12 +207,13 @@ class SimReceiver : public SimFarEnd {
         return;
       }
       if (b == xmodem::kCan) ++cans;
-      if (b != xmodem::kSoh) return;
+      if (b != xmodem::kSoh && b != xmodem::kStx) return;
     }
     buffer_ += static_cast<char>(b);
-    if (buffer_.size() < xmodem::kHeaderBytes + xmodem::kBlockBytes + (crc_ ? 2 : 1)) return;
+    const std::size_t data_bytes = buffer_[0] == xmodem::kStx ? xmodem::kLongBlockBytes : xmodem::kBlockBytes;
+    if (buffer_.size() < xmodem::kHeaderBytes + data_bytes + (crc_ ? 2 : 1)) return;
     const auto number = static_cast<uint8_t>(buffer_[1]);
-    const std::string body = buffer_.substr(xmodem::kHeaderBytes, xmodem::kBlockBytes);
+    const std::string body = buffer_.substr(xmodem::kHeaderBytes, data_bytes);
     const bool good = buffer_ == xmodem_packet(number, body, crc_) &&
                       (number == expected_ || number == static_cast<uint8_t>(expected_ - 1));
     if (good && number == expected_) {

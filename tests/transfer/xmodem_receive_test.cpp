@@ -61,6 +61,96 @@ TEST(XmodemReceive, GetsTheFilePaddedToWholeBlocksInBothModes) {
   }
 }
 
+// In 1K mode the receiver asks for CRC and takes 1024-byte and 128-byte blocks as they come,
+// each written in its turn: the file is the sent blocks, the last one's filler included.
+TEST(XmodemReceive, InOneKModeTakesLongAndShortBlocksInTheirTurn) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::vector<std::size_t> sizes;  // empty: 1024 while so many are left, then 128
+  };
+  const Case kCases[] = {
+      {"empty", 0, {}},
+      {"1 byte", 1, {}},
+      {"1023 bytes: eight short blocks", 1023, {}},
+      {"1024 bytes: one long block", 1024, {}},
+      {"1025 bytes: a long block and a short one", 1025, {}},
+      {"long blocks and a 128-byte tail", 3 * 1024 + 300, {}},
+      {"short and long blocks mixed", 2304, {128, 1024, 128, 1024}},
+      {"a last long block filled up", 1500, {1024, 1024}},
+      {"block numbers past 255", 256 * 1024 + 5, {}},
+  };
+  for (const uint8_t option : {uint8_t{'k'}, uint8_t{'K'}}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(1, static_cast<char>(option)) + ", " + c.name);
+      XmodemSim s;
+      const std::string data = random_bytes(c.size, static_cast<unsigned>(c.size) + 3);
+      SimSender sender(s, data);
+      sender.block_sizes = c.sizes.empty() ? one_k_sizes(c.size) : c.sizes;
+      s.receive(option);
+
+      std::string expected = data;
+      std::size_t total = 0;
+      for (const std::size_t n : sender.block_sizes) total += n;
+      expected.resize(total, static_cast<char>(xmodem::kFiller));
+      EXPECT_EQ(sender.crc, true);
+      EXPECT_EQ(s.file(kReceived), expected);
+      EXPECT_TRUE(sender.eot_acked);
+      EXPECT_EQ(sender.cans_heard, 0);
+      EXPECT_FALSE(s.shows("Error")) << s.screen();
+      EXPECT_TRUE(s.shows(" - Verified\nXMODEM Terminated\n")) << s.screen();
+      EXPECT_EQ(s.capture_mark(), "   ");
+    }
+  }
+}
+
+// A long block spoiled on its first sending is refused as a short one is, and taken whole
+// when it comes again; without 1K mode a long block is no block at all.
+TEST(XmodemReceive, ASpoiledLongBlockIsRefusedAndTakenWhenItComesAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> spoil;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"bad CRC", [](std::string& p) { p[p.size() - 1] = static_cast<char>(p[p.size() - 1] ^ 0x01); },
+       "  Received Block    :      2   - Checksum/CRC Error\nRequesting Retransmission"},
+      {"bad data", [](std::string& p) { p[900] = static_cast<char>(p[900] ^ 0x10); },
+       "  Received Block    :      2   - Checksum/CRC Error\nRequesting Retransmission"},
+      {"a data byte lost", [](std::string& p) { p.erase(700, 1); }, " - Checksum/CRC Error\nRequesting Retransmission"},
+      {"wrong complement", [](std::string& p) { p[2] = static_cast<char>(p[2] ^ 0x04); }, "Holding for SOH  ** TIMEOUT **\nError      1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmodemSim s;
+    const std::string data = random_bytes(3 * 1024 + 10, 21);
+    SimSender sender(s, data);
+    sender.block_sizes = one_k_sizes(data.size());
+    sender.line = [&](std::size_t index, int attempt, const std::string& packet) {
+      std::string p = packet;
+      if (index == 1 && attempt == 0) c.spoil(p);
+      return p;
+    };
+    s.receive('k');
+    EXPECT_EQ(s.file(kReceived), padded(data));
+    EXPECT_TRUE(sender.eot_acked);
+    EXPECT_TRUE(s.shows(c.shown)) << s.screen();
+    EXPECT_TRUE(s.shows("Error      1\n")) << s.screen();
+    EXPECT_FALSE(s.shows("Error      2\n")) << s.screen();
+  }
+}
+
+TEST(XmodemReceive, WithoutOneKModeALongBlockIsRefused) {
+  XmodemSim s;
+  const std::string data = random_bytes(2048, 22);
+  SimSender sender(s, data);
+  sender.block_sizes = one_k_sizes(data.size());
+  s.receive(kCrcOption);
+  EXPECT_EQ(s.file(kReceived), "");
+  EXPECT_TRUE(s.shows("Error count exceeded\nUnable to Copy Block - Aborting\n" + kCancelTail)) << s.screen();
+  EXPECT_FALSE(s.shows("Received Block")) << s.screen();
+}
+
 // A block spoiled on its first sending is answered with NAK and taken when it comes again.
 TEST(XmodemReceive, ASpoiledBlockIsRefusedAndTakenWhenItComesAgain) {
   struct Case {

@@ -50,6 +50,60 @@ TEST(XmodemTransmit, SendsTheFileInTheModeTheReceiverAsksFor) {
   }
 }
 
+// In 1K mode a CRC receiver gets 1024-byte STX blocks for each whole 1024 bytes of the file and
+// the tail in 128-byte SOH blocks; a receiver that asks for the checksum gets 128-byte blocks
+// only, as without 1K mode.
+TEST(XmodemTransmit, InOneKModeSendsLongBlocksAndTheTailInShortOnes) {
+  const std::size_t kSizes[] = {0, 1, 1023, 1024, 1025, 3 * 1024 + 300, 256 * 1024 + 5};
+  for (const uint8_t option : {uint8_t{'k'}, uint8_t{'K'}}) {
+    for (const bool crc : {true, false}) {
+      for (const std::size_t size : kSizes) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(option)) + (crc ? ", CRC, " : ", checksum, ") +
+                     std::to_string(size) + " bytes");
+        XmodemSim s;
+        const std::string data = random_bytes(size, static_cast<unsigned>(size) + 5);
+        SimReceiver receiver(s, crc);
+        s.transmit(data, nullptr, option);
+
+        EXPECT_EQ(receiver.data, padded(data));
+        const std::vector<std::size_t> sizes =
+            crc ? one_k_sizes(size) : std::vector<std::size_t>(padded(data).size() / 128, 128);
+        ASSERT_EQ(receiver.packets.size(), sizes.size());
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+          const std::string& p = receiver.packets[i];
+          EXPECT_EQ(p.size(), 3 + sizes[i] + (crc ? 2 : 1)) << "block " << i;
+          EXPECT_EQ(p[0], sizes[i] == 1024 ? xmodem::kStx : xmodem::kSoh) << "block " << i;
+          EXPECT_EQ(static_cast<uint8_t>(p[1]), static_cast<uint8_t>(i + 1)) << "block " << i;
+        }
+        EXPECT_EQ(receiver.eots, 1);
+        EXPECT_EQ(receiver.cans, 0);
+        if (sizes.size() < 20) {
+          EXPECT_TRUE(s.shows(crc ? "   -   CRC mode" : "   -   Checksum mode")) << s.screen();
+        }
+        EXPECT_TRUE(s.shows("EOF\nEOT Transmitted - ACKed - Verified\nXMODEM Terminated\n")) << s.screen();
+      }
+    }
+  }
+}
+
+// A NAKed long block goes again whole, and the file's long and short blocks keep their turn.
+TEST(XmodemTransmit, ANakedLongBlockGoesAgainWhole) {
+  XmodemSim s;
+  SimReceiver receiver(s, true);
+  receiver.answer = [](std::size_t arrival, bool good) {
+    return one(good && arrival != 1 ? xmodem::kAck : xmodem::kNak);
+  };
+  const std::string data = random_bytes(2 * 1024 + 200, 15);
+  s.transmit(data, nullptr, 'k');
+  EXPECT_EQ(receiver.data, padded(data));
+  ASSERT_EQ(receiver.packets.size(), 5u);
+  EXPECT_EQ(receiver.packets[1], receiver.packets[2]);
+  EXPECT_EQ(receiver.packets[2].size(), 1029u);
+  EXPECT_TRUE(s.shows("Transmitted Block :      2\nError      1   - NAKed\nRetransmitting Block\n"
+                      "Transmitted Block :      2   - ACKed - Verified"))
+      << s.screen();
+}
+
 // What the receiver answers a block (or EOT) with, and what the transmitter does about it.
 TEST(XmodemTransmit, ActsOnTheReceiversAnswers) {
   struct Case {

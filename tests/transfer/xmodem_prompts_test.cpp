@@ -1,0 +1,67 @@
+// The XMODEM modes as the user chooses them at the Ctrl-F3 and Ctrl-F4 prompts: "=k" receives
+// and sends 1024-byte blocks, "=c" and "=x" stay with 128-byte ones.
+#include <gtest/gtest.h>
+
+#include "xmodem_fixture.h"
+#include "xmodem_peers.h"
+
+namespace zarin::test {
+namespace {
+
+void answer_prompt(XmodemSim& s, PcKey key, const std::string& typed) {
+  s.sim.keyboard.press_extended(key);
+  s.sim.keyboard.type(typed + "\r");
+  s.sys.keys.poll_keyboard();
+}
+
+TEST(XmodemPrompts, TheLetterAfterEqualsChoosesTheBlocksReceived) {
+  struct Case {
+    const char* typed;
+    bool long_blocks_taken;
+  };
+  const Case kCases[] = {{"in.bin=k", true}, {"in.bin=K", true}, {"in.bin=c", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    XmodemSim s;
+    const std::string data = random_bytes(2 * 1024 + 130, 31);
+    SimSender sender(s, data);
+    sender.block_sizes = one_k_sizes(data.size());
+    answer_prompt(s, PcKey::kCtrlF3, c.typed);
+    EXPECT_EQ(sender.crc, true);
+    if (c.long_blocks_taken) {
+      EXPECT_EQ(s.file(kReceived), padded(data));
+      EXPECT_TRUE(sender.eot_acked);
+      EXPECT_TRUE(s.shows(" - Verified\nXMODEM Terminated\n")) << s.screen();
+    } else {
+      EXPECT_EQ(s.file(kReceived), "");
+      EXPECT_TRUE(s.shows("Unable to Copy Block - Aborting")) << s.screen();
+    }
+  }
+}
+
+TEST(XmodemPrompts, TheLetterAfterEqualsChoosesTheBlocksSent) {
+  struct Case {
+    const char* typed;
+    bool crc;                // the receiver asks for CRC
+    std::size_t first_size;  // of the first block's data
+  };
+  const Case kCases[] = {
+      {"out.bin=k", true, 1024}, {"out.bin=K", true, 1024}, {"out.bin=k", false, 128}, {"out.bin=x", true, 128},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.crc ? ", CRC" : ", checksum"));
+    XmodemSim s;
+    const std::string data = random_bytes(1024 + 200, 32);
+    s.put_file(kToSend, data);
+    SimReceiver receiver(s, c.crc);
+    answer_prompt(s, PcKey::kCtrlF4, c.typed);
+    EXPECT_EQ(receiver.data, padded(data));
+    ASSERT_FALSE(receiver.packets.empty());
+    EXPECT_EQ(receiver.packets[0].size(), 3 + c.first_size + (c.crc ? 2 : 1));
+    EXPECT_EQ(receiver.eots, 1);
+    EXPECT_TRUE(s.shows("EOT Transmitted - ACKed - Verified\nXMODEM Terminated\n")) << s.screen();
+  }
+}
+
+}  // namespace
+}  // namespace zarin::test
