@@ -13,6 +13,17 @@
 namespace zarin::test {
 namespace {
 
+// The far end ended with success, and rx has the file padded to 128 (a 1K tail goes in
+// 128-byte blocks too).
+void expect_peer_ended_well(LrzszPeer& peer, PeerRole role, const std::string& data) {
+  const std::optional<int> status = peer.exit_status(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value()) << peer.log();
+  EXPECT_EQ(*status, 0) << peer.log();
+  if (role == PeerRole::kReceiver) {
+    EXPECT_EQ(read_whole(peer.received_path()), padded(data));
+  }
+}
+
 struct Case {
   PeerRole peer;
   bool crc;
@@ -58,12 +69,7 @@ TEST_P(XmodemLrzsz, TheFileArrivesPaddedAndTheFarEndReportsSuccess) {
       EXPECT_NE(peer.screen().find("EOT Transmitted\nCOM1: program ended\n"), std::string::npos) << peer.screen();
     }
   }
-  const std::optional<int> status = peer.exit_status(std::chrono::seconds(30));
-  ASSERT_TRUE(status.has_value()) << peer.log();
-  EXPECT_EQ(*status, 0) << peer.log();
-  if (c.peer == PeerRole::kReceiver) {
-    EXPECT_EQ(read_whole(peer.received_path()), padded(data));
-  }
+  expect_peer_ended_well(peer, c.peer, data);
 }
 
 std::vector<Case> all_cases() {
@@ -134,13 +140,7 @@ TEST_P(XmodemOneKLrzsz, TheFileArrivesPaddedAndTheFarEndReportsSuccess) {
     const std::size_t blocks = c.crc ? one_k_sizes(c.size).size() : padded(data).size() / xmodem::kBlockBytes;
     EXPECT_EQ(sys.xmodem.block_count, blocks) << peer.screen();
   }
-  const std::optional<int> status = peer.exit_status(std::chrono::seconds(30));
-  ASSERT_TRUE(status.has_value()) << peer.log();
-  EXPECT_EQ(*status, 0) << peer.log();
-  if (c.peer == PeerRole::kReceiver) {
-    // The tail goes in 128-byte blocks: rx has the file padded to 128.
-    EXPECT_EQ(read_whole(peer.received_path()), padded(data));
-  }
+  expect_peer_ended_well(peer, c.peer, data);
 }
 
 std::vector<OneKCase> one_k_cases() {
