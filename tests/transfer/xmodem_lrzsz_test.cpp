@@ -13,6 +13,22 @@
 namespace zarin::test {
 namespace {
 
+// ZARIN's XMODEM receive into got.bin, or its send of send.bin holding data, with the option
+// letter of the prompt; the transfer's result.
+bool receive_from(LrzszPeer& peer, const std::string& dir, uint8_t option) {
+  FileSystem& files = peer.line().sim().platform.files;
+  const DosResult<int> f = files.create(dir + "/got.bin");
+  EXPECT_TRUE(f.ok());
+  return f.ok() && peer.transfer([&] { peer.sys().xmodem.xmodem_receive(OpenFile(files, f.value), option); });
+}
+bool transmit_to(LrzszPeer& peer, const std::string& dir, const std::string& data, uint8_t option) {
+  FileSystem& files = peer.line().sim().platform.files;
+  std::ofstream(dir + "/send.bin", std::ios::binary) << data;
+  const DosResult<int> f = files.open(dir + "/send.bin", OpenMode::kRead);
+  EXPECT_TRUE(f.ok());
+  return f.ok() && peer.transfer([&] { peer.sys().xmodem.xmodem_transmit(OpenFile(files, f.value), option); });
+}
+
 // The far end ended with success, and rx has the file padded to 128 (a 1K tail goes in
 // 128-byte blocks too).
 void expect_peer_ended_well(LrzszPeer& peer, PeerRole role, const std::string& data) {
@@ -47,20 +63,14 @@ TEST_P(XmodemLrzsz, TheFileArrivesPaddedAndTheFarEndReportsSuccess) {
   LrzszPeer peer(dir, c.peer, c.crc, data);
   peer.stop_once_ended();
   System& sys = peer.sys();
-  FileSystem& files = peer.line().sim().platform.files;
   ASSERT_TRUE(peer.wait_ready()) << peer.log();
   if (c.peer == PeerRole::kSender) {
-    const DosResult<int> f = files.create(dir + "/got.bin");
-    ASSERT_TRUE(f.ok());
-    EXPECT_TRUE(peer.transfer([&] { sys.xmodem.xmodem_receive(OpenFile(files, f.value), c.crc ? 'C' : 'X'); }));
+    EXPECT_TRUE(receive_from(peer, dir, c.crc ? 'C' : 'X'));
     EXPECT_EQ(read_whole(dir + "/got.bin"), padded(data));
     EXPECT_EQ(sys.xmodem.xmodem_aborted, 0);
     EXPECT_NE(peer.screen().find(" - Verified\nXMODEM Terminated\n"), std::string::npos) << peer.screen();
   } else {
-    std::ofstream(dir + "/send.bin", std::ios::binary) << data;
-    const DosResult<int> f = files.open(dir + "/send.bin", OpenMode::kRead);
-    ASSERT_TRUE(f.ok());
-    if (peer.transfer([&] { sys.xmodem.xmodem_transmit(OpenFile(files, f.value)); })) {
+    if (transmit_to(peer, dir, data, 0)) {
       EXPECT_EQ(sys.xmodem.xmodem_aborted, 0);
       EXPECT_NE(peer.screen().find("EOT Transmitted - ACKed - Verified\nXMODEM Terminated\n"), std::string::npos)
           << peer.screen();
@@ -119,22 +129,16 @@ TEST_P(XmodemOneKLrzsz, TheFileArrivesPaddedAndTheFarEndReportsSuccess) {
   LrzszPeer peer(dir, c.peer, c.crc, data, "", true);
   peer.stop_once_ended();
   System& sys = peer.sys();
-  FileSystem& files = peer.line().sim().platform.files;
   ASSERT_TRUE(peer.wait_ready()) << peer.log();
   if (c.peer == PeerRole::kSender) {
-    const DosResult<int> f = files.create(dir + "/got.bin");
-    ASSERT_TRUE(f.ok());
-    EXPECT_TRUE(peer.transfer([&] { sys.xmodem.xmodem_receive(OpenFile(files, f.value), 'k'); }));
+    EXPECT_TRUE(receive_from(peer, dir, 'k'));
     EXPECT_TRUE(arrived_padded(read_whole(dir + "/got.bin"), data));
     // Long blocks came: no more blocks than a whole 128-byte tail after the long ones makes.
     EXPECT_LE(sys.xmodem.block_count - 1u, one_k_sizes(c.size).size()) << peer.screen();
     EXPECT_EQ(sys.xmodem.xmodem_aborted, 0);
     EXPECT_NE(peer.screen().find(" - Verified\nXMODEM Terminated\n"), std::string::npos) << peer.screen();
   } else {
-    std::ofstream(dir + "/send.bin", std::ios::binary) << data;
-    const DosResult<int> f = files.open(dir + "/send.bin", OpenMode::kRead);
-    ASSERT_TRUE(f.ok());
-    if (peer.transfer([&] { sys.xmodem.xmodem_transmit(OpenFile(files, f.value), 'k'); })) {
+    if (transmit_to(peer, dir, data, 'k')) {
       EXPECT_EQ(sys.xmodem.xmodem_aborted, 0);
     }
     const std::size_t blocks = c.crc ? one_k_sizes(c.size).size() : padded(data).size() / xmodem::kBlockBytes;
