@@ -64,7 +64,6 @@ void Emulator::escape_sequence(uint8_t) {
 
 // A byte of a sequence taken from the ring, and those waiting behind it.
 void Emulator::take_sequence_byte(uint8_t b) {
-  sequence_deadline_.reset();
   b &= kSevenBitMask;
   if (is_cancel(b)) cancel_sequence();
   else sequence_byte(b);
