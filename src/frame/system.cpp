@@ -25,6 +25,8 @@ System::System(Platform& platform)
       disk_commands(pc.files, pc.machine, status, line_input, waits),
       upload(pc.files, pc.keyboard, pc.machine, facts, setup.settings, emulator, emulator.term, status,
              serial, xmodem, disk_commands, line_input, waits, frame),
+      progress(pc.clock, pc.video, screen, status),
+      incoming(pc.files, line_input, waits),
       xmodem(pc.clock, pc.keyboard, setup.settings, emulator, screen, status, serial, line_input, waits,
              frame),
       help(pc.video, pc.files, pc.machine, facts, screen, status, waits, frame),

@@ -18,6 +18,8 @@
 #include "setup/setup.h"
 #include "transfer/capture.h"
 #include "transfer/host_transfers.h"
+#include "transfer/incoming_files.h"
+#include "transfer/transfer_progress.h"
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "utilities/help_viewer.h"
@@ -62,6 +64,8 @@ class System {
   LineInput line_input;
   DiskCommands disk_commands;
   Upload upload;
+  TransferProgress progress;
+  IncomingFiles incoming;
   Xmodem xmodem;
   HelpViewer help;
   CriticalErrorPrompt critical_errors;
