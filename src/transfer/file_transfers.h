@@ -13,6 +13,9 @@ class FileTransfers {
   // ESC [?21h and ESC [?22h.
   virtual void host_receive_file() = 0;
   virtual void host_transmit_file() = 0;
+  // The host's ZMODEM header, found in what it sent: a ZRQINIT (it offers files) or a ZRINIT
+  // (it waits for them).
+  virtual void host_zmodem(bool offers_files) = 0;
 
  protected:
   ~FileTransfers() = default;

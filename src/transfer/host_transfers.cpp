@@ -27,4 +27,10 @@ void HostTransfers::host_transmit_file() {
   if (!refused_while_a_transfer_runs()) upload_.transmit_front_end(true);
 }
 
+void HostTransfers::host_zmodem(bool offers_files) {
+  if (zmodem_ == nullptr || refused_while_a_transfer_runs()) return;
+  if (offers_files) zmodem_->host_offers_files();
+  else zmodem_->host_asks_for_files();
+}
+
 }  // namespace zarin

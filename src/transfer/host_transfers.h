@@ -3,6 +3,7 @@
 #pragma once
 
 #include "transfer/file_transfers.h"
+#include "transfer/zmodem_start.h"
 
 namespace zarin {
 
@@ -19,6 +20,9 @@ class HostTransfers final : public FileTransfers {
   void stop_capture_on_sub() override;
   void host_receive_file() override;
   void host_transmit_file() override;
+  void host_zmodem(bool offers_files) override;
+  // Where the host's ZMODEM headers go; none until the ZMODEM transfers are built.
+  void set_zmodem(ZmodemStart& zmodem) { zmodem_ = &zmodem; }
 
  private:
   bool refused_while_a_transfer_runs();
@@ -26,6 +30,7 @@ class HostTransfers final : public FileTransfers {
   Capture& capture_;
   Upload& upload_;
   Serial& serial_;
+  ZmodemStart* zmodem_ = nullptr;
 };
 
 }  // namespace zarin

@@ -46,6 +46,7 @@ class NoFiles final : public FileTransfers {
   void stop_capture_on_sub() override { ++subs; }
   void host_receive_file() override { ++receive_requests; }
   void host_transmit_file() override { ++transmit_requests; }
+  void host_zmodem(bool) override {}
   int subs = 0;
   int receive_requests = 0;
   int transmit_requests = 0;
