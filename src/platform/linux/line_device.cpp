@@ -270,22 +270,26 @@ bool DeviceLink::decode(const uint8_t* in, std::size_t n, RxChunk& out) {
 
 }  // namespace
 
-std::unique_ptr<LineLink> make_device_link(const std::string& line_text) {
-  std::string path = line_text;
-  unsigned speed = 0;
-  std::string error;
+SpeedSuffix split_speed_suffix(const std::string& line_text) {
+  SpeedSuffix s;
+  s.line = line_text;
   const std::size_t at = line_text.rfind('@');
-  if (at != std::string::npos && at + 1 < line_text.size() &&
-      std::all_of(line_text.begin() + static_cast<long>(at) + 1, line_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    path = line_text.substr(0, at);
-    const std::string digits = line_text.substr(at + 1);
-    const unsigned long wanted = digits.size() <= 8 ? std::stoul(digits) : 0;
-    const bool known = std::any_of(std::begin(kSpeeds), std::end(kSpeeds),
-                                   [&](const SpeedName& s) { return s.bits_per_second == wanted; });
-    if (known) speed = static_cast<unsigned>(wanted);
-    else error = line_text + ": no such speed";
-  }
-  return std::make_unique<DeviceLink>(path, speed, error);
+  if (at == std::string::npos || at + 1 == line_text.size() ||
+      !std::all_of(line_text.begin() + static_cast<long>(at) + 1, line_text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return s;
+  s.line = line_text.substr(0, at);
+  const std::string digits = line_text.substr(at + 1);
+  const unsigned long wanted = digits.size() <= 8 ? std::stoul(digits) : 0;
+  const bool known = std::any_of(std::begin(kSpeeds), std::end(kSpeeds),
+                                 [&](const SpeedName& n) { return n.bits_per_second == wanted; });
+  if (known) s.speed = static_cast<unsigned>(wanted);
+  else s.error = line_text + ": no such speed";
+  return s;
+}
+
+std::unique_ptr<LineLink> make_device_link(const std::string& line_text) {
+  SpeedSuffix s = split_speed_suffix(line_text);
+  return std::make_unique<DeviceLink>(std::move(s.line), s.speed, std::move(s.error));
 }
 
 }  // namespace zarin
