@@ -52,12 +52,13 @@ class Ser2net {
   // The accepters ser2net offers for the device, one port each.
   enum class Accepter { kRfc2217, kTelnet, kTcp };
 
-  Ser2net(const std::string& device, std::vector<Accepter> accepters) {
+  // ports: those of the accepters, else free ones.
+  Ser2net(const std::string& device, std::vector<Accepter> accepters, std::vector<int> ports = {}) {
     char tmpl[] = "/tmp/zarin-ser2net-XXXXXX";
     dir_ = mkdtemp(tmpl);
     std::ofstream config(dir_ / "ser2net.yaml");
     for (std::size_t i = 0; i < accepters.size(); ++i) {
-      const int port = free_loopback_port();
+      const int port = i < ports.size() ? ports[i] : free_loopback_port();
       ports_.push_back(port);
       config << "connection: &line" << i << "\n"
              << "  accepter: " << accepter_text(accepters[i]) << ",tcp,127.0.0.1," << port << "\n"
@@ -81,10 +82,7 @@ class Ser2net {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~Ser2net() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) stop();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -95,6 +93,20 @@ class Ser2net {
   std::string host_port(std::size_t i = 0) const { return "127.0.0.1:" + std::to_string(ports_[i]); }
 
  private:
+  // A SIGTERM that ser2net takes in the middle of closing a connection can go unseen: it is
+  // killed after a while.
+  void stop() {
+    kill(pid_, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   static const char* accepter_text(Accepter a) {
     switch (a) {
       case Accepter::kRfc2217: return "telnet(rfc2217)";

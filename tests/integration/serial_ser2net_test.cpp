@@ -1,0 +1,153 @@
+// telnet:HOST:PORT to ser2net serving a pty as its serial device: the far port takes the line
+// setting (as its termios shows), every byte value passes both ways, the status line shows
+// the far port's signals, and ser2net's plain telnet accepter gives a line without port control.
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/linux/line_port.h"
+#include "serial/pty_device.h"
+#include "serial/real_line.h"
+#include "serial/ser2net_server.h"
+#include "transfer/xmodem_fixture.h"
+
+namespace zarin::test {
+namespace {
+
+using Accepter = Ser2net::Accepter;
+
+// Waits for the pty's termios to show the speed and stop bits, for up to two seconds.
+bool reaches_speed(const PtyDevice& device, speed_t speed, bool two_stop_bits = false) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    const termios t = device.settings();
+    if (cfgetospeed(&t) == speed && ((t.c_cflag & CSTOPB) != 0) == two_stop_bits) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+TEST(Ser2netLine, TheFarPortTakesTheLineSettingAtInstallAndAfterSetup) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  Ser2net server(device.path(), {Accepter::kRfc2217});
+  RealLine line("telnet:" + server.host_port());
+  EXPECT_TRUE(reaches_speed(device, B1200));
+
+  // 9600, two stop bits, even parity and seven bits from setup, sent to the live line. A pty
+  // keeps eight bits and no parity whatever it is asked; the speed and the stop bits show.
+  line.sys().settings().record().line_setting = 0xFE;
+  line.serial().serial_release();
+  line.serial().serial_install();
+  EXPECT_TRUE(reaches_speed(device, B9600, true));
+
+  // A restart (Alt-R) sets the far port up again, as does a new connection.
+  line.sys().settings().record().line_setting = 0x43;  // 300, eight bits, one stop bit
+  line.serial().serial_release();
+  line.serial().serial_install();
+  EXPECT_TRUE(reaches_speed(device, B300));
+  EXPECT_EQ(line.port().take_notice(), "");
+}
+
+TEST(Ser2netLine, ASpeedAfterTheHostPortWinsOverTheSetting) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  Ser2net server(device.path(), {Accepter::kRfc2217});
+  RealLine line("telnet:" + server.host_port() + "@115200");
+  EXPECT_TRUE(reaches_speed(device, B115200));
+}
+
+TEST(Ser2netLine, EveryByteValuePassesBothWaysByteExact) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  Ser2net server(device.path(), {Accepter::kRfc2217});
+  RealLine line("telnet:" + server.host_port(), true, Timing::kReal);
+  line.serial().set_transparent_receive(true);  // NUL and DEL kept as well
+  ASSERT_TRUE(reaches_speed(device, B1200));
+  constexpr std::size_t kSize = 1 << 20;
+
+  const std::string from_host = random_bytes(kSize, 1);
+  std::thread host([&] { device.write(from_host); });
+  std::string got;
+  line.wait_until(
+      [&] {
+        while (!line.serial().rx_empty()) got.push_back(static_cast<char>(line.serial().rx_take()));
+        return got.size() >= kSize;
+      },
+      60000);
+  host.join();
+  EXPECT_EQ(got.size(), kSize);
+  EXPECT_TRUE(got == from_host);
+  device.read_for(100);  // an XON or XOFF of the ring's, if it filled meanwhile
+
+  const std::string to_host = random_bytes(kSize, 2);
+  std::string arrived;
+  std::thread far([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (arrived.size() < kSize && std::chrono::steady_clock::now() < end) arrived += device.read_for(20);
+  });
+  constexpr std::size_t kRun = 1024;
+  for (std::size_t i = 0; i < kSize; i += kRun)
+    line.serial().serial_send_data_bytes(reinterpret_cast<const uint8_t*>(to_host.data()) + i, kRun);
+  far.join();
+  EXPECT_EQ(arrived.size(), kSize);
+  EXPECT_TRUE(arrived == to_host);
+}
+
+TEST(Ser2netLine, TheStatusLineShowsTheFarPortsSignals) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  Ser2net server(device.path(), {Accepter::kRfc2217});
+  // A pty has no modem signals: ser2net says all are off (a raw connection, knowing nothing of
+  // them, shows them on).
+  RealLine line("telnet:" + server.host_port());
+  EXPECT_TRUE(line.wait_until([&] { return (line.serial().modem_status() & kAllModemLines) == 0; }));
+}
+
+TEST(Ser2netLine, APlainTelnetAccepterGivesALineWithoutPortControlAndSaysSoOnce) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  Ser2net server(device.path(), {Accepter::kTelnet});
+  RealLine line("telnet:" + server.host_port());
+  EXPECT_EQ(line.wait_notice(), "COM1: telnet:" + server.host_port() +
+                                    ": the server has no port control: speed, framing, break and modem signals stay "
+                                    "as it sets them");
+  EXPECT_EQ(line.port().take_notice(), "");
+  device.write("ok \xFF\x80!");
+  EXPECT_EQ(line.take_until("!"), "ok \xFF\x80!");
+  line.serial().send_break();
+  const uint8_t sent[] = {'a', 0xFF, 'b'};
+  line.serial().serial_send_data_bytes(sent, sizeof sent);
+  EXPECT_EQ(device.read_for(300), "a\xFF" "b");
+  EXPECT_EQ(line.port().modem_status() & kAllModemLines, kAllModemLines);
+}
+
+TEST(Ser2netLine, ALostServerIsADeadLineAndAnInstallConnectsAgain) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  auto server = std::make_unique<Ser2net>(device.path(), std::vector<Accepter>{Accepter::kRfc2217});
+  RealLine line("telnet:" + server->host_port());
+  ASSERT_TRUE(reaches_speed(device, B1200));
+  const int port = server->port();
+  server.reset();
+  EXPECT_EQ(line.wait_notice(), "COM1: connection closed" + std::string(kReopenHint));
+  EXPECT_TRUE(line.port().line_dead());
+
+  // Back, with the line at 4800: the install connects, negotiates and sets the port up again
+  // (ser2net itself opens it at 9600).
+  server = std::make_unique<Ser2net>(device.path(), std::vector<Accepter>{Accepter::kRfc2217}, std::vector<int>{port});
+  line.sys().settings().record().line_setting = 0xC3;
+  line.serial().serial_release();
+  line.serial().serial_install();
+  EXPECT_FALSE(line.port().line_dead());
+  EXPECT_TRUE(reaches_speed(device, B4800));
+  device.write("back");
+  EXPECT_EQ(line.take_until("back"), "back");
+}
+
+}  // namespace
+}  // namespace zarin::test
