@@ -61,7 +61,7 @@ class Ser2net {
       const int port = i < ports.size() ? ports[i] : free_loopback_port();
       ports_.push_back(port);
       config << "connection: &line" << i << "\n"
-             << "  accepter: " << accepter_text(accepters[i]) << ",tcp,127.0.0.1," << port << "\n"
+             << "  accepter: " << accepter_text(accepters[i]) << ",127.0.0.1," << port << "\n"
              << "  connector: serialdev," << device << ",9600n81,local\n"
              << "  options:\n    kickolduser: true\n";
     }
@@ -109,8 +109,8 @@ class Ser2net {
   }
   static const char* accepter_text(Accepter a) {
     switch (a) {
-      case Accepter::kRfc2217: return "telnet(rfc2217)";
-      case Accepter::kTelnet: return "telnet";
+      case Accepter::kRfc2217: return "telnet(rfc2217),tcp";
+      case Accepter::kTelnet: return "telnet,tcp";
       case Accepter::kTcp: return "tcp";
     }
     return "tcp";
