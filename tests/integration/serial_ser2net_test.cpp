@@ -114,8 +114,7 @@ TEST(Ser2netLine, APlainTelnetAccepterGivesALineWithoutPortControlAndSaysSoOnce)
   Ser2net server(device.path(), {Accepter::kTelnet});
   RealLine line("telnet:" + server.host_port());
   EXPECT_EQ(line.wait_notice(), "COM1: telnet:" + server.host_port() +
-                                    ": the server has no port control: speed, framing, break and modem signals stay "
-                                    "as it sets them");
+                                    ": the server has no port control (RFC 2217)." + std::string(kWithoutPortControl));
   EXPECT_EQ(line.port().take_notice(), "");
   device.write("ok \xFF\x80!");
   EXPECT_EQ(line.take_until("!"), "ok \xFF\x80!");

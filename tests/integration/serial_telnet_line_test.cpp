@@ -136,7 +136,7 @@ TEST(SerialTelnetLine, AServerThatRefusesPortControlStillCarriesBytesAndIsToldOn
   say(server, bytes({kIac, kDo, kBinary, kIac, kWill, kBinary, kIac, kDont, kComPort}));
   const std::string notice = line.wait_notice();
   EXPECT_EQ(notice, "COM1: " + server.line("telnet") +
-                        ": the server has no port control: speed, framing, break and modem signals stay as it sets them");
+                        ": the server has no port control (RFC 2217)." + std::string(kWithoutPortControl));
   EXPECT_EQ(line.port().take_notice(), "");
   line.serial().send_break();
   line.serial().serial_send_byte(0xFF);
@@ -152,8 +152,7 @@ TEST(SerialTelnetLine, ASilentServerHoldsNothingUpAndIsToldAfterAWhile) {
   EXPECT_EQ(server.read_for(200), kOffer + "x");
   EXPECT_EQ(line.port().take_notice(), "");
   EXPECT_EQ(line.wait_notice(), "COM1: " + server.line("telnet") +
-                                    ": no answer from the server about port control: speed, framing, break and "
-                                    "modem signals stay as it sets them");
+                                    ": no answer from the server about port control (RFC 2217)." + std::string(kWithoutPortControl));
   EXPECT_EQ(line.port().take_notice(), "");
   say(server, "late");
   EXPECT_EQ(line.take_until("late"), "late");

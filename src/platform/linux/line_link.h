@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/serial_port.h"
@@ -88,5 +89,8 @@ std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_u
 std::unique_ptr<LineLink> make_tcp_link(const std::string& host_port);
 // telnet:HOST:PORT[@SPEED]: the far serial port set up through the COM-port control option.
 std::unique_ptr<LineLink> make_telnet_link(const std::string& host_port);
+// How the notice of a telnet line without port control ends.
+inline constexpr std::string_view kWithoutPortControl =
+    "\r\nThe far port keeps its own speed and framing; no break, no modem signals.";
 
 }  // namespace zarin

@@ -27,10 +27,9 @@ constexpr uint8_t kParityOddSetting = 0x08;   // line-setting bits 4-3 = 01
 constexpr uint8_t kParityEvenSetting = 0x18;  // = 11; 00 and 10 are none
 constexpr unsigned kLeastDataSize = 5;
 
-constexpr std::string_view kNoPortControl =
-    ": the server has no port control: speed, framing, break and modem signals stay as it sets them";
-constexpr std::string_view kNoAnswer =
-    ": no answer from the server about port control: speed, framing, break and modem signals stay as it sets them";
+constexpr std::string_view kNoPortControl = ": the server has no port control (RFC 2217).";
+constexpr std::string_view kNoAnswer = ": no answer from the server about port control (RFC 2217).";
+
 
 class TelnetLink : public LineLink {
  public:
@@ -196,7 +195,7 @@ std::string TelnetLink::take_notice() {
   else if (control == TelnetCodec::PortControl::kAsked && std::chrono::steady_clock::now() >= answer_by_) what = kNoAnswer;
   else return {};
   told_ = true;
-  return std::string(kKind) + ":" + host_port_ + std::string(what);
+  return std::string(kKind) + ":" + host_port_ + std::string(what) + std::string(kWithoutPortControl);
 }
 
 }  // namespace
