@@ -98,6 +98,20 @@ TEST(Ser2netLine, EveryByteValuePassesBothWaysByteExact) {
   EXPECT_TRUE(arrived == to_host);
 }
 
+// XON and XOFF are in the data: they reach the host through the server as on a device line.
+TEST(Ser2netLine, AHostThatKeepsSendingGetsXoffOnceAndXonAfterTheDrain) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  Ser2net server(device.path(), {Accepter::kRfc2217});
+  RealLine line("telnet:" + server.host_port());
+  ASSERT_TRUE(reaches_speed(device, B1200));
+  device.write(std::string(2000, 'x'));
+  ASSERT_TRUE(line.wait_until([&] { return line.serial().rx_count() == 2000; }));
+  EXPECT_EQ(device.read_for(300), "\x13");
+  while (line.serial().rx_count() > kHighXonLevel) line.serial().rx_take();
+  EXPECT_EQ(device.read_for(300), "\x11");
+}
+
 TEST(Ser2netLine, TheStatusLineShowsTheFarPortsSignals) {
   if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
   PtyDevice device;
