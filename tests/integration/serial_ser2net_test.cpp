@@ -31,11 +31,26 @@ bool reaches_speed(const PtyDevice& device, speed_t speed, bool two_stop_bits = 
   }
 }
 
-TEST(Ser2netLine, TheFarPortTakesTheLineSettingAtInstallAndAfterSetup) {
-  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+class Ser2netLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  }
+  // ser2net serving the device on one accepter, and COM1 a telnet: line to it.
+  RealLine& connect(Accepter accepter = Accepter::kRfc2217, const std::string& speed = "", Timing timing = Timing::kSim) {
+    server_ = std::make_unique<Ser2net>(device.path(), std::vector<Accepter>{accepter});
+    line_ = std::make_unique<RealLine>("telnet:" + server_->host_port() + speed, true, timing);
+    return *line_;
+  }
+  Ser2net& server() { return *server_; }
+
   PtyDevice device;
-  Ser2net server(device.path(), {Accepter::kRfc2217});
-  RealLine line("telnet:" + server.host_port());
+  std::unique_ptr<Ser2net> server_;
+  std::unique_ptr<RealLine> line_;
+};
+
+TEST_F(Ser2netLine, TheFarPortTakesTheLineSettingAtInstallAndAfterSetup) {
+  RealLine& line = connect();
   EXPECT_TRUE(reaches_speed(device, B1200));
 
   // 9600, two stop bits, even parity and seven bits from setup, sent to the live line. A pty
@@ -53,19 +68,13 @@ TEST(Ser2netLine, TheFarPortTakesTheLineSettingAtInstallAndAfterSetup) {
   EXPECT_EQ(line.port().take_notice(), "");
 }
 
-TEST(Ser2netLine, ASpeedAfterTheHostPortWinsOverTheSetting) {
-  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
-  PtyDevice device;
-  Ser2net server(device.path(), {Accepter::kRfc2217});
-  RealLine line("telnet:" + server.host_port() + "@115200");
+TEST_F(Ser2netLine, ASpeedAfterTheHostPortWinsOverTheSetting) {
+  connect(Accepter::kRfc2217, "@115200");
   EXPECT_TRUE(reaches_speed(device, B115200));
 }
 
-TEST(Ser2netLine, EveryByteValuePassesBothWaysByteExact) {
-  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
-  PtyDevice device;
-  Ser2net server(device.path(), {Accepter::kRfc2217});
-  RealLine line("telnet:" + server.host_port(), true, Timing::kReal);
+TEST_F(Ser2netLine, EveryByteValuePassesBothWaysByteExact) {
+  RealLine& line = connect(Accepter::kRfc2217, "", Timing::kReal);
   line.serial().set_transparent_receive(true);  // NUL and DEL kept as well
   ASSERT_TRUE(reaches_speed(device, B1200));
   constexpr std::size_t kSize = 1 << 20;
@@ -99,11 +108,8 @@ TEST(Ser2netLine, EveryByteValuePassesBothWaysByteExact) {
 }
 
 // XON and XOFF are in the data: they reach the host through the server as on a device line.
-TEST(Ser2netLine, AHostThatKeepsSendingGetsXoffOnceAndXonAfterTheDrain) {
-  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
-  PtyDevice device;
-  Ser2net server(device.path(), {Accepter::kRfc2217});
-  RealLine line("telnet:" + server.host_port());
+TEST_F(Ser2netLine, AHostThatKeepsSendingGetsXoffOnceAndXonAfterTheDrain) {
+  RealLine& line = connect();
   ASSERT_TRUE(reaches_speed(device, B1200));
   device.write(std::string(2000, 'x'));
   ASSERT_TRUE(line.wait_until([&] { return line.serial().rx_count() == 2000; }));
@@ -112,22 +118,16 @@ TEST(Ser2netLine, AHostThatKeepsSendingGetsXoffOnceAndXonAfterTheDrain) {
   EXPECT_EQ(device.read_for(300), "\x11");
 }
 
-TEST(Ser2netLine, TheStatusLineShowsTheFarPortsSignals) {
-  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
-  PtyDevice device;
-  Ser2net server(device.path(), {Accepter::kRfc2217});
+TEST_F(Ser2netLine, TheStatusLineShowsTheFarPortsSignals) {
   // A pty has no modem signals: ser2net says all are off (a raw connection, knowing nothing of
   // them, shows them on).
-  RealLine line("telnet:" + server.host_port());
+  RealLine& line = connect();
   EXPECT_TRUE(line.wait_until([&] { return (line.serial().modem_status() & kAllModemLines) == 0; }));
 }
 
-TEST(Ser2netLine, APlainTelnetAccepterGivesALineWithoutPortControlAndSaysSoOnce) {
-  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
-  PtyDevice device;
-  Ser2net server(device.path(), {Accepter::kTelnet});
-  RealLine line("telnet:" + server.host_port());
-  EXPECT_EQ(line.wait_notice(), "COM1: telnet:" + server.host_port() +
+TEST_F(Ser2netLine, APlainTelnetAccepterGivesALineWithoutPortControlAndSaysSoOnce) {
+  RealLine& line = connect(Accepter::kTelnet);
+  EXPECT_EQ(line.wait_notice(), "COM1: telnet:" + server().host_port() +
                                     ": the server has no port control (RFC 2217)." + std::string(kWithoutPortControl));
   EXPECT_EQ(line.port().take_notice(), "");
   device.write("ok \xFF\x80!");
@@ -139,20 +139,17 @@ TEST(Ser2netLine, APlainTelnetAccepterGivesALineWithoutPortControlAndSaysSoOnce)
   EXPECT_EQ(line.port().modem_status() & kAllModemLines, kAllModemLines);
 }
 
-TEST(Ser2netLine, ALostServerIsADeadLineAndAnInstallConnectsAgain) {
-  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
-  PtyDevice device;
-  auto server = std::make_unique<Ser2net>(device.path(), std::vector<Accepter>{Accepter::kRfc2217});
-  RealLine line("telnet:" + server->host_port());
+TEST_F(Ser2netLine, ALostServerIsADeadLineAndAnInstallConnectsAgain) {
+  RealLine& line = connect();
   ASSERT_TRUE(reaches_speed(device, B1200));
-  const int port = server->port();
-  server.reset();
+  const int port = server().port();
+  server_.reset();
   EXPECT_EQ(line.wait_notice(), "COM1: connection closed" + std::string(kReopenHint));
   EXPECT_TRUE(line.port().line_dead());
 
   // Back, with the line at 4800: the install connects, negotiates and sets the port up again
   // (ser2net itself opens it at 9600).
-  server = std::make_unique<Ser2net>(device.path(), std::vector<Accepter>{Accepter::kRfc2217}, std::vector<int>{port});
+  server_ = std::make_unique<Ser2net>(device.path(), std::vector<Accepter>{Accepter::kRfc2217}, std::vector<int>{port});
   line.sys().settings().record().line_setting = 0xC3;
   line.serial().serial_release();
   line.serial().serial_install();

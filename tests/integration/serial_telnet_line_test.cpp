@@ -39,16 +39,20 @@ void say(Listener& server, const std::string& s) {
   ASSERT_EQ(write(server.peer(), s.data(), s.size()), static_cast<ssize_t>(s.size()));
 }
 
-// A line on a server that has agreed to everything and had the far port set up.
-struct AgreedLine {
+// A line on a server that has read the offers and given these answers.
+struct AnsweredLine {
   Listener server;
-  RealLine line{server.line("telnet")};
-  AgreedLine() {
+  RealLine line;
+  explicit AnsweredLine(const std::string& answers, const std::string& speed = "") : line(server.line("telnet") + speed) {
     EXPECT_GE(server.accept_peer(), 0);
     EXPECT_EQ(server.read_for(200), kOffer);
-    say(server, kAgree);
-    EXPECT_EQ(server.read_for(200), kSetUp);
+    say(server, answers);
   }
+};
+
+// One whose server agreed to everything and had the far port set up.
+struct AgreedLine : AnsweredLine {
+  AgreedLine() : AnsweredLine(kAgree) { EXPECT_EQ(server.read_for(200), kSetUp); }
 };
 
 TEST(SerialTelnetLine, OffersAndSetsTheFarPortUpOnceAgreed) {
@@ -64,12 +68,8 @@ TEST(SerialTelnetLine, OffersAndSetsTheFarPortUpOnceAgreed) {
 }
 
 TEST(SerialTelnetLine, ASpeedAfterTheHostPortWinsOverTheSetting) {
-  Listener server;
-  RealLine line(server.line("telnet") + "@115200");
-  ASSERT_GE(server.accept_peer(), 0);
-  EXPECT_EQ(server.read_for(200), kOffer);
-  say(server, bytes({kIac, kDo, kComPort}));
-  EXPECT_EQ(server.read_for(200).substr(0, 10), com(1, {0, 1, 0xC2, 0}));
+  AnsweredLine a(bytes({kIac, kDo, kComPort}), "@115200");
+  EXPECT_EQ(a.server.read_for(200).substr(0, 10), com(1, {0, 1, 0xC2, 0}));
 }
 
 TEST(SerialTelnetLine, DataPassesWithIacDoubledOnTheWireOnly) {
@@ -83,17 +83,13 @@ TEST(SerialTelnetLine, DataPassesWithIacDoubledOnTheWireOnly) {
 }
 
 TEST(SerialTelnetLine, WithoutBinaryCrIsSentAsCrNul) {
-  Listener server;
-  RealLine line(server.line("telnet"));
-  ASSERT_GE(server.accept_peer(), 0);
-  EXPECT_EQ(server.read_for(200), kOffer);
-  say(server, bytes({kIac, kDont, kBinary, kIac, kWont, kBinary, kIac, kDo, kComPort}));
-  server.read_for(200);
-  say(server, "x\r" + bytes({0}) + "y");
-  EXPECT_EQ(line.take_until("y"), "x\ry");
-  line.serial().serial_send_byte('\r');
-  line.serial().serial_send_byte('\n');
-  EXPECT_EQ(server.read_for(200), bytes({'\r', 0, '\n'}));
+  AnsweredLine a(bytes({kIac, kDont, kBinary, kIac, kWont, kBinary, kIac, kDo, kComPort}));
+  a.server.read_for(200);
+  say(a.server, "x\r" + bytes({0}) + "y");
+  EXPECT_EQ(a.line.take_until("y"), "x\ry");
+  a.line.serial().serial_send_byte('\r');
+  a.line.serial().serial_send_byte('\n');
+  EXPECT_EQ(a.server.read_for(200), bytes({'\r', 0, '\n'}));
 }
 
 TEST(SerialTelnetLine, BreakIsOnThenOffAndModemSignalsFollowTheFarPort) {
@@ -129,19 +125,14 @@ TEST(SerialTelnetLine, AFlushOfTheRingPurgesWhatTheFarPortHolds) {
 }
 
 TEST(SerialTelnetLine, AServerThatRefusesPortControlStillCarriesBytesAndIsToldOnce) {
-  Listener server;
-  RealLine line(server.line("telnet"));
-  ASSERT_GE(server.accept_peer(), 0);
-  EXPECT_EQ(server.read_for(200), kOffer);
-  say(server, bytes({kIac, kDo, kBinary, kIac, kWill, kBinary, kIac, kDont, kComPort}));
-  const std::string notice = line.wait_notice();
-  EXPECT_EQ(notice, "COM1: " + server.line("telnet") +
-                        ": the server has no port control (RFC 2217)." + std::string(kWithoutPortControl));
-  EXPECT_EQ(line.port().take_notice(), "");
-  line.serial().send_break();
-  line.serial().serial_send_byte(0xFF);
-  EXPECT_EQ(server.read_for(200), bytes({kIac, kIac}));
-  EXPECT_EQ(line.serial().modem_status() & 0xF0, kMsrCd | kMsrDsr | kMsrCts);
+  AnsweredLine a(bytes({kIac, kDo, kBinary, kIac, kWill, kBinary, kIac, kDont, kComPort}));
+  EXPECT_EQ(a.line.wait_notice(), "COM1: " + a.server.line("telnet") + ": the server has no port control (RFC 2217)." +
+                                      std::string(kWithoutPortControl));
+  EXPECT_EQ(a.line.port().take_notice(), "");
+  a.line.serial().send_break();
+  a.line.serial().serial_send_byte(0xFF);
+  EXPECT_EQ(a.server.read_for(200), bytes({kIac, kIac}));
+  EXPECT_EQ(a.line.serial().modem_status() & 0xF0, kMsrCd | kMsrDsr | kMsrCts);
 }
 
 TEST(SerialTelnetLine, ASilentServerHoldsNothingUpAndIsToldAfterAWhile) {
