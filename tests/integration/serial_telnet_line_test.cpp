@@ -1,12 +1,18 @@
 // telnet:HOST:PORT as COM1 against a server the test plays byte by byte: the offers, the far
 // port set up once port control is agreed, break, modem signals, flow control and purge as
 // COM-port commands, IAC both ways, and servers that refuse, say nothing or go away.
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/linux/line_link.h"
 #include "platform/linux/line_port.h"
 #include "serial/real_line.h"
 #include "serial/tcp_listener.h"
@@ -164,6 +170,48 @@ TEST(SerialTelnetLine, AClosedConnectionIsADeadLineAndAnInstallNegotiatesAgain) 
   EXPECT_EQ(a.server.read_for(200), kSetUp);
   say(a.server, "again");
   EXPECT_EQ(a.line.take_until("again"), "again");
+}
+
+// The socket takes what it has room for, an escape's first half without its second at times:
+// every byte counted as taken goes out whole, and none twice.
+TEST(SerialTelnetLine, PartialWritesNeitherSplitNorLoseAnEscape) {
+  Listener server;
+  const std::unique_ptr<LineLink> link = make_telnet_link(server.line("telnet").substr(7));
+  ASSERT_EQ(link->open(0x83), "");
+  link->raise_dtr_rts();  // as an install does
+  ASSERT_GE(server.accept_peer(), 0);
+  EXPECT_EQ(server.read_for(200), kOffer);
+  say(server, kAgree);
+  pollfd in{link->fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&in, 1, 2000), 1);
+  uint8_t answers[256];
+  RxChunk chunk;
+  link->decode(answers, static_cast<std::size_t>(read(link->fd(), answers, sizeof answers)), chunk);
+
+  constexpr std::size_t kTotal = 8 << 20;
+  std::string got;
+  std::thread far([&] { got = server.read_for(1000); });
+  const std::vector<uint8_t> iacs(65536, 0xFF);
+  std::size_t taken = 0;
+  while (taken < kTotal) {
+    const ssize_t n = link->write_some(iacs.data(), std::min(iacs.size(), kTotal - taken));
+    if (n > 0) {
+      taken += static_cast<std::size_t>(n);
+    } else {
+      pollfd out{link->fd(), POLLOUT, 0};
+      poll(&out, 1, 100);
+      link->flush_output();
+    }
+  }
+  while (!link->output_drained()) {
+    pollfd out{link->fd(), POLLOUT, 0};
+    poll(&out, 1, 100);
+  }
+  far.join();
+  ASSERT_EQ(got.substr(0, kSetUp.size()), kSetUp);
+  const std::string data = got.substr(kSetUp.size());
+  EXPECT_EQ(data.size(), 2 * kTotal);
+  EXPECT_EQ(data.find_first_not_of('\xFF'), std::string::npos);
 }
 
 TEST(SerialTelnetLine, ABadLineIsTold) {

@@ -93,6 +93,11 @@ class TelnetLink : public LineLink {
     std::lock_guard<std::mutex> g(mutex_);
     return wire_.empty() && !codec_.suspended();
   }
+  // What the link holds has not reached the wire yet.
+  bool output_drained() override {
+    std::lock_guard<std::mutex> g(mutex_);
+    return flush_locked();
+  }
   bool output_waiting() override {
     std::lock_guard<std::mutex> g(mutex_);
     return !wire_.empty();
