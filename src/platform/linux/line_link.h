@@ -1,5 +1,6 @@
 // What lies under a COM port of the linux platform: a serial device, a program on a pty or a
-// TCP connection, raw or telnet. A link opens, reads and writes one descriptor and says what it shows.
+// TCP connection, raw or telnet. A link opens, reads and writes one descriptor and says what
+// it shows.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +17,9 @@
 namespace zarin {
 
 inline constexpr uint8_t kAllModemLines = kMsrCd | kMsrDsr | kMsrCts;
+// The parity of a line setting (bits 4-3): 01 odd, 11 even; 00 and 10 are none.
+inline constexpr uint8_t kLineParityOdd = 0x08;
+inline constexpr uint8_t kLineParityEven = 0x18;
 
 // Received bytes with the line status of each, as a link decodes them from what it read.
 struct RxChunk {

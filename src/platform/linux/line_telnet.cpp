@@ -23,13 +23,10 @@ constexpr std::string_view kKind = "telnet";
 constexpr auto kAnswerTime = std::chrono::seconds(3);
 // Replies to a server that sends and never reads are dropped beyond this.
 constexpr std::size_t kWireLimit = 65536;
-constexpr uint8_t kParityOddSetting = 0x08;   // line-setting bits 4-3 = 01
-constexpr uint8_t kParityEvenSetting = 0x18;  // = 11; 00 and 10 are none
 constexpr unsigned kLeastDataSize = 5;
 
 constexpr std::string_view kNoPortControl = ": the server has no port control (RFC 2217).";
 constexpr std::string_view kNoAnswer = ": no answer from the server about port control (RFC 2217).";
-
 
 class TelnetLink : public LineLink {
  public:
@@ -140,9 +137,9 @@ PortSettings TelnetLink::settings(uint8_t line_setting) const {
   s.baud_rate = forced_speed_ != 0 ? forced_speed_ : kLineBitsPerSecond[line_speed_code(line_setting)];
   s.data_size = static_cast<uint8_t>(kLeastDataSize + (line_setting & kLineWordMask));
   const uint8_t parity = line_setting & kLineParityMask;
-  s.parity = parity == kParityOddSetting    ? telnet::kParityOdd
-             : parity == kParityEvenSetting ? telnet::kParityEven
-                                            : telnet::kParityNone;
+  s.parity = parity == kLineParityOdd    ? telnet::kParityOdd
+             : parity == kLineParityEven ? telnet::kParityEven
+                                         : telnet::kParityNone;
   s.stop_size = line_setting & kLineTwoStopBits ? 2 : 1;
   return s;
 }
