@@ -28,6 +28,10 @@ from latency_pty import Zarin, find_binary  # noqa: E402
 from throughput_e2e import START, corpus_dir, push  # noqa: E402
 
 
+# Debian puts it in /usr/sbin, which a user's PATH may lack.
+SER2NET = shutil.which("ser2net", path=os.environ.get("PATH", "") + os.pathsep + "/usr/sbin")
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -53,7 +57,7 @@ class Ser2net:
                 f.write(f"connection: &line{i}\n  accepter: {accepter},127.0.0.1,{self.ports[kind]}\n"
                         f"  connector: serialdev,{device},9600n81,local\n"
                         f"  options:\n    kickolduser: true\n")
-        self.process = subprocess.Popen(["ser2net", "-n", "-u", "-c", config, "-P",
+        self.process = subprocess.Popen([SER2NET, "-n", "-u", "-c", config, "-P",
                                          os.path.join(work, "ser2net.pid")],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         end = time.monotonic() + 5
@@ -94,7 +98,7 @@ def main():
     ap.add_argument("--megabytes", type=int, default=16)
     ap.add_argument("binary", nargs="?")
     args = ap.parse_args()
-    if not shutil.which("ser2net"):
+    if not SER2NET:
         sys.exit("ser2net is not installed")
     binary = find_binary(args.binary)
     with open(os.path.join(corpus_dir(binary, args.megabytes), "plain.txt"), "rb") as f:

@@ -21,7 +21,12 @@
 
 namespace zarin::test {
 
-inline bool ser2net_installed() { return std::system("command -v ser2net >/dev/null") == 0; }
+// Debian puts it in /usr/sbin, which a user's PATH may lack.
+inline std::string ser2net_program() {
+  if (std::system("command -v ser2net >/dev/null") == 0) return "ser2net";
+  return access("/usr/sbin/ser2net", X_OK) == 0 ? "/usr/sbin/ser2net" : "";
+}
+inline bool ser2net_installed() { return !ser2net_program().empty(); }
 
 // A loopback port nobody listens on now.
 inline int free_loopback_port() {
@@ -66,6 +71,7 @@ class Ser2net {
              << "  options:\n    kickolduser: true\n";
     }
     config.close();
+    const std::string program = ser2net_program();
     pid_ = fork();
     if (pid_ == 0) {
       const std::string log = (dir_ / "ser2net.log").string();
@@ -73,7 +79,7 @@ class Ser2net {
       const std::string pid_file = (dir_ / "ser2net.pid").string();
       freopen(log.c_str(), "w", stdout);
       freopen(log.c_str(), "a", stderr);
-      execlp("ser2net", "ser2net", "-n", "-u", "-c", conf.c_str(), "-P", pid_file.c_str(), nullptr);
+      execlp(program.c_str(), "ser2net", "-n", "-u", "-c", conf.c_str(), "-P", pid_file.c_str(), nullptr);
       _exit(127);
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
