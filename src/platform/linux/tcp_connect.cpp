@@ -1,3 +1,5 @@
+// Each address of the host is tried in turn, a non-blocking connect polled until one deadline
+// for them all, so a host that drops the connection requests costs the time-out once.
 #include "platform/linux/tcp_connect.h"
 
 #include <netdb.h>
