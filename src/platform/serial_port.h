@@ -66,6 +66,8 @@ class SerialPort {
   // without cutting off or garbling the last bytes, an acknowledgement above all.
   virtual bool output_drained() { return true; }
   virtual void set_break(bool on) = 0;               // line control bit 40h
+  // The receive ring is emptied: a far port that buffers what it received empties its buffer too.
+  virtual void purge_received() {}
   virtual uint8_t modem_status() = 0;                // reading clears the change bits
   // Set before initialise: whether the terminal wraps at the right margin, for a program that
   // the port starts as the host (told in its terminal type). A wire has no use for it.

@@ -65,7 +65,10 @@ class Serial : public SerialReceiver, private RxRingLine {
   bool rx_empty() { return rx.empty(); }
   uint8_t rx_take() { return rx.take(); }
   uint8_t rx_take_waiting() { return rx.take_waiting(); }
-  void rx_flush() { rx.flush(); }
+  void rx_flush() {
+    rx.flush();
+    port().purge_received();
+  }
   uint16_t rx_count() const { return rx.count(); }
   void apply_flow_levels();
   // The XOFF level changed in setup: whatever was stored is dropped and the host told to go on.

@@ -3,7 +3,8 @@
 // the host with one XOFF and releases it with an XON, a far end that goes away is told on the
 // screen with the way to get it back (a pty only by Alt-R, a serial device by itself), keys
 // typed on a dead line beep; a host that speaks UTF-8 (--utf8) is shown in the PC's glyphs, its
-// malformed bytes as substitutes, and typed characters reach it in UTF-8.
+// malformed bytes as substitutes, and typed characters reach it in UTF-8. A telnet: line to
+// ser2net shows the far port's signals; one to a server that never answers holds nothing up.
 #include <termios.h>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 
 #include "platform/utf8.h"
 #include "serial/pty_device.h"
+#include "serial/ser2net_server.h"
+#include "serial/tcp_listener.h"
 #include "tmux_session.h"
 
 namespace zarin::test {
@@ -201,6 +204,37 @@ TEST_F(SerialInTmux, AMissingDeviceIsToldAndKeysBeep) {
   session_->count_bells(dir_ / "bells");
   session_->keys("x");  // refused by the dead line, nothing blocks
   EXPECT_TRUE(TmuxSession::wait_until([&] { return session_->bells() >= 1; })) << "a key on a dead line beeps";
+  session_->keys("C-F1");
+  EXPECT_TRUE(shows("ZARIN SETUP A"));
+}
+
+TEST_F(SerialInTmux, ATelnetLineToSer2netCarriesBytesAndShowsTheFarPortsSignals) {
+  if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+  PtyDevice device;
+  Ser2net server(device.path(), {Ser2net::Accepter::kRfc2217});
+  start("telnet:" + server.host_port());
+  // The pty behind ser2net has no modem signals: none shows, where a raw line shows all.
+  EXPECT_TRUE(TmuxSession::wait_until([&] { return status().substr(59, 10) == U"          "; })) << session_->screen()[kStatusRow];
+  // Set up at the line's 1200 bit/s once ser2net has it open (at 9600 of its own).
+  EXPECT_TRUE(TmuxSession::wait_until([&] {
+    const termios t = device.settings();
+    return cfgetospeed(&t) == B1200;
+  }));
+  device.write("hello through ser2net\r\n");
+  EXPECT_TRUE(shows("hello through ser2net"));
+  session_->keys("abc");
+  std::string got;
+  TmuxSession::wait_until([&] { return (got += device.read_for(50)).size() >= 3; });
+  EXPECT_EQ(got, "abc");
+}
+
+TEST_F(SerialInTmux, ASilentTelnetServerHoldsNothingUpAndIsToldOnce) {
+  Listener server;
+  start(server.line("telnet"));  // banner and status line with the connection made
+  ASSERT_GE(server.accept_peer(), 0);
+  session_->keys("abc");
+  EXPECT_NE(server.read_for(300).find("abc"), std::string::npos);
+  EXPECT_TRUE(shows("no answer from the server about port control"));
   session_->keys("C-F1");
   EXPECT_TRUE(shows("ZARIN SETUP A"));
 }

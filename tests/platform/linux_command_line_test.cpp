@@ -48,17 +48,21 @@ TEST(CommandLine, DefaultsAndMistakes) {
       {{"--com1", "tcp:host:"}, "--com1 tcp:host:: the port must be a number from 1 to 65535"},
       {{"--com1", "tcp:host"}, "--com1 tcp:host: expected tcp:HOST:PORT"},
       {{"--com1", "tcp::23"}, "--com1 tcp::23: expected tcp:HOST:PORT"},
+      {{"--com1", "telnet:host"}, "--com1 telnet:host: expected telnet:HOST:PORT"},
+      {{"--com2", "telnet:host:0@9600"}, "--com2 telnet:host:0@9600: the port must be a number from 1 to 65535"},
+      {{"--com2", "telnet:host@9600"}, "--com2 telnet:host@9600: expected telnet:HOST:PORT"},
       {{"--lpt1", "|"}, "--lpt1 |: the command to pipe into is missing"},
       {{"--lpt2=|  "}, "--lpt2 |  : the command to pipe into is missing"},
       {{"--lpt1", "tcp:printer:9100"}, "--lpt1 tcp:printer:9100: not a printer; give a FILE, |COMMAND or DEVICE"},
       {{"--lpt1", "exec:lpr"}, "--lpt1 exec:lpr: not a printer; give a FILE, |COMMAND or DEVICE"},
+      {{"--lpt1", "telnet:printer:23"}, "--lpt1 telnet:printer:23: not a printer; give a FILE, |COMMAND or DEVICE"},
       {{"--lpt1", "/no/such/dir/file"}, "--lpt1 /no/such/dir/file: there is no directory /no/such/dir to make the file in"},
       {{"--lpt2=/etc/passwd/x"}, "--lpt2 /etc/passwd/x: there is no directory /etc/passwd to make the file in"},
       {{"--lpt1", "/tmp"}, "--lpt1 /tmp: a directory, not a file to print into"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
   // The edges of the port range, and an IPv6 host, are taken.
-  for (const char* line : {"tcp:host:1", "tcp:host:65535", "tcp:[::1]:23"})
+  for (const char* line : {"tcp:host:1", "tcp:host:65535", "tcp:[::1]:23", "telnet:host:2000", "telnet:[::1]:23@115200"})
     EXPECT_EQ(parse({"--com1", line}).error, "") << line;
 }
 
@@ -68,7 +72,7 @@ TEST(CommandLine, HelpNamesEveryKindOfLineAndPrinter) {
   EXPECT_TRUE(parse({"--terminfo"}).terminfo);
   const std::string help = help_text();
   for (const char* word : {"--com1", "--com2", "--lpt1", "--lpt2", "--mono", "--utf8", "--terminfo", "--version",
-                           "@SPEED", "exec:COMMAND", "TERM=zarin", "zarin-nam", "tcp:HOST:PORT", "|COMMAND",
+                           "@SPEED", "exec:COMMAND", "TERM=zarin", "zarin-nam", "tcp:HOST:PORT", "telnet:HOST:PORT", "|COMMAND",
                            "ZARIN=", "COMSPEC", "Alt-F", "Ctrl-F10 or"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }

@@ -39,6 +39,10 @@ constexpr std::string_view kUsage =
     "  exec:COMMAND     COMMAND run on a pty as the host, told TERM=zarin (zarin-nam\n"
     "                   while auto wrap is off) and a plain ASCII character type\n"
     "  tcp:HOST:PORT    a TCP connection; PORT is a number from 1 to 65535\n"
+    "  telnet:HOST:PORT[@SPEED]  a serial port on the network (ser2net, a terminal\n"
+    "                   server) over telnet; where the server has RFC 2217, the port\n"
+    "                   is set up as SETUP B says (or at SPEED), with break and the\n"
+    "                   modem signals\n"
     "A line that cannot be opened, or goes away, is shown as such and stays dead:\n"
     "keys typed beep. Ctrl-F10 or Alt-R opens it again; the setup can pick the\n"
     "other port.\n"
@@ -55,6 +59,7 @@ constexpr std::string_view kUsage =
     "\n";
 
 constexpr std::string_view kTcpPrefix = "tcp:";
+constexpr std::string_view kTelnetPrefix = "telnet:";
 constexpr std::string_view kExecPrefix = "exec:";
 constexpr char kPipePrefix = '|';
 constexpr unsigned long kHighestPort = 65535;
@@ -91,15 +96,18 @@ const OptionRow* find_option(std::string_view name) {
 // What is wrong with a LINE, or empty. Only the forms are checked here; whether the device,
 // program or host is there shows when the line is opened.
 std::string line_mistake(std::string_view name, std::string_view line) {
-  if (!line.starts_with(kTcpPrefix)) return {};
-  const std::string_view host_port = line.substr(kTcpPrefix.size());
+  const bool telnet = line.starts_with(kTelnetPrefix);
+  if (!telnet && !line.starts_with(kTcpPrefix)) return {};
+  const std::string_view kind = telnet ? kTelnetPrefix : kTcpPrefix;
+  std::string_view host_port = line.substr(kind.size());
+  if (telnet) host_port = host_port.substr(0, host_port.rfind('@'));  // the speed shows when it is opened
   const std::size_t colon = host_port.rfind(':');
   const std::string_view port = colon == std::string_view::npos ? "" : host_port.substr(colon + 1);
   const bool digits = !port.empty() && port.size() <= kPortDigits &&
                       std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
   const unsigned long number = digits ? std::stoul(std::string(port)) : 0;
   if (colon == std::string_view::npos || colon == 0)
-    return std::string(name) + " " + std::string(line) + ": expected tcp:HOST:PORT";
+    return std::string(name) + " " + std::string(line) + ": expected " + std::string(kind) + "HOST:PORT";
   if (number < 1 || number > kHighestPort)
     return std::string(name) + " " + std::string(line) + ": the port must be a number from 1 to 65535";
   return {};
@@ -110,7 +118,7 @@ std::string printer_mistake(std::string_view name, std::string_view printer) {
   if (printer.front() == kPipePrefix &&
       printer.find_first_not_of(" \t", 1) == std::string_view::npos)
     return what + ": the command to pipe into is missing";
-  if (printer.starts_with(kExecPrefix) || printer.starts_with(kTcpPrefix))
+  if (printer.starts_with(kExecPrefix) || printer.starts_with(kTcpPrefix) || printer.starts_with(kTelnetPrefix))
     return what + ": not a printer; give a FILE, |COMMAND or DEVICE";
   const std::string path(printer);
   if (printer.front() == kPipePrefix || is_printer_device(path)) return {};

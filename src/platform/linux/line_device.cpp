@@ -39,8 +39,6 @@ constexpr SpeedName kSpeeds[] = {
     {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
 };
 
-constexpr uint8_t kParityOdd = 0x08;   // line-setting bits 4-3 = 01
-constexpr uint8_t kParityEven = 0x18;  // = 11; 00 and 10 are none
 constexpr uint8_t kMark = 0xFF;        // PARMRK: FF FF is a data FF, FF 00 x an error on x
 // The transmitter counts as ready while the kernel holds less than about 50 ms of output.
 constexpr unsigned kOutputAheadDivisor = 200;
@@ -187,8 +185,8 @@ int DeviceLink::apply(uint8_t line_setting) {
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
   t.c_cflag |= CREAD | CLOCAL | kWordLengths[line_setting & kLineWordMask];
   const uint8_t parity = line_setting & kLineParityMask;
-  if (parity == kParityOdd) t.c_cflag |= PARENB | PARODD;
-  if (parity == kParityEven) t.c_cflag |= PARENB;
+  if (parity == kLineParityOdd) t.c_cflag |= PARENB | PARODD;
+  if (parity == kLineParityEven) t.c_cflag |= PARENB;
   if (line_setting & kLineTwoStopBits) t.c_cflag |= CSTOPB;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -204,7 +202,7 @@ int DeviceLink::apply(uint8_t line_setting) {
   cfsetispeed(&t, speed);
   cfsetospeed(&t, speed);
   if (tcsetattr(fd_, TCSANOW, &t) != 0) return errno;
-  parity_on_ = parity == kParityOdd || parity == kParityEven;
+  parity_on_ = parity == kLineParityOdd || parity == kLineParityEven;
   output_ahead_ = std::max<int>(kLeastOutputAhead, static_cast<int>(bits_per_second / kOutputAheadDivisor));
   return 0;
 }
@@ -270,22 +268,26 @@ bool DeviceLink::decode(const uint8_t* in, std::size_t n, RxChunk& out) {
 
 }  // namespace
 
-std::unique_ptr<LineLink> make_device_link(const std::string& line_text) {
-  std::string path = line_text;
-  unsigned speed = 0;
-  std::string error;
+SpeedSuffix split_speed_suffix(const std::string& line_text) {
+  SpeedSuffix s;
+  s.line = line_text;
   const std::size_t at = line_text.rfind('@');
-  if (at != std::string::npos && at + 1 < line_text.size() &&
-      std::all_of(line_text.begin() + static_cast<long>(at) + 1, line_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    path = line_text.substr(0, at);
-    const std::string digits = line_text.substr(at + 1);
-    const unsigned long wanted = digits.size() <= 8 ? std::stoul(digits) : 0;
-    const bool known = std::any_of(std::begin(kSpeeds), std::end(kSpeeds),
-                                   [&](const SpeedName& s) { return s.bits_per_second == wanted; });
-    if (known) speed = static_cast<unsigned>(wanted);
-    else error = line_text + ": no such speed";
-  }
-  return std::make_unique<DeviceLink>(path, speed, error);
+  if (at == std::string::npos || at + 1 == line_text.size() ||
+      !std::all_of(line_text.begin() + static_cast<long>(at) + 1, line_text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return s;
+  s.line = line_text.substr(0, at);
+  const std::string digits = line_text.substr(at + 1);
+  const unsigned long wanted = digits.size() <= 8 ? std::stoul(digits) : 0;
+  const bool known = std::any_of(std::begin(kSpeeds), std::end(kSpeeds),
+                                 [&](const SpeedName& n) { return n.bits_per_second == wanted; });
+  if (known) s.speed = static_cast<unsigned>(wanted);
+  else s.error = line_text + ": no such speed";
+  return s;
+}
+
+std::unique_ptr<LineLink> make_device_link(const std::string& line_text) {
+  SpeedSuffix s = split_speed_suffix(line_text);
+  return std::make_unique<DeviceLink>(std::move(s.line), s.speed, std::move(s.error));
 }
 
 }  // namespace zarin

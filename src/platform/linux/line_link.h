@@ -1,5 +1,6 @@
 // What lies under a COM port of the linux platform: a serial device, a program on a pty or a
-// TCP connection. A link opens, reads and writes one descriptor and says what it shows.
+// TCP connection, raw or telnet. A link opens, reads and writes one descriptor and says what
+// it shows.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/serial_port.h"
@@ -15,6 +17,9 @@
 namespace zarin {
 
 inline constexpr uint8_t kAllModemLines = kMsrCd | kMsrDsr | kMsrCts;
+// The parity of a line setting (bits 4-3): 01 odd, 11 even; 00 and 10 are none.
+inline constexpr uint8_t kLineParityOdd = 0x08;
+inline constexpr uint8_t kLineParityEven = 0x18;
 
 // Received bytes with the line status of each, as a link decodes them from what it read.
 struct RxChunk {
@@ -43,6 +48,14 @@ class LineLink {
   // Whether what was written has gone out on the wire; a link without a transmitter of its
   // own (a pty's master, a socket) has nothing in between.
   virtual bool output_drained() { return true; }
+  // Bytes the link has taken and holds for the wire itself (a protocol's own, or the end of an
+  // escape the wire took only half of); flush_output sends what the wire takes now.
+  virtual bool output_waiting() { return false; }
+  virtual void flush_output() {}
+  // The far end asked for a pause: what is written waits, without looking for room meanwhile.
+  virtual bool output_held() { return false; }
+  // The far end's buffer of what it received and has not passed on yet is emptied.
+  virtual void purge_received() {}
   // Turns bytes as read into received bytes with their status. Returns false when they need
   // no translation: each arrives as read, with no error bits.
   virtual bool decode(const uint8_t* /*in*/, std::size_t /*n*/, RxChunk& /*out*/) { return false; }
@@ -54,10 +67,22 @@ class LineLink {
   // A device that comes back is opened again by the receiver while the line is dead; a link
   // that says no stays dead until the port is installed again.
   virtual bool reopens_by_itself() const { return false; }
+  // What the user is told once about a line that is up ("no port control"), or empty.
+  virtual std::string take_notice() { return {}; }
 };
 
 // The text of an errno value, for the notices.
 std::string error_text(int err);
+// What a connection's end is told as: err 0 is the far end closing it.
+std::string connection_ended(int err);
+
+// LINE[@SPEED]: the line without the speed, the speed asked for (0: none), or why not.
+struct SpeedSuffix {
+  std::string line;
+  unsigned speed = 0;
+  std::string error;
+};
+SpeedSuffix split_speed_suffix(const std::string& line_text);
 
 // DEVICE[@SPEED]: @SPEED runs the device at that speed whatever line_setting says.
 std::unique_ptr<LineLink> make_device_link(const std::string& line_text);
@@ -66,5 +91,10 @@ std::unique_ptr<LineLink> make_device_link(const std::string& line_text);
 std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8 = false);
 // tcp:HOST:PORT
 std::unique_ptr<LineLink> make_tcp_link(const std::string& host_port);
+// telnet:HOST:PORT[@SPEED]: the far serial port set up through the COM-port control option.
+std::unique_ptr<LineLink> make_telnet_link(const std::string& host_port);
+// How the notice of a telnet line without port control ends.
+inline constexpr std::string_view kWithoutPortControl =
+    "\r\nThe far port keeps its own speed and framing; no break, no modem signals.";
 
 }  // namespace zarin

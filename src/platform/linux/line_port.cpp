@@ -111,6 +111,7 @@ void LinePort::set_modem_control(uint8_t mcr) {
   std::lock_guard<std::mutex> g(mutex_);
   dtr_rts_ = true;
   if (live_) link_->raise_dtr_rts();
+  signal_if_output_waiting();
 }
 
 void LinePort::enable_receive(bool on) {
@@ -172,6 +173,18 @@ void LinePort::flush_pending() {
 void LinePort::set_break(bool on) {
   std::lock_guard<std::mutex> g(mutex_);
   if (live_) link_->set_break(on);
+  signal_if_output_waiting();
+}
+
+void LinePort::purge_received() {
+  std::lock_guard<std::mutex> g(mutex_);
+  if (live_) link_->purge_received();
+  signal_if_output_waiting();
+}
+
+// A command the wire did not take at once goes when the receiver sees room for it.
+void LinePort::signal_if_output_waiting() {
+  if (live_ && link_->output_waiting()) signal_receiver();
 }
 
 uint8_t LinePort::modem_status() {
@@ -196,6 +209,10 @@ void LinePort::tell(const std::string& what) { notice_ = name_ + ": " + what + s
 
 std::string LinePort::take_notice() {
   std::lock_guard<std::mutex> g(mutex_);
+  if (notice_.empty() && live_) {
+    const std::string about_live_line = link_->take_notice();
+    if (!about_live_line.empty()) return name_ + ": " + about_live_line;
+  }
   return std::exchange(notice_, std::string());
 }
 
@@ -305,7 +322,7 @@ void LinePort::receive_loop() {
       std::lock_guard<std::mutex> g(mutex_);
       if (live_) {
         fd = link_->fd();
-        output_waiting = !pending_.empty();
+        output_waiting = (!pending_.empty() && !link_->output_held()) || link_->output_waiting();
         held = link_->holds_input();
       } else {
         retrying = wanted_ && link_->reopens_by_itself();
@@ -366,7 +383,10 @@ void LinePort::receive_loop() {
     const short got = fds[1].revents;
     if (got & POLLOUT) {
       std::lock_guard<std::mutex> g(mutex_);
-      if (live_) flush_pending();
+      if (live_) {
+        link_->flush_output();
+        flush_pending();
+      }
     }
     if (!reading) {
       if (got & (POLLHUP | POLLERR)) {

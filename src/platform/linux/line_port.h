@@ -18,7 +18,7 @@ namespace zarin {
 
 class WakeSignal;
 
-// Every notice is of a line that is dead now; it ends with how to get the line back.
+// A notice of a line that is dead now ends with how to get the line back.
 inline constexpr std::string_view kReopenHint = "\r\nCtrl-F10 or Alt-R opens the line again.";
 
 class LinePort : public SerialPort {
@@ -38,6 +38,7 @@ class LinePort : public SerialPort {
   void write_bytes(const uint8_t* data, std::size_t n) override;
   bool output_drained() override;
   void set_break(bool on) override;
+  void purge_received() override;
   uint8_t modem_status() override;
   void set_auto_wrap(bool on) override;
   bool line_dead() override;
@@ -61,6 +62,7 @@ class LinePort : public SerialPort {
   void line_ended(int err);
   void try_reopen();
   void flush_pending();  // with mutex_ held
+  void signal_if_output_waiting();  // with mutex_ held
   void tell(const std::string& what);  // with mutex_ held
   void signal_receiver();
   void drain_signal();

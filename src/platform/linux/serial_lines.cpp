@@ -1,5 +1,6 @@
 // The two COM ports of the linux platform and their critical section: each LINE of the
-// command line becomes a port over a device, a program on a pty or a TCP connection.
+// command line becomes a port over a device, a program on a pty or a TCP connection, raw or
+// telnet.
 #include "platform/linux/serial_lines.h"
 
 #include <mutex>
@@ -13,10 +14,12 @@ namespace {
 
 constexpr std::string_view kExecPrefix = "exec:";
 constexpr std::string_view kTcpPrefix = "tcp:";
+constexpr std::string_view kTelnetPrefix = "telnet:";
 
 std::unique_ptr<LineLink> make_link(const std::string& line, bool host_utf8) {
   if (line.starts_with(kExecPrefix)) return make_exec_link(line.substr(kExecPrefix.size()), host_utf8);
   if (line.starts_with(kTcpPrefix)) return make_tcp_link(line.substr(kTcpPrefix.size()));
+  if (line.starts_with(kTelnetPrefix)) return make_telnet_link(line.substr(kTelnetPrefix.size()));
   return make_device_link(line);
 }
 

@@ -1,0 +1,110 @@
+// XMODEM through ser2net: lrzsz on the far side of the pty that ser2net serves, the system on
+// a telnet: line to it. Random files are full of bytes FF, each doubled on the wire one way
+// and undoubled the other: both ways the file arrives whole, padded to its blocks.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "lrzsz_peer.h"
+#include "serial/pty_device.h"
+#include "serial/ser2net_server.h"
+#include "xmodem_fixture.h"
+#include "xmodem_peers.h"
+
+namespace zarin::test {
+namespace {
+
+// An lrzsz program in dir with the device's far end as its terminal; its messages in peer.log.
+pid_t run_peer(int far_end, const std::string& dir, const char* program, const char* option, const char* file) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    fcntl(far_end, F_SETFL, 0);  // lrzsz reads its terminal blocking
+    dup2(far_end, STDIN_FILENO);
+    dup2(far_end, STDOUT_FILENO);
+    const int log = open((dir + "/peer.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(log, STDERR_FILENO);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execlp(program, program, "-X", option, file, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+std::optional<int> exit_status(pid_t pid, std::chrono::seconds most) {
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + most;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+}
+
+class XmodemSer2net : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!lrzsz_installed()) GTEST_SKIP() << "lrzsz is not installed";
+    if (!ser2net_installed()) GTEST_SKIP() << "ser2net is not installed";
+    server_ = std::make_unique<Ser2net>(device_.path(), std::vector<Ser2net::Accepter>{Ser2net::Accepter::kRfc2217});
+    line_ = std::make_unique<RealLine>("telnet:" + server_->host_port(), true, Timing::kReal);
+    // ser2net has the device open and set up once its speed is the line's (it opens at 9600).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      const termios t = device_.settings();
+      if (cfgetospeed(&t) == B1200 || std::chrono::steady_clock::now() > end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  std::string log() const { return read_whole(dir_ + "/peer.log"); }
+
+  SimPlatform home_;  // a directory of its own
+  const std::string dir_ = home_.dir;
+  PtyDevice device_;
+  std::unique_ptr<Ser2net> server_;
+  std::unique_ptr<RealLine> line_;
+};
+
+TEST_F(XmodemSer2net, AFileFromSxArrivesWhole) {
+  const std::string data = random_bytes(100000, 41);
+  std::ofstream(dir_ + "/sends.bin", std::ios::binary) << data;
+  const pid_t sx = run_peer(device_.master(), dir_, "sx", "-k", "sends.bin");
+  const auto ready_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (log().find("receive command now") == std::string::npos && std::chrono::steady_clock::now() < ready_by)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  FileSystem& files = line_->sim().platform.files;
+  const DosResult<int> f = files.create(dir_ + "/got.bin");
+  ASSERT_TRUE(f.ok());
+  line_->sys().xmodem.xmodem_receive(OpenFile(files, f.value), 'k');
+  EXPECT_EQ(exit_status(sx, std::chrono::seconds(20)), 0) << log();
+  const std::string got = read_whole(dir_ + "/got.bin");
+  EXPECT_EQ(got.substr(0, data.size()), data);  // 1K blocks: the tail may be padded further
+  EXPECT_EQ(got.size() % xmodem::kBlockBytes, 0u);
+  EXPECT_EQ(line_->sys().xmodem.xmodem_aborted, 0);
+}
+
+TEST_F(XmodemSer2net, AFileToRxArrivesWhole) {
+  const std::string data = random_bytes(100000, 43);
+  std::ofstream(dir_ + "/send.bin", std::ios::binary) << data;
+  const pid_t rx = run_peer(device_.master(), dir_, "rx", "-c", "got.bin");
+  FileSystem& files = line_->sim().platform.files;
+  const DosResult<int> f = files.open(dir_ + "/send.bin", OpenMode::kRead);
+  ASSERT_TRUE(f.ok());
+  line_->sys().xmodem.xmodem_transmit(OpenFile(files, f.value), 0);
+  EXPECT_EQ(line_->sys().xmodem.xmodem_aborted, 0);
+  EXPECT_EQ(exit_status(rx, std::chrono::seconds(20)), 0) << log();
+  EXPECT_EQ(read_whole(dir_ + "/got.bin"), padded(data));
+}
+
+}  // namespace
+}  // namespace zarin::test
