@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/screen.h"
+#include "display/scrollback.h"
 #include "dialer/dialer.h"
 #include "display/status_line.h"
 #include "emulator/emulator.h"
@@ -21,6 +22,7 @@
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "utilities/help_viewer.h"
+#include "utilities/scrollback_view.h"
 #include "frame/line_input.h"
 #include "utilities/disk_commands.h"
 
@@ -50,6 +52,7 @@ class System {
   Setup setup;
   BeepWait waits;
   HostTransfers transfers;
+  Scrollback history;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
   Screen screen;
   StatusLine status;
@@ -64,6 +67,7 @@ class System {
   Upload upload;
   Xmodem xmodem;
   HelpViewer help;
+  ScrollbackView history_view;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
 };

@@ -24,7 +24,10 @@ enum class PcKey : uint8_t {
   kCtrlPrtSc = 0x72, kCtrlLeft, kCtrlRight, kCtrlEnd, kCtrlPgDn, kCtrlHome,
   kAlt1 = 0x78, kAlt2, kAlt3, kAlt4, kAlt5, kAlt6, kAlt7, kAlt8, kAlt9, kAlt0, kAltMinus, kAltEquals,
   kCtrlPgUp = 0x84,
-  // Beyond every key of the PC's keyboard: a character typed outside ASCII (see Keyboard).
+  // Beyond every key of the PC's keyboard: Shift-PgUp where the user's terminal tells it from
+  // PgUp (the PC does not: on the terminal screen it is PgUp while the history is off), and
+  // a character typed outside ASCII (see Keyboard).
+  kShiftPgUp = 0xFE,
   kTypedCharacter = 0xFF,
 };
 
