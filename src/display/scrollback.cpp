@@ -12,7 +12,6 @@ void Scrollback::set_capacity(std::size_t capacity) {
 }
 
 void Scrollback::fill(const Cell* cells) {
-  if (capacity_ == 0) return;
   std::memcpy(lines_[size_].data(), cells, sizeof(Line));
   ++added_;
   full_ = ++size_ == capacity_;

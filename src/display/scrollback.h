@@ -31,13 +31,13 @@ class Scrollback {
   // The line leaving the top of the screen; the oldest is dropped when the history is full.
   // A full history is the flood's case: it is the one inline.
   void add_line(const Cell* cells) {
-    if (!full_) {
+    if (full_) {
+      std::memcpy(lines_[next_].data(), cells, sizeof(Line));
+      if (++next_ == capacity_) next_ = 0;
+      ++added_;
+    } else if (capacity_ != 0) {
       fill(cells);
-      return;
     }
-    std::memcpy(lines_[next_].data(), cells, sizeof(Line));
-    if (++next_ == capacity_) next_ = 0;
-    ++added_;
   }
   std::size_t size() const { return size_; }
   // Line i, 0 the oldest kept.
@@ -51,7 +51,7 @@ class Scrollback {
   uint64_t first_number() const { return added_ - size_; }
 
  private:
-  // add_line while the history is not full (or keeps nothing).
+  // add_line while the history is not full.
   void fill(const Cell* cells);
 
   std::size_t capacity_ = 0;

@@ -52,7 +52,6 @@ class System {
   Setup setup;
   BeepWait waits;
   HostTransfers transfers;
-  Scrollback history;
   Emulator emulator;  // before the screen, which keeps a reference to the terminal state
   Screen screen;
   StatusLine status;
@@ -70,6 +69,7 @@ class System {
   ScrollbackView history_view;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
+  Scrollback history;
 };
 
 }  // namespace zarin
