@@ -65,26 +65,34 @@ TEST(Scrollback, KeepsTheLinesCharactersAndAttributes) {
   EXPECT_NE(t.sys.history.line(0)[6].attr, t.sys.history.line(0)[0].attr);
 }
 
-TEST(Scrollback, TheRingDropsTheOldestLine) {
-  Terminal t;
-  t.sys.history.set_capacity(3);
-  t.fill_rows();
-  t.at(23, 0);
-  t.feed("\n\n\n\n\n");
-  EXPECT_EQ(history_letters(t.sys.history), "CDE");
-  EXPECT_EQ(t.sys.history.added(), 5u);
-  EXPECT_EQ(t.sys.history.first_number(), 2u);
-}
-
-TEST(Scrollback, NoneKeptWithACapacityOfNought) {
-  Terminal t;
-  t.sys.history.set_capacity(0);
-  t.fill_rows();
-  t.at(23, 0);
-  t.feed("\n\n");
-  EXPECT_FALSE(t.sys.history.enabled());
-  EXPECT_EQ(t.sys.history.size(), 0u);
-  EXPECT_EQ(t.row(21), std::string(80, 'X'));  // the screen scrolled all the same
+TEST(Scrollback, TheRingKeepsTheNewestLinesOfItsCapacity) {
+  struct Case {
+    std::size_t capacity;
+    int scrolls;  // of the rows filled A to X
+    const char* history;
+    uint64_t first_number;
+  };
+  const Case cases[] = {
+      {3, 2, "AB", 0},
+      {3, 3, "ABC", 0},
+      {3, 5, "CDE", 2},   // the oldest dropped
+      {3, 8, "FGH", 5},   // round the ring more than once
+      {1, 4, "D", 3},
+      {0, 2, "", 0},      // none kept
+  };
+  for (const Case& c : cases) {
+    Terminal t;
+    t.sys.history.set_capacity(c.capacity);
+    t.fill_rows();
+    t.at(23, 0);
+    t.feed(std::string(static_cast<std::size_t>(c.scrolls), '\n'));
+    const std::string what = std::to_string(c.capacity) + " lines, " + std::to_string(c.scrolls) + " scrolls";
+    EXPECT_EQ(history_letters(t.sys.history), c.history) << what;
+    EXPECT_EQ(t.sys.history.first_number(), c.first_number) << what;
+    EXPECT_EQ(t.sys.history.enabled(), c.capacity != 0) << what;
+    // The screen scrolls the same whatever the history keeps.
+    EXPECT_EQ(t.row(kLastEmulationRow - c.scrolls), std::string(80, 'X')) << what;
+  }
 }
 
 }  // namespace
