@@ -69,6 +69,8 @@ class System {
   ScrollbackView history_view;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
+  // The screen only keeps a reference; last, so that the memory of the parts the flood goes
+  // through lies as it did without it.
   Scrollback history;
 };
 
