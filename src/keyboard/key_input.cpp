@@ -55,7 +55,7 @@ void KeyInput::handle_key() {
     return;
   }
   if ((key == PcKey::kAltV || key == PcKey::kShiftPgUp) && local_commands_.view_history(key)) return;
-  if (key == PcKey::kShiftPgUp) key = PcKey::kPgUp;  // as the PC gives it
+  key = pc_keyboard_key(key);
   if (!has_key_entry(key)) {  // keys of later keyboards
     waits_.beep();
     return;
