@@ -1,5 +1,6 @@
 // The history view on the sim machine: its keys, the search, the copy to the clipboard, the
-// host's output going on into the screen while it is open, and the screen as it is afterwards.
+// host's output going on into the screen and the capture while it is open, and the screen as
+// it is afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -169,6 +170,10 @@ TEST(ScrollbackView, TheHostsOutputGoesOnIntoTheScreenMeanwhile) {
   v.sys.settings().record().auto_xon_xoff = 1;
   v.sys.serial.publish_handler_settings();
   Viewing alone;  // the same output without the view
+  for (Viewing* s : {&v, &alone}) {
+    s->sim.keyboard.type("cap.txt\r");
+    s->sys.capture.receive_front_end(false);
+  }
   const std::string more = numbered_lines(61, 99) + numbered_lines(1, 99) + numbered_lines(1, 99);
   constexpr std::size_t kChunk = 500;  // each less than the ring holds, more than it in all
   uint64_t at = kStepUs;
@@ -177,7 +182,8 @@ TEST(ScrollbackView, TheHostsOutputGoesOnIntoTheScreenMeanwhile) {
     v.sim.machine.at(at, [&v, chunk] { v.host(chunk); });
   }
   alone.feed(more);
-  Seen during{};
+  Seen opened{}, during{};
+  v.sim.machine.at(kStepUs / 2, [&] { opened = v.seen(); });
   v.sim.machine.at(at + kStepUs, [&] {
     during = v.seen();
     v.sim.keyboard.type(kEsc);
@@ -185,11 +191,15 @@ TEST(ScrollbackView, TheHostsOutputGoesOnIntoTheScreenMeanwhile) {
   v.sim.keyboard.press_extended(PcKey::kAltV);
   v.sim.keyboard.press_extended(PcKey::kPgUp);
   v.sys.keys.poll_keyboard();
-  EXPECT_EQ(during.top, "L14") << "the view stays on the lines it shows";
+  EXPECT_EQ(during.top, opened.top) << "the view stays on the lines it shows";
+  EXPECT_NE(during.status, opened.status) << "the history grew behind it";
   EXPECT_EQ(v.screen(), alone.screen());
   EXPECT_EQ(v.cursor(), alone.cursor());
   EXPECT_EQ(v.sys.history.size(), alone.sys.history.size());
   EXPECT_EQ(v.sent().find('\x13'), std::string::npos) << "the host was never stopped";
+  v.sys.capture.close_capture();
+  EXPECT_NE(v.file("cap.txt").find(more.substr(more.find('\n') + 1)), std::string::npos)
+      << "the capture has all after its first line";
 }
 
 TEST(ScrollbackView, WithTheHistoryOffTheKeysDoWhatTheyDidBefore) {
