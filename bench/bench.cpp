@@ -1,9 +1,11 @@
-// zarin-bench [--ring] [--capture] [--utf8] FILE...: interprets each file as host output
-// through the whole receive path on the sim machine (port receive -> ring ->
+// zarin-bench [--ring] [--capture] [--scrollback] [--utf8] FILE...: interprets each file as
+// host output through the whole receive path on the sim machine (port receive -> ring ->
 // process_received_byte -> screen_put_char -> video memory), nothing presented, and prints the
 // rate in MB/s. --ring also measures the port and the ring alone (bytes taken and dropped);
-// --capture the whole path with a capture to a file running; --utf8 takes the host to speak
-// UTF-8, as the program's option does.
+// --capture the whole path with a capture to a file running; --scrollback the whole path with
+// the history off, and with a history already full (the first rate has a fresh one of the
+// default size, which fills during the pass); --utf8 takes the host to speak UTF-8, as the
+// program's option does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,14 +61,20 @@ std::vector<std::string> split(const std::string& data) {
 }
 
 enum class Path { kWhole, kRingOnly, kCaptured };
+// The history of the default size: fresh (as the program starts), off, or full before the
+// pass (as after a while: every line then takes the place of the oldest).
+enum class History { kFresh, kOff, kFull };
 
 // One pass of the chunks through a fresh terminal; returns the seconds it took. kRingOnly: the
 // bytes are taken from the ring and dropped, the cost of the line alone.
-double run_once(const std::vector<std::string>& chunks, Path path, bool utf8) {
+double run_once(const std::vector<std::string>& chunks, Path path, bool utf8, History history) {
   const bool ring_only = path == Path::kRingOnly;
   SimPlatform sim;
   sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
   System sys(sim.platform);
+  if (history == History::kOff) sys.history.set_capacity(0);
+  if (history == History::kFull)
+    for (std::size_t i = 0; i < sys.history.capacity(); ++i) sys.history.add_line(&sim.video.cell(0, 0));
   sys.settings().set_auto_wrap(true);
   sys.emulator.set_host_utf8(utf8);
   sys.frame.install_handlers();
@@ -95,10 +103,11 @@ double run_once(const std::vector<std::string>& chunks, Path path, bool utf8) {
 }
 
 // The best rate in MB/s over at least kMinRounds passes and kMinSeconds.
-double rate(const std::vector<std::string>& chunks, std::size_t bytes, Path path, bool utf8) {
+double rate(const std::vector<std::string>& chunks, std::size_t bytes, Path path, bool utf8,
+            History history = History::kFresh) {
   double best = std::numeric_limits<double>::max(), total = 0;
   for (int rounds = 0; rounds < kMinRounds || total < kMinSeconds; ++rounds) {
-    const double t = run_once(chunks, path, utf8);
+    const double t = run_once(chunks, path, utf8, history);
     best = std::min(best, t);
     total += t;
   }
@@ -109,15 +118,16 @@ double rate(const std::vector<std::string>& chunks, std::size_t bytes, Path path
 
 int main(int argc, char** argv) {
   int first = 1;
-  bool ring_alone = false, captured = false, utf8 = false;
+  bool ring_alone = false, captured = false, history_cases = false, utf8 = false;
   for (; first < argc && argv[first][0] == '-'; ++first) {
     const std::string option = argv[first];
     ring_alone |= option == "--ring";
     captured |= option == "--capture";
+    history_cases |= option == "--scrollback";
     utf8 |= option == "--utf8";
   }
   if (argc <= first) {
-    std::fprintf(stderr, "usage: zarin-bench [--ring] [--capture] [--utf8] FILE...\n");
+    std::fprintf(stderr, "usage: zarin-bench [--ring] [--capture] [--scrollback] [--utf8] FILE...\n");
     return 2;
   }
   for (int i = first; i < argc; ++i) {
@@ -134,6 +144,12 @@ int main(int argc, char** argv) {
     if (captured) {
       const double with_capture = rate(chunks, data.size(), Path::kCaptured, utf8);
       std::printf("   (with a capture %.1f MB/s: %.1f %% less)", with_capture, (full - with_capture) / full * 100);
+    }
+    if (history_cases) {
+      const double off = rate(chunks, data.size(), Path::kWhole, utf8, History::kOff);
+      const double filled = rate(chunks, data.size(), Path::kWhole, utf8, History::kFull);
+      std::printf("   (scrollback off %.1f MB/s, full %.1f MB/s: it costs %.1f %% filling, %.1f %% full)", off, filled,
+                  (off - full) / off * 100, (off - filled) / off * 100);
     }
     std::printf("\n");
   }

@@ -112,7 +112,8 @@ Result through_the_ring(std::size_t total) {
   SerialLineOptions options;
   options.com1 = p.slave_path;
   std::unique_ptr<SerialPorts> ports = make_serial_ports(options, wake);
-  Platform platform{sim.video, sim.keyboard, sim.clock, sim.speaker, *ports, sim.printers, sim.dos_files, sim.machine};
+  Platform platform{sim.video, sim.keyboard, sim.clock, sim.speaker, *ports, sim.printers, sim.dos_files, sim.machine,
+                    sim.clipboard};
   auto sys = std::make_unique<System>(platform);
   Serial& serial = sys->serial;
   serial.serial_select_port();

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     try {
       System sys(machine.platform());
       sys.emulator.set_host_utf8(cl.options.lines.host_utf8);
+      sys.history.set_capacity(cl.scrollback_lines);
       status = sys.run();
     } catch (const std::exception& e) {
       machine.shutdown();

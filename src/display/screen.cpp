@@ -20,7 +20,8 @@ constexpr unsigned kHoldCheckHundredths = 2;  // how often a held screen looks a
 }  // namespace
 
 Screen::Screen(TextVideo& video, const Keyboard& keyboard, Settings& settings, Emulator& emulator,
-               StatusLine& status, PrinterSupport& printer, BeepWait& waits, Waiting& waiting)
+               StatusLine& status, PrinterSupport& printer, BeepWait& waits, Waiting& waiting,
+               Scrollback& history)
     : video_(video),
       keyboard_(keyboard),
       settings_(settings),
@@ -29,7 +30,8 @@ Screen::Screen(TextVideo& video, const Keyboard& keyboard, Settings& settings, E
       status_(status),
       printer_(printer),
       waits_(waits),
-      waiting_(waiting) {}
+      waiting_(waiting),
+      history_(history) {}
 
 uint8_t Screen::background_attr() const {
   return settings_.screen_reverse() ? kAttrReverse : kAttrNormal;
@@ -142,7 +144,7 @@ void Screen::line_feed(int r, int k) {
     ++r;
   } else if (r == t.scroll_bottom) {
     v.set_cursor_fast(r, k);
-    v.video_scroll_up(t.scroll_top, 0, t.scroll_bottom, kLastColumn, 1, background_attr());
+    scroll_region_up();
   } else if (r + 1 < kStatusRow) {
     ++r;
   }

@@ -14,6 +14,7 @@ class BeepWait;
 class Emulator;
 class Keyboard;
 class PrinterSupport;
+class Scrollback;
 class Settings;
 class StatusLine;
 struct TerminalState;
@@ -28,7 +29,8 @@ inline constexpr uint8_t kStatusAttr = 0x07;
 class Screen {
  public:
   Screen(TextVideo& video, const Keyboard& keyboard, Settings& settings, Emulator& emulator,
-         StatusLine& status, PrinterSupport& printer, BeepWait& waits, Waiting& waiting);
+         StatusLine& status, PrinterSupport& printer, BeepWait& waits, Waiting& waiting,
+         Scrollback& history);
 
   void screen_put_char(uint8_t b);
   // screen_put_char of a bell the host sent (its beep is received_bell).
@@ -54,6 +56,9 @@ class Screen {
   inline void hold_while_scroll_lock();
   // The line-feed step at row r, column k (the cursor ends at column k).
   void line_feed(int r, int k);
+  // The scrolling region up by a line; when it is the whole screen, its top line goes into
+  // the history. Inline: a flood scrolls on every line.
+  inline void scroll_region_up();
   void video_clear_window(int top, int left, int bottom, int right);
   void cursor_home();
   void cursor_to_top_margin();
@@ -87,11 +92,13 @@ class Screen {
   PrinterSupport& printer_;
   BeepWait& waits_;
   Waiting& waiting_;
+  Scrollback& history_;
   uint8_t general_only_ = 0;
 };
 
 }  // namespace zarin
 
+#include "display/scrollback.h"
 #include "emulator/emulator.h"
 #include "platform/keyboard.h"
 #include "setup/settings.h"
@@ -100,6 +107,14 @@ namespace zarin {
 
 inline void Screen::hold_while_scroll_lock() {
   if (keyboard_.shift_state() & kScrollLock) hold_screen();
+}
+
+inline void Screen::scroll_region_up() {
+  const TerminalState& t = term_;
+  TextVideo& v = video_;
+  // A smaller region is a full-screen program's own scrolling: nothing leaves the screen.
+  if (t.scroll_top == 0 && t.scroll_bottom == kLastEmulationRow) history_.add_line(&v.cell(0, 0));
+  v.video_scroll_up(t.scroll_top, 0, t.scroll_bottom, kLastColumn, 1, background_attr());
 }
 
 inline int Screen::plain_end(int col) const {

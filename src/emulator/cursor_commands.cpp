@@ -47,10 +47,7 @@ void Emulator::cursor_position() {
                                  std::min(column - 1, kLastColumn));
 }
 
-void Emulator::scroll_region_up() {
-  video_.video_scroll_up(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,
-                                screen_.background_attr());
-}
+void Emulator::scroll_region_up() { screen_.scroll_region_up(); }
 
 void Emulator::scroll_region_down() {
   video_.video_scroll_down(term.scroll_top, 0, term.scroll_bottom, kLastColumn, 1,

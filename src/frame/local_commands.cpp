@@ -23,6 +23,7 @@
 #include "transfer/upload.h"
 #include "utilities/disk_commands.h"
 #include "utilities/help_viewer.h"
+#include "utilities/scrollback_view.h"
 
 namespace zarin {
 
@@ -144,6 +145,7 @@ void LocalCommands::dos_shell(PcKey) {
   zarin::dos_shell(video_, machine_, facts_, screen_, status_, serial_, waits_, frame_);
 }
 void LocalCommands::run_help(PcKey) { help_.run_help(); }
+bool LocalCommands::view_history(PcKey key) { return history_view_.run(key == PcKey::kShiftPgUp); }
 void LocalCommands::macro_editor(PcKey) {
   // After F1 the editor goes straight back to the emulator: the line's sending drew nothing.
   if (macros_.edit() != EditorResult::kLeft) return;

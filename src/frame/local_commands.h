@@ -21,6 +21,7 @@ class Machine;
 class Macros;
 class PrinterSupport;
 class Screen;
+class ScrollbackView;
 class Serial;
 class Settings;
 class Setup;
@@ -38,7 +39,7 @@ class LocalCommands {
                 Setup& setup, Emulator& emulator, TerminalState& term, Screen& screen, StatusLine& status,
                 Serial& serial, Capture& capture, PrinterSupport& printer, Dialer& dialer, Macros& macros,
                 KeyInput& keys, DiskCommands& disk_commands, Upload& upload, HelpViewer& help,
-                BeepWait& waits, FrameSetUp& frame)
+                ScrollbackView& history_view, BeepWait& waits, FrameSetUp& frame)
       : video_(video),
         machine_(machine),
         facts_(facts),
@@ -57,6 +58,7 @@ class LocalCommands {
         disk_commands_(disk_commands),
         upload_(upload),
         help_(help),
+        history_view_(history_view),
         waits_(waits),
         frame_(frame) {}
 
@@ -64,6 +66,10 @@ class LocalCommands {
   void run_local_command(PcKey key);
   // Ctrl-F1: the setup screens, then whatever the changed settings need.
   void run_setup(PcKey key = PcKey::kCtrlF1);
+
+  // Alt-V and Shift-PgUp, keys the tables leave free: the history view. False, and nothing
+  // done, while the history is off: the key then does what the tables say.
+  bool view_history(PcKey key);
 
   static const std::array<Action, kKeyCodes> local_command_table;
 
@@ -133,6 +139,7 @@ class LocalCommands {
   DiskCommands& disk_commands_;
   Upload& upload_;
   HelpViewer& help_;
+  ScrollbackView& history_view_;
   BeepWait& waits_;
   FrameSetUp& frame_;
 };

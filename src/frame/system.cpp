@@ -11,7 +11,7 @@ System::System(Platform& platform)
       transfers(capture, upload, serial),
       emulator(pc.video, pc.clock, pc.keyboard, facts, setup.settings, screen, status, serial, printer,
                transfers, waits),
-      screen(pc.video, pc.keyboard, setup.settings, emulator, status, printer, waits, frame),
+      screen(pc.video, pc.keyboard, setup.settings, emulator, status, printer, waits, frame, history),
       status(pc.video, pc.clock, setup.settings, emulator.term, screen, serial, transfers, pc.keyboard),
       serial(pc.serial, pc.video, pc.clock, setup.settings, screen, status, waits, frame),
       capture(pc.clock, pc.files, pc.machine, facts, setup.settings, status, serial, xmodem, disk_commands,
@@ -30,10 +30,11 @@ System::System(Platform& platform)
       xmodem(pc.clock, pc.keyboard, setup.settings, emulator, screen, status, serial, line_input, waits,
              frame),
       help(pc.video, pc.files, pc.machine, facts, screen, status, waits, frame),
+      history_view(pc.video, history, pc.keyboard, status, pc.clipboard, waits, frame),
       critical_errors(facts, screen, waits, frame),
       local_commands(pc.video, pc.machine, facts, setup.settings, setup, emulator, emulator.term, screen,
                      status, serial, capture, printer, dialer, macros, keys, disk_commands, upload, help,
-                     waits, frame) {
+                     history_view, waits, frame) {
   frame.add_idle_hook(capture);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/screen.h"
+#include "display/scrollback.h"
 #include "dialer/dialer.h"
 #include "display/status_line.h"
 #include "emulator/emulator.h"
@@ -23,6 +24,7 @@
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "utilities/help_viewer.h"
+#include "utilities/scrollback_view.h"
 #include "frame/line_input.h"
 #include "utilities/disk_commands.h"
 
@@ -68,8 +70,12 @@ class System {
   IncomingFiles incoming;
   Xmodem xmodem;
   HelpViewer help;
+  ScrollbackView history_view;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;
+  // The screen only keeps a reference; last, so that the memory of the parts the flood goes
+  // through lies as it did without it.
+  Scrollback history;
 };
 
 }  // namespace zarin

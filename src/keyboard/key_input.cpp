@@ -49,11 +49,13 @@ void KeyInput::handle_key() {
     send_typed_byte(b);
     return;
   }
-  const PcKey key = pc_key(waiting_.read_key_waiting());
+  PcKey key = pc_key(waiting_.read_key_waiting());
   if (key == PcKey::kTypedCharacter) {
     type_character(keyboard_.typed_character());
     return;
   }
+  if ((key == PcKey::kAltV || key == PcKey::kShiftPgUp) && local_commands_.view_history(key)) return;
+  key = pc_keyboard_key(key);
   if (!has_key_entry(key)) {  // keys of later keyboards
     waits_.beep();
     return;

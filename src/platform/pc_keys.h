@@ -24,7 +24,10 @@ enum class PcKey : uint8_t {
   kCtrlPrtSc = 0x72, kCtrlLeft, kCtrlRight, kCtrlEnd, kCtrlPgDn, kCtrlHome,
   kAlt1 = 0x78, kAlt2, kAlt3, kAlt4, kAlt5, kAlt6, kAlt7, kAlt8, kAlt9, kAlt0, kAltMinus, kAltEquals,
   kCtrlPgUp = 0x84,
-  // Beyond every key of the PC's keyboard: a character typed outside ASCII (see Keyboard).
+  // Beyond every key of the PC's keyboard: Shift-PgUp where the user's terminal tells it from
+  // PgUp (the PC does not: everything but the history's keys takes it as PgUp, see
+  // pc_keyboard_key), and a character typed outside ASCII (see Keyboard).
+  kShiftPgUp = 0xFE,
   kTypedCharacter = 0xFF,
 };
 
@@ -34,5 +37,7 @@ inline constexpr int kKeyCodes = 0x85;
 constexpr uint8_t code_of(PcKey key) { return static_cast<uint8_t>(key); }
 constexpr PcKey pc_key(uint8_t code) { return static_cast<PcKey>(code); }
 constexpr bool has_key_entry(PcKey key) { return code_of(key) < kKeyCodes; }
+// The key as the PC's keyboard gives it: Shift-PgUp is PgUp.
+constexpr PcKey pc_keyboard_key(PcKey key) { return key == PcKey::kShiftPgUp ? PcKey::kPgUp : key; }
 
 }  // namespace zarin

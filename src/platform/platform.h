@@ -2,6 +2,7 @@
 // (linux, sim) builds one and hands it to the system.
 #pragma once
 
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -22,6 +23,7 @@ struct Platform {
   Printers& printers;
   FileSystem& files;
   Machine& machine;
+  Clipboard& clipboard;
 };
 
 }  // namespace zarin

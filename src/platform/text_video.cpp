@@ -26,12 +26,15 @@ void rotate_slots(uint8_t* slots, int top, int bottom, int count, bool up) {
   }
 }
 
-// Blanks width cells from `at`: four cells to a 64-bit store, as scrolling blanks whole rows.
+// Blanks width cells from `at`: eight cells to a 16-byte store, as scrolling blanks whole
+// rows (a line feed's scroll blanks one, which the history has just copied from).
 void blank_cells(Cell* at, int width, uint8_t attr) {
   static_assert(sizeof(Cell) == 2);
   const uint64_t one = 0x20u | static_cast<uint64_t>(attr) << 8;
   const uint64_t four = one * 0x0001000100010001ull;
+  const uint64_t eight[2] = {four, four};
   int i = 0;
+  for (; i + 8 <= width; i += 8) std::memcpy(static_cast<void*>(at + i), eight, sizeof eight);
   for (; i + 4 <= width; i += 4) std::memcpy(static_cast<void*>(at + i), &four, sizeof four);
   for (; i < width; ++i) at[i] = Cell{0x20, attr};
 }

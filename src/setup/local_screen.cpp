@@ -16,7 +16,7 @@ SavedScreen LocalScreen::enter_local_screen() { return SavedScreen(video_, scree
 MenuKey LocalScreen::read_menu_key() {
   const uint8_t b = waiting_.read_key_waiting();
   if (b != 0) return MenuKey(b);
-  return MenuKey(pc_key(waiting_.read_key_waiting()));
+  return MenuKey(pc_keyboard_key(pc_key(waiting_.read_key_waiting())));
 }
 
 void LocalScreen::write_screen_text(std::string_view text) {

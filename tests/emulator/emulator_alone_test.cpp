@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/screen.h"
+#include "display/scrollback.h"
 #include "display/status_line.h"
 #include "emulator/emulator.h"
 #include "frame/beep_wait.h"
@@ -64,9 +65,10 @@ struct EmulatorAlone {
   StartUpFacts facts;
   MachineWaiting waiting{machine, keyboard};
   NoFiles transfers;
+  Scrollback history;
   BeepWait waits{clock, speaker, screen, serial, waiting};
   Emulator emulator{video, clock, keyboard, facts, settings, screen, status, serial, printer, transfers, waits};
-  Screen screen{video, keyboard, settings, emulator, status, printer, waits, waiting};
+  Screen screen{video, keyboard, settings, emulator, status, printer, waits, waiting, history};
   StatusLine status{video, clock, settings, emulator.term, screen, serial, transfers, keyboard};
   Serial serial{ports, video, clock, settings, screen, status, waits, waiting};
   PrinterSupport printer{printers, video, facts, settings, emulator, emulator.term, status};

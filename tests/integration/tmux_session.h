@@ -146,6 +146,11 @@ class TmuxSession {
   std::string cursor() { return tmux("display-message -p -t t '#{cursor_x},#{cursor_y}'"); }
   // The process the pane runs (the program, when the command execs it).
   pid_t pane_pid() { return static_cast<pid_t>(std::atoi(tmux("display-message -p -t t '#{pane_pid}'").c_str())); }
+  // From now on a program in the pane may set tmux's clipboard (OSC 52): each setting makes
+  // a paste buffer.
+  void allow_clipboard() { tmux("set-option -s set-clipboard on"); }
+  // The newest paste buffer; empty when there is none.
+  std::string paste_buffer() { return tmux("show-buffer"); }
   // The program has ended (the pane stays to be read).
   bool ended() { return tmux("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
 

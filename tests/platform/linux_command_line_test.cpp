@@ -66,6 +66,28 @@ TEST(CommandLine, DefaultsAndMistakes) {
     EXPECT_EQ(parse({"--com1", line}).error, "") << line;
 }
 
+TEST(CommandLine, ScrollbackTakesACountOfLines) {
+  EXPECT_EQ(parse({}).scrollback_lines, kDefaultScrollbackLines);
+  struct Case { const char* value; std::size_t lines; const char* error; } cases[] = {
+      {"0", 0, ""},
+      {"250", 250, ""},
+      {"1000000", 1000000, ""},
+      {"1000001", kDefaultScrollbackLines, "--scrollback 1000001: the number of lines must be from 0 to 1000000"},
+      {"99999999999999999999", kDefaultScrollbackLines,
+       "--scrollback 99999999999999999999: the number of lines must be from 0 to 1000000"},
+      {"-5", kDefaultScrollbackLines, "--scrollback -5: the number of lines must be from 0 to 1000000"},
+      {"12k", kDefaultScrollbackLines, "--scrollback 12k: the number of lines must be from 0 to 1000000"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = parse({"--scrollback", c.value});
+    EXPECT_EQ(cl.error, c.error) << c.value;
+    EXPECT_EQ(cl.scrollback_lines, c.lines) << c.value;
+  }
+  EXPECT_EQ(parse({"--scrollback=42"}).scrollback_lines, 42u);
+  EXPECT_EQ(parse({"--scrollback"}).error, "option --scrollback needs a value");
+  EXPECT_NE(help_text().find("--scrollback N"), std::string::npos);
+}
+
 TEST(CommandLine, HelpNamesEveryKindOfLineAndPrinter) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);

@@ -64,7 +64,8 @@ class RealLine {
     const bool real = timing == Timing::kReal;
     platform_ = std::make_unique<Platform>(Platform{sim_.video, sim_.keyboard, real ? static_cast<Clock&>(local_clock_) : sim_.clock,
                                                     sim_.speaker, *ports_, sim_.printers, sim_.dos_files,
-                                                    real ? static_cast<Machine&>(real_machine_) : sim_.machine});
+                                                    real ? static_cast<Machine&>(real_machine_) : sim_.machine,
+                                                    sim_.clipboard});
     sys_ = std::make_unique<System>(*platform_);
     serial().serial_select_port();
     serial().apply_flow_levels();

@@ -88,7 +88,8 @@ struct PairedSystem {
 
   SimPlatform sim;
   PairedMachine machine;
-  Platform platform{sim.video, sim.keyboard, sim.clock, sim.speaker, sim.serial, sim.printers, sim.dos_files, machine};
+  Platform platform{sim.video, sim.keyboard, sim.clock, sim.speaker, sim.serial, sim.printers, sim.dos_files, machine,
+                    sim.clipboard};
   System sys{platform};
 };
 

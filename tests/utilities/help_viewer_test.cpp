@@ -48,6 +48,14 @@ struct Running : StartedSystem {
 
 const std::string kEsc = "\x1B";
 
+TEST(HelpViewer, ShiftPgUpTurnsBackAsPgUp) {
+  Running s;
+  s.help_file(kThreePages);
+  const std::vector<std::string> seen = s.browse({ext(PcKey::kShiftPgUp), kEsc});
+  const std::vector<std::string> expected = {"Page one", "Page three"};
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(HelpViewer, PagesTurnRoundBothWays) {
   Running s;
   s.help_file(kThreePages);

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER]\n"
     "             [--mono] [--utf8] [--terminfo] [--help] [--version]\n"
+    "             [--scrollback N]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and\n"
     "file transfer, run in this terminal. It needs 80 columns and 25 lines; a smaller\n"
@@ -28,6 +29,8 @@ constexpr std::string_view kUsage =
     "  --mono           a monochrome adapter: underline shown, no colours\n"
     "  --utf8           the host speaks UTF-8: its text shows in the PC's characters\n"
     "                   (others as a shaded block), typed characters go in UTF-8\n"
+    "  --scrollback N   keep the last N lines that scrolled off the screen (default\n"
+    "                   10000, 0: none); Alt-V or Shift-PgUp shows them\n"
     "  --terminfo       print the terminal description of ZARIN (terminfo source),\n"
     "                   e.g. for a host:  zarin --terminfo | ssh HOST tic -x -\n"
     "  --help           this text\n"
@@ -64,8 +67,11 @@ constexpr std::string_view kExecPrefix = "exec:";
 constexpr char kPipePrefix = '|';
 constexpr unsigned long kHighestPort = 65535;
 constexpr std::size_t kPortDigits = 5;
+// A line of history takes 160 bytes: a million of them is 160 MB.
+constexpr unsigned long kMostScrollbackLines = 1000000;
+constexpr std::size_t kMostCountDigits = 7;
 
-enum class Value { kNone, kLine, kPrinter };
+enum class Value { kNone, kLine, kPrinter, kCount };
 
 struct OptionRow {
   std::string_view name;
@@ -82,6 +88,7 @@ constexpr OptionRow kOptions[] = {
     {"--lpt2", "", Value::kPrinter, [](CommandLine& cl, std::string_view v) { cl.options.lpt2 = v; }},
     {"--mono", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.mono = true; }},
     {"--utf8", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.lines.host_utf8 = true; }},
+    {"--scrollback", "", Value::kCount, [](CommandLine& cl, std::string_view v) { cl.scrollback_lines = std::stoul(std::string(v)); }},
     {"--terminfo", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.terminfo = true; }},
     {"--help", "-h", Value::kNone, [](CommandLine& cl, std::string_view) { cl.help = true; }},
     {"--version", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.version = true; }},
@@ -111,6 +118,15 @@ std::string line_mistake(std::string_view name, std::string_view line) {
   if (number < 1 || number > kHighestPort)
     return std::string(name) + " " + std::string(line) + ": the port must be a number from 1 to 65535";
   return {};
+}
+
+// A count of lines: digits only, at most kMostScrollbackLines.
+std::string count_mistake(std::string_view name, std::string_view count) {
+  const bool digits = count.size() <= kMostCountDigits &&
+                      std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && std::stoul(std::string(count)) <= kMostScrollbackLines) return {};
+  return std::string(name) + " " + std::string(count) + ": the number of lines must be from 0 to " +
+         std::to_string(kMostScrollbackLines);
 }
 
 std::string printer_mistake(std::string_view name, std::string_view printer) {
@@ -170,7 +186,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         cl.error = "option " + std::string(name) + " needs a value";
         break;
       }
-      cl.error = row->value == Value::kLine ? line_mistake(name, value) : printer_mistake(name, value);
+      switch (row->value) {
+        case Value::kLine: cl.error = line_mistake(name, value); break;
+        case Value::kPrinter: cl.error = printer_mistake(name, value); break;
+        case Value::kCount: cl.error = count_mistake(name, value); break;
+        case Value::kNone: break;
+      }
     }
     if (cl.error.empty()) row->take(cl, value);
   }

@@ -2,9 +2,11 @@
 // description, help and version.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "display/scrollback.h"
 #include "platform/linux/linux_platform.h"
 
 namespace zarin {
@@ -16,6 +18,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool terminfo = false;  // print the terminal description's source
+  std::size_t scrollback_lines = kDefaultScrollbackLines;
   std::string error;  // set: what was wrong, for a message on stderr
 };
 

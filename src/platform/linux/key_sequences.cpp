@@ -90,7 +90,8 @@ constexpr SequenceRow kSequences[] = {
 
 // The PC/XT keyboard's extended codes. Where it has no code (Ctrl-Up, Alt-Home, F11 ...)
 // the BIOS delivers nothing, and so do we. F12 with Shift and Ctrl stand in for the two keys
-// no terminal sends: Scroll Lock and Ctrl-PrtSc.
+// no terminal sends: Scroll Lock and Ctrl-PrtSc. Shift-PgUp, which the PC gives as PgUp, has
+// a code of its own for the history view.
 constexpr auto kPcKeyCodes = std::to_array<PcKeyCodes>({
     /* F1 */ {0x3B, 0x54, 0x5E, 0x68},
     /* F2 */ {0x3C, 0x55, 0x5F, 0x69},
@@ -110,7 +111,7 @@ constexpr auto kPcKeyCodes = std::to_array<PcKeyCodes>({
     /* Left */ {0x4B, 0x4B, 0x73, kNoPcKey},
     /* Home */ {0x47, 0x47, 0x77, kNoPcKey},
     /* End */ {0x4F, 0x4F, 0x75, kNoPcKey},
-    /* PgUp */ {0x49, 0x49, 0x84, kNoPcKey},
+    /* PgUp */ {0x49, 0xFE, 0x84, kNoPcKey},
     /* PgDn */ {0x51, 0x51, 0x76, kNoPcKey},
     /* Ins */ {0x52, 0x52, kNoPcKey, kNoPcKey},
     /* Del */ {0x53, 0x53, kNoPcKey, kNoPcKey},

@@ -41,11 +41,12 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& options)
       crash_restore_(STDOUT_FILENO, user_modes_, presenter_.exit_sequences()),
       keyboard_(STDIN_FILENO, KeyDecoder(key_family_for(terminal_type()))),
       speaker_(presenter_),
+      clipboard_(presenter_),
       printers_(options.lpt1, options.lpt2),
       files_(std::filesystem::current_path().string(), true),
       serial_(make_serial_ports(options.lines, wake_)),
       machine_(video_, presenter_, keyboard_, wake_, signals_, equipment(options.mono)),
-      platform_{video_, keyboard_, clock_, speaker_, *serial_, printers_, dos_files_, machine_} {
+      platform_{video_, keyboard_, clock_, speaker_, *serial_, printers_, dos_files_, machine_, clipboard_} {
   keyboard_.set_machine(machine_);
 }
 

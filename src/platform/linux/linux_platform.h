@@ -15,6 +15,7 @@
 #include "platform/linux/printers.h"
 #include "platform/linux/serial_lines.h"
 #include "platform/linux/terminal_bell.h"
+#include "platform/linux/terminal_clipboard.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/linux/wake.h"
 #include "platform/critical_error_files.h"
@@ -56,6 +57,7 @@ class LinuxPlatform {
   TerminalKeyboard keyboard_;
   LocalClock clock_;
   TerminalBell speaker_;
+  TerminalClipboard clipboard_;
   LinePrinters printers_;
   PosixFileSystem files_;
   CriticalErrorFiles dos_files_{files_};  // what the system sees: the critical-error exit in front

@@ -279,6 +279,11 @@ void Presenter::finish() {
   finished_ = true;
 }
 
+void Presenter::write_to_terminal(std::string_view bytes) {
+  if (finished_ || suspended_) return;
+  write_all(out_fd_, bytes);
+}
+
 void Presenter::bell() {
   if (finished_ || suspended_) return;
   set_term(screen_);

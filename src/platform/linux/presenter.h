@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/text_video.h"
 
@@ -48,6 +49,9 @@ class Presenter {
   // Leaves the terminal for good; the presenter draws nothing afterwards.
   void finish();
   void bell();
+  // Bytes for the terminal itself (not the screen), written at once between two frames;
+  // dropped while the terminal is given back.
+  void write_to_terminal(std::string_view bytes);
 
   // What puts the terminal back from full-screen mode: attributes off, normal cursor, the
   // user's screen back (sgr0, cnorm, rmcup) and the user's Alt key mode, for a restore that

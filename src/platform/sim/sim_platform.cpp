@@ -114,7 +114,7 @@ std::string make_temp_dir() {
 
 SimPlatform::SimPlatform()
     : dir(make_temp_dir()),
-      platform{video, keyboard, clock, speaker, serial, printers, dos_files, machine} {}
+      platform{video, keyboard, clock, speaker, serial, printers, dos_files, machine, clipboard} {}
 
 SimPlatform::~SimPlatform() {
   std::error_code ec;

@@ -217,6 +217,13 @@ class SimMachine : public Machine {
   bool started_ = false;
 };
 
+// Keeps what the system offered the clipboard.
+class SimClipboard : public Clipboard {
+ public:
+  void copy_to_clipboard(std::string_view text) override { copied.emplace_back(text); }
+  std::vector<std::string> copied;
+};
+
 class SimPlatform {
  public:
   SimPlatform();
@@ -236,6 +243,7 @@ class SimPlatform {
   SimPrinters printers;
   SimFiles files{dir};                   // the directory, and the errors a test makes calls fail with
   CriticalErrorFiles dos_files{files};   // what the system sees: the critical-error exit in front
+  SimClipboard clipboard;
   Platform platform;
 };
 
