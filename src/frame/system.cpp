@@ -25,7 +25,7 @@ System::System(Platform& platform)
       disk_commands(pc.files, pc.machine, status, line_input, waits),
       upload(pc.files, pc.keyboard, pc.machine, facts, setup.settings, emulator, emulator.term, status,
              serial, xmodem, disk_commands, line_input, waits, frame),
-      progress(pc.clock, pc.video, screen, status),
+      progress(pc.clock, pc.video, screen, status, emulator.term),
       incoming(pc.files, line_input, waits),
       xmodem(pc.clock, pc.keyboard, setup.settings, emulator, screen, status, serial, line_input, waits,
              frame),
