@@ -28,7 +28,7 @@ System::System(Platform& platform)
       progress(pc.clock, pc.video, screen, status, emulator.term),
       incoming(pc.files, line_input, waits),
       xmodem(pc.clock, pc.keyboard, setup.settings, emulator, screen, status, serial, line_input, waits,
-             frame),
+             frame, progress),
       help(pc.video, pc.files, pc.machine, facts, screen, status, waits, frame),
       critical_errors(facts, screen, waits, frame),
       local_commands(pc.video, pc.machine, facts, setup.settings, setup, emulator, emulator.term, screen,

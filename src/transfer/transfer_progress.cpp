@@ -91,7 +91,11 @@ void TransferProgress::file(std::string_view name, std::optional<uint64_t> total
   name_ = name;
   total_ = total;
   offset_ = done_ = offset;
-  ++files_begun_;
+  // The first file's name is shown at once; later ones with the next draw.
+  if (++files_begun_ == 1) {
+    last_draw_ = now();
+    draw();
+  }
   look();
 }
 
