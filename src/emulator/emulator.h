@@ -42,11 +42,9 @@ inline constexpr uint8_t kSubstituteGlyph = 0xB1;
 inline constexpr uint8_t kPrintableCodes = 0x60;  // 20h to 7Fh
 // A byte the screen writes as a character of its own: 20h to 7Fh.
 inline constexpr bool is_printable(uint8_t b) { return static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes; }
-// The first byte of the host's ZMODEM header ("**", ZDLE, "B"): printable, but a run of text
-// ends before it, so that the emulator looks at what follows it.
+// The first byte of the host's ZMODEM header ("**", ZDLE, "B"): printable, but one that may
+// begin "**" ends a run of text, so that the emulator looks at what follows it.
 inline constexpr uint8_t kZmodemPad = '*';
-// A printable byte that a run of text takes: any but kZmodemPad.
-inline constexpr bool is_run_printable(uint8_t b) { return is_printable(b) && b != kZmodemPad; }
 // How long a held "*" waits for the rest of a header, in hundredths: an echo stays prompt.
 inline constexpr unsigned kZmodemHoldHundredths = 5;
 
@@ -289,7 +287,7 @@ class Emulator {
 
   // The host's ZMODEM header (host_zmodem.cpp): the next byte after those held back.
   void zmodem_header_byte(uint8_t b);
-  // The bytes held back are text after all, as the wait for the rest ran out.
+  // The bytes held back are text after all: what came next is no header, or nothing came.
   void show_zmodem_header_as_text();
   void end_overdue_header();
 

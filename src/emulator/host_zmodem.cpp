@@ -23,9 +23,13 @@ constexpr bool continues_header(std::size_t at, uint8_t b) {
 }
 }  // namespace
 
-// In printer controller mode what comes is printed, a header too.
+// Held back only while what is waiting behind it is the header so far. In printer controller
+// mode what comes is printed, a header too.
 void Emulator::zmodem_pad(uint8_t code) {
-  if (term.printer_controller != 0) {
+  const std::span<const uint8_t> next = serial_.rx.waiting_run(kHeader.size() - 1);
+  bool may_begin = term.printer_controller == 0;
+  for (std::size_t i = 0; i < next.size() && may_begin; ++i) may_begin = continues_header(i + 1, next[i]);
+  if (!may_begin) {
     put_char(code);
     return;
   }
@@ -41,14 +45,16 @@ void Emulator::zmodem_header_byte(uint8_t b) {
     transfers_.host_zmodem(b == kOffersFiles);
     return;
   }
-  // The first byte held is text; from the second on a header may yet begin ("***").
-  const uint8_t held = std::exchange(header_held_, 0);
-  put_char(kZmodemPad);
-  for (uint8_t i = 1; i < held; ++i) dispatch(kHeader[i]);
+  // What was held is text. Only "**" ends in what may begin a header again: after a third
+  // star the first is shown, the other two still held.
+  if (header_held_ == 2 && b == kZmodemPad) {
+    put_char(kZmodemPad);
+    return;
+  }
+  show_zmodem_header_as_text();
   dispatch(b);
 }
 
-// Nothing came within the wait: every byte held is text.
 void Emulator::show_zmodem_header_as_text() {
   const uint8_t held = std::exchange(header_held_, 0);
   header_deadline_.reset();

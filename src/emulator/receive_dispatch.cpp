@@ -60,7 +60,7 @@ bool Emulator::process_received_byte(Take take) {
   // as this is the path of nearly every byte, unless it comes while a UTF-8 character or a
   // sequence is incomplete or a ZMODEM header may be coming. The rest is out of line, so that
   // this stays a short function.
-  if (is_run_printable(b) && !utf8_.pending() && !sequence_in_progress() && header_held_ == 0) {
+  if (is_printable(b) && b != kZmodemPad && !utf8_.pending() && !sequence_in_progress() && header_held_ == 0) {
     term.last_received = b;
     screen_.put_printable(b);
     if (take == Take::kRun) put_printable_run();

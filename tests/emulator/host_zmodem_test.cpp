@@ -75,6 +75,11 @@ TEST(HostZmodem, TheHeadersStartTheTransferWithoutShowingTheirStars) {
       {"sz offers files", "rz\r", kZrqinit, "ZRQINIT"},
       {"rz waits for files", "rz waiting to receive.", kZrinit, "ZRINIT"},
       {"a third star is text", "***", kZrinit.substr(2), "ZRINIT"},
+      // The run writer takes sixteen bytes at a time: the stars at each place of a block.
+      {"after 14 bytes", "a*b*c*d*e*f*g*", kZrqinit, "ZRQINIT"},
+      {"after 15 bytes", std::string(15, 'x'), kZrqinit, "ZRQINIT"},
+      {"after 16 bytes", std::string(16, '*').replace(0, 1, "a").replace(2, 1, "b"), kZrinit, "ZRINIT"},
+      {"after 31 bytes", std::string(31, '-'), kZrqinit, "ZRQINIT"},
   };
   for (const Case& c : kCases) {
     for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
