@@ -122,5 +122,25 @@ TEST(XmodemPrompts, OneKModeShowsTheProgressBoxBothWays) {
   }
 }
 
+// Ctrl-C cancels a 1K receive as Ctrl-X does, and the end line says that it stopped.
+TEST(XmodemPrompts, CtrlCOrCtrlXStopsAOneKReceiveWithItsEndLine) {
+  for (const char* key : {"\x03", "\x18"}) {
+    SCOPED_TRACE(key[0] == 3 ? "Ctrl-C" : "Ctrl-X");
+    XmodemSim s;
+    const std::string data = random_bytes(8 * 1024, 34);
+    SimSender sender(s, data);
+    sender.block_sizes = one_k_sizes(data.size());
+    sender.line = [&](std::size_t index, int, const std::string& packet) {
+      if (index == 3) s.sim.keyboard.type(key);
+      return packet;
+    };
+    answer_prompt(s, PcKey::kCtrlF3, "in.bin=k");
+    EXPECT_FALSE(sender.eot_acked);
+    EXPECT_GT(sender.cans_heard, 0);
+    EXPECT_TRUE(s.shows("XMODEM-1K receive stopped: ")) << s.screen();
+    EXPECT_FALSE(s.sys.progress.running());
+  }
+}
+
 }  // namespace
 }  // namespace zarin::test
