@@ -56,9 +56,9 @@ bool Emulator::process_received_byte(Take take) {
   }
   screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
   const uint8_t b = serial.rx_take_waiting();
-  // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
-  // as this is the path of nearly every byte, unless it comes while a UTF-8 character or a
-  // sequence is incomplete or a ZMODEM header may be coming. The rest is out of line, so that
+  // Every code from 20h to 7Fh but "*" is written (the table's entry for them); taken directly
+  // here, as this is the path of nearly every byte, unless it comes while a UTF-8 character or
+  // a sequence is incomplete or a ZMODEM header may be coming. The rest is out of line, so that
   // this stays a short function.
   if (is_printable(b) && b != kZmodemPad && !utf8_.pending() && !sequence_in_progress() && header_held_ == 0) {
     term.last_received = b;
