@@ -41,14 +41,15 @@ inline std::size_t write_printable_cells(Cell* cells, const uint8_t* bytes, std:
   const __m128i star = _mm_set1_epi8(static_cast<char>(kRunStop));
   const __m128i low_places = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   const __m128i high_places = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-  // The byte after each of the block's is read too, for the stars.
-  while (n + kBlock < readable && n + kBlock <= room && n < most) {
+  while (n + kBlock <= readable && n + kBlock <= room && n < most) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
     // As signed bytes, 20h-7Fh are exactly those above 1Fh.
     auto printable = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(block, below_printable)));
     // A star followed by another ends the run; the block's last looks at the byte after it.
-    if (const auto stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, star))); stars != 0)
-      printable &= ~(stars & (stars >> 1 | (bytes[n + kBlock] == kRunStop ? 1u << (kBlock - 1) : 0u)));
+    if (const auto stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, star))); stars != 0) {
+      const bool star_after = n + kBlock == readable || bytes[n + kBlock] == kRunStop;
+      printable &= ~(stars & (stars >> 1 | (star_after ? 1u << (kBlock - 1) : 0u)));
+    }
     std::size_t take = static_cast<std::size_t>(__builtin_ctz(~printable));  // 16 when all are
     if (take > most - n) take = most - n;
     // Each half of the block is eight cells; those past `take` are written back as they were.
@@ -65,7 +66,10 @@ inline std::size_t write_printable_cells(Cell* cells, const uint8_t* bytes, std:
     if (take < kBlock) return n;
   }
 #endif
-  for (; n < most && !run_stops_at(bytes, n, readable); ++n) cells[n] = Cell{bytes[n], attr};
+  for (; n < most && bytes[n] >= 0x20 && bytes[n] < 0x80; ++n) {
+    if (bytes[n] == kRunStop && (n + 1 == readable || bytes[n + 1] == kRunStop)) break;
+    cells[n] = Cell{bytes[n], attr};
+  }
   return n;
 }
 

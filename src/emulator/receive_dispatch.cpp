@@ -88,7 +88,7 @@ void Emulator::put_printable_run() {
 // dispatch table. A capture got the byte as it was taken. From a UTF-8 host every byte of
 // 80h and above, and every byte while a character is incomplete, is the decoder's.
 void Emulator::dispatch(uint8_t b) {
-  if (header_held_ != 0) {
+  if (header_held_ != 0) [[unlikely]] {
     zmodem_header_byte(b);
     return;
   }
