@@ -125,7 +125,7 @@ TEST_F(XmodemInTmux, SendingsToRxTypedIntoTheShellEndWithTheEot) {
   }
 }
 
-// "=k" shows the progress box over the top rows while it runs, the Part's own lines going on
+// "=k" shows the progress box over the top rows while it runs, XMODEM's own lines going on
 // below it, the transfer's mark on the status line, and the end line once it is over.
 TEST_F(XmodemInTmux, AOneKReceiveShowsTheProgressBoxWhileItRuns) {
   const std::string data = random_file(3'000'000, 24);
