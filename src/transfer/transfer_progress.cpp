@@ -125,6 +125,17 @@ void TransferProgress::look() {
   look_at_ = done_ + std::clamp<uint64_t>(per_hundredth, 1, kMostBytesBetweenLooks);
 }
 
+void TransferProgress::run_when_due() {
+  if (running_) look();
+}
+
+unsigned TransferProgress::hundredths_until_due(unsigned most) {
+  if (!running_) return most;
+  const uint64_t since = now() - last_draw_;
+  const uint64_t left = since < box::kRedrawHundredths ? box::kRedrawHundredths - since : 0;
+  return left < most ? static_cast<unsigned>(left) : most;
+}
+
 void TransferProgress::end(std::string_view why) {
   if (!running_) return;
   ended_ = now();

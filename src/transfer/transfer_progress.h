@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/idle_hook.h"
 #include "platform/text_video.h"
 
 namespace zarin {
@@ -32,7 +33,7 @@ inline constexpr int kFirstRowBelow = kTop + kRows;
 inline constexpr unsigned kRedrawHundredths = 10;  // at most ten draws a second
 }  // namespace progress_box
 
-class TransferProgress {
+class TransferProgress final : public IdleHook {
  public:
   TransferProgress(Clock& clock, TextVideo& video, Screen& screen, StatusLine& status, TerminalState& term)
       : clock_(clock), video_(video), screen_(screen), status_(status), term_(term) {}
@@ -46,7 +47,9 @@ class TransferProgress {
   // receive), counted as done but not in the rate.
   void file(std::string_view name, std::optional<uint64_t> total, uint64_t offset = 0);
   // Bytes of the current file done so far (not added: the new figure). Called for every
-  // block: it only compares, until enough bytes have gone for a look at the clock.
+  // block: it only compares, until enough bytes have gone for a look at the clock. The frame's
+  // waits and pump look at it too (as an idle hook), so a transfer that slows down or stalls
+  // is shown as it is.
   void advance(uint64_t done) {
     done_ = done;
     if (done < look_at_) return;
@@ -66,6 +69,10 @@ class TransferProgress {
   uint32_t error_count() const { return errors_; }
   // How often the box was drawn in this transfer.
   uint32_t draws() const { return draws_; }
+
+  // The box drawn again once a tenth of a second has passed since the last draw.
+  void run_when_due() override;
+  unsigned hundredths_until_due(unsigned most) override;
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();

@@ -188,5 +188,28 @@ TEST(TransferProgress, TheEndLineSaysWhyATransferStopped) {
   }
 }
 
+// A transfer that stalls after a fast start is shown as it goes: the frame's waits redraw the
+// box, however many bytes the last look expected before the next one.
+TEST(TransferProgress, AStalledTransferIsShownAsItGoes) {
+  ProgressSim s;
+  s.p.begin("ZMODEM", true);
+  s.p.file("f", 10'000'000);
+  for (uint64_t done = 1024; done <= 1'000'000; done += 1024) s.p.advance(done);
+  s.pass(1);
+  s.p.advance(1'000'448);  // a hundredth of a second for a megabyte: the next look is far off
+  s.p.advance(1'001'472);
+  const uint32_t before = s.p.draws();
+  const uint64_t until = s.sim.clock.now_us + 5'000'000;
+  while (s.sim.clock.now_us < until) s.sys.frame.wait(0, 50);  // five seconds with nothing done
+  EXPECT_GE(s.p.draws() - before, 40u) << "ten a second";
+  EXPECT_LE(s.p.draws() - before, 51u);
+  EXPECT_NE(s.box_row(2).find("1,001,472 of 10,000,000"), std::string::npos) << s.box_row(2);
+  EXPECT_NE(s.box_row(3).find("Rate        19"), std::string::npos) << s.box_row(3);  // 1 MB in 5 s
+  s.p.end("");
+  const uint32_t after_end = s.p.draws();
+  s.sys.frame.wait(0, 50);
+  EXPECT_EQ(s.p.draws(), after_end) << "no draws once it ended";
+}
+
 }  // namespace
 }  // namespace zarin::test
