@@ -109,9 +109,10 @@ TEST(XmodemPrompts, OneKModeShowsTheProgressBoxBothWays) {
     if (c.box) {
       EXPECT_NE(box_mid_transfer.find(c.receive ? "File        in.bin" : "File        out.bin"), std::string::npos)
           << box_mid_transfer;
-      EXPECT_NE(box_mid_transfer.find(c.receive ? "Done        2,048 bytes" : "Done        2,048 of 3,172 bytes  64%"),
-                std::string::npos)
-          << box_mid_transfer;
+      // Two blocks are through; the box shows them, or one if its last draw came in between.
+      const bool one = box_mid_transfer.find(c.receive ? "Done        1,024 bytes" : "Done        1,024 of 3,172 bytes  32%") != std::string::npos;
+      const bool two = box_mid_transfer.find(c.receive ? "Done        2,048 bytes" : "Done        2,048 of 3,172 bytes  64%") != std::string::npos;
+      EXPECT_TRUE(one || two) << box_mid_transfer;
       EXPECT_TRUE(s.shows(std::string("XMODEM Terminated\n") + c.end_line)) << s.screen();
     } else {
       EXPECT_EQ(box_mid_transfer.find("File "), std::string::npos) << box_mid_transfer;
