@@ -15,6 +15,8 @@
 
 namespace zarin {
 
+static_assert(kRunStop == kZmodemPad, "a run of text ends where the emulator looks for a header");
+
 namespace {
 constexpr unsigned kHoldCheckHundredths = 2;  // how often a held screen looks at Scroll Lock
 }  // namespace
@@ -106,7 +108,7 @@ void Screen::screen_put_glyph(uint8_t ch) {
 }
 
 std::size_t Screen::put_printable_run(std::span<const uint8_t> bytes) {
-  if (bytes.empty() || !is_printable(bytes[0])) return 0;
+  if (bytes.empty() || run_stops_at(bytes.data(), 0, bytes.size())) return 0;
   const CursorPos cur = video_.video_get_cursor();
   const std::size_t most = std::min<std::size_t>(bytes.size(), plain_end(cur.col) - cur.col);
   if (most == 0) return 0;
@@ -119,7 +121,7 @@ std::size_t Screen::put_printable_run(std::span<const uint8_t> bytes) {
   } else {
     do {
       cells[n] = Cell{Emulator::translate_in(set, bytes[n]), attr};
-    } while (++n < most && is_printable(bytes[n]));
+    } while (++n < most && !run_stops_at(bytes.data(), n, bytes.size()));
   }
   video_.set_cursor_fast(cur.row, cur.col + static_cast<int>(n));
   return n;

@@ -67,6 +67,13 @@ void StatusLine::show_leds(uint8_t led_state) {
     if (led_state & (1 << i)) write_text(status_col::kLeds + 2 * i, kLedText[i]);
 }
 
+void StatusLine::show_transfer(std::string_view mark) {
+  transfer_mark_ = mark;
+  if (!transfer_mark_.empty()) transfer_mark_.resize(kKbdLockedText.size(), ' ');
+  show_keyboard_locked(term_.keyboard_locked != 0);
+  if (!transfer_mark_.empty()) write_text(status_col::kKbdLocked, transfer_mark_);
+}
+
 StatusLine::StatusLine(TextVideo& video, Clock& clock, Settings& settings, TerminalState& term,
                        Screen& screen, Serial& serial, const FileTransfers& transfers,
                        const Keyboard& keyboard)
@@ -133,6 +140,7 @@ void StatusLine::status_line_redraw() {
   status_update_clock_modem();
   const TerminalState& t = term_;
   if (t.keyboard_locked != 0) write_text(status_col::kKbdLocked, kKbdLockedText);
+  if (!transfer_mark_.empty()) write_text(status_col::kKbdLocked, transfer_mark_);
   if (serial_.host_xoff() == 1) write_mark(status_col::kXoff, 'X');
   if (t.keypad_application()) write_mark(status_col::kKeypad, kKeypadMark);
   if (transfers_.capturing()) write_text(status_col::kCapture, "RCV");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/keyboard.h"
@@ -71,6 +72,9 @@ class StatusLine {
   // The connection label: "LOCAL  " while a dialogue runs on the terminal screen.
   void set_label_local() { write_text(status_col::kLabel, kLocalLabel); }
   void set_label_online() { write_text(status_col::kLabel, kOnLineLabel); }
+  // A running transfer's mark ("ZM\x19 42%") in the field of the host's keyboard lock, which
+  // cannot change while a transfer has the line; empty: the field shows the lock again.
+  void show_transfer(std::string_view mark);
 
   uint8_t last_lock_keys = 0;
   uint8_t last_modem_status = 0;
@@ -89,6 +93,7 @@ class StatusLine {
   Serial& serial_;
   const FileTransfers& transfers_;
   const Keyboard& keyboard_;
+  std::string transfer_mark_;
 };
 
 // "LOCAL" in the status line for as long as the scope lasts, "ON LINE" again after it, also

@@ -11,6 +11,7 @@
 
 #include "emulator/charsets.h"
 #include "emulator/terminal_state.h"
+#include "frame/hundredths_countdown.h"
 #include "frame/seconds_countdown.h"
 #include "platform/utf8.h"
 
@@ -41,6 +42,11 @@ inline constexpr uint8_t kSubstituteGlyph = 0xB1;
 inline constexpr uint8_t kPrintableCodes = 0x60;  // 20h to 7Fh
 // A byte the screen writes as a character of its own: 20h to 7Fh.
 inline constexpr bool is_printable(uint8_t b) { return static_cast<uint8_t>(b - kFirstPrintable) < kPrintableCodes; }
+// The first byte of the host's ZMODEM header ("**", ZDLE, "B"): printable, but one that may
+// begin "**" ends a run of text, so that the emulator looks at what follows it.
+inline constexpr uint8_t kZmodemPad = '*';
+// How long a held "*" waits for the rest of a header, in hundredths: an echo stays prompt.
+inline constexpr unsigned kZmodemHoldHundredths = 5;
 
 // Final bytes of escape sequences run from 30h, of control sequences from 40h, up to 7Fh.
 inline constexpr uint8_t kFirstEscapeFinal = 0x30;
@@ -92,13 +98,18 @@ class Emulator {
   // so that a sequence never ends on the screen of a local command. The seconds a command
   // holds the screen count as one change: the sequence ends after the main loop resumes.
   bool sequence_in_progress() const { return term.parse_state != ParseState::kGround; }
-  // How long the main loop may sleep: `most` hundredths, or less while the countdown runs.
+  // How long the main loop may sleep: `most` hundredths, or less while a countdown runs.
   unsigned hundredths_to_sequence_deadline(unsigned most) const {
-    return sequence_deadline_ ? std::min(most, sequence_deadline_->hundredths_to_next_change()) : most;
+    if (sequence_deadline_) most = std::min(most, sequence_deadline_->hundredths_to_next_change());
+    if (header_deadline_) most = std::min(most, header_deadline_->hundredths_to_sleep());
+    return most;
   }
   // With nothing received: a sequence whose countdown has run out ends with a beep, the
-  // substitution glyph and the final "a", as a cancelled one does.
+  // substitution glyph and the final "a", as a cancelled one does; what was held back as the
+  // start of a ZMODEM header is shown once its short wait has run out.
   void end_overdue_sequence();
+  // How many bytes of the host's ZMODEM header are held back, not yet shown.
+  uint8_t zmodem_header_held() const { return header_held_; }
   // The last byte received before the line fell quiet, with the clock's tick count at that
   // point: what the far end said last. Taking it forgets it.
   struct LastWord {
@@ -151,6 +162,8 @@ class Emulator {
   void host_xoff(uint8_t code);
   void substitute(uint8_t code);
   void escape_sequence(uint8_t code);
+  // "*": it may begin the host's ZMODEM header (host_zmodem.cpp).
+  void zmodem_pad(uint8_t code);
 
   // --- Parser ---
   void ignore_sequence() {}
@@ -272,6 +285,12 @@ class Emulator {
   void scroll_region_up();
   void scroll_region_down();
 
+  // The host's ZMODEM header (host_zmodem.cpp): the next byte after those held back.
+  void zmodem_header_byte(uint8_t b);
+  // The bytes held back are text after all: what came next is no header, or nothing came.
+  void show_zmodem_header_as_text();
+  void end_overdue_header();
+
   // The parser (parser.cpp): the bytes of a sequence in progress, from the ring.
   void continue_sequence();
   [[gnu::noinline]] void take_sequence_byte(uint8_t b);
@@ -305,6 +324,8 @@ class Emulator {
   bool host_utf8_ = false;
   Utf8Decoder utf8_;
   std::optional<SecondsCountdown> sequence_deadline_;
+  uint8_t header_held_ = 0;
+  std::optional<HundredthsCountdown> header_deadline_;
 };
 
 // The final-byte tables and the receive dispatch table.

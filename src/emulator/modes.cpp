@@ -169,6 +169,8 @@ void Emulator::reset_terminal_state() {
   const Settings& s = settings_;
   term = TerminalState{};
   sequence_deadline_.reset();  // no sequence is in progress any more
+  header_held_ = 0;
+  header_deadline_.reset();
   if (s.uk_character_set()) term.g0_set = term.g1_set = kUkSet;
   term.set_attributes_for_screen(s.screen_reverse());
   term.key_table = term.mode_key_table = mode_normal_table();

@@ -170,6 +170,7 @@ void Emulator::cancel_sequence() {
 
 // The countdown is dropped before the beep, whose own wait must not look at it again.
 void Emulator::end_overdue_sequence() {
+  end_overdue_header();
   if (!sequence_deadline_ || !serial_.rx_empty() || !sequence_deadline_->expired()) return;
   sequence_deadline_.reset();
   waits_.beep();

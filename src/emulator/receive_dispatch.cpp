@@ -36,6 +36,7 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
   t[0x13] = &E::host_xoff;
   t[0x1A] = &E::substitute;
   t[0x1B] = &E::escape_sequence;
+  t[kZmodemPad] = &E::zmodem_pad;
   return t;
 }
 
@@ -50,14 +51,16 @@ bool Emulator::process_received_byte(Take take) {
     if (term.last_received != 0) last_word_ = {term.last_received, clock_.tick_count()};
     term.last_received = 0;
     start_sequence_countdown();
+    if (header_held_ != 0 && !header_deadline_) header_deadline_.emplace(clock_, kZmodemHoldHundredths);
     return false;
   }
   screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
   const uint8_t b = serial.rx_take_waiting();
-  // Every code from 20h to 7Fh is written (the table's entry for them); taken directly here,
-  // as this is the path of nearly every byte, unless it comes while a UTF-8 character or a
-  // sequence is incomplete. The rest is out of line, so that this stays a short function.
-  if (is_printable(b) && !utf8_.pending() && !sequence_in_progress()) {
+  // Every code from 20h to 7Fh but "*" is written (the table's entry for them); taken directly
+  // here, as this is the path of nearly every byte, unless it comes while a UTF-8 character or
+  // a sequence is incomplete or a ZMODEM header may be coming. The rest is out of line, so that
+  // this stays a short function.
+  if (is_printable(b) && b != kZmodemPad && !utf8_.pending() && !sequence_in_progress() && header_held_ == 0) {
     term.last_received = b;
     screen_.put_printable(b);
     if (take == Take::kRun) put_printable_run();
@@ -85,6 +88,10 @@ void Emulator::put_printable_run() {
 // dispatch table. A capture got the byte as it was taken. From a UTF-8 host every byte of
 // 80h and above, and every byte while a character is incomplete, is the decoder's.
 void Emulator::dispatch(uint8_t b) {
+  if (header_held_ != 0) [[unlikely]] {
+    zmodem_header_byte(b);
+    return;
+  }
   // No sequence is in progress while a UTF-8 character is (its ESC broke the character off),
   // so one look at both states serves the decoder's bytes.
   if (host_utf8_ && ((b & kSeventhBit) | utf8_.pending()) &&

@@ -25,10 +25,10 @@ System::System(Platform& platform)
       disk_commands(pc.files, pc.machine, status, line_input, waits),
       upload(pc.files, pc.keyboard, pc.machine, facts, setup.settings, emulator, emulator.term, status,
              serial, xmodem, disk_commands, line_input, waits, frame),
-      progress(pc.clock, pc.video, screen, status),
+      progress(pc.clock, pc.video, screen, status, emulator.term),
       incoming(pc.files, line_input, waits),
       xmodem(pc.clock, pc.keyboard, setup.settings, emulator, screen, status, serial, line_input, waits,
-             frame),
+             frame, progress),
       help(pc.video, pc.files, pc.machine, facts, screen, status, waits, frame),
       history_view(pc.video, history, pc.keyboard, status, pc.clipboard, waits, frame),
       critical_errors(facts, screen, waits, frame),
@@ -36,6 +36,7 @@ System::System(Platform& platform)
                      status, serial, capture, printer, dialer, macros, keys, disk_commands, upload, help,
                      history_view, waits, frame) {
   frame.add_idle_hook(capture);
+  frame.add_idle_hook(progress);
 }
 
 }  // namespace zarin

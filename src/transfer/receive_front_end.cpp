@@ -67,7 +67,7 @@ void Capture::receive_front_end(bool from_host) {
     OpenFile file(files, created.value);
     if (typed.option != 0) {
       status_.show_capture(true);
-      xmodem_.xmodem_receive(std::move(file), typed.option);
+      xmodem_.xmodem_receive(std::move(file), typed.option, typed.name);
       return;
     }
     start(std::move(file));

@@ -15,6 +15,13 @@
 namespace zarin {
 
 namespace {
+// The size of a file opened for reading, which is left at its start; none when it has none.
+std::optional<uint64_t> file_size(FileSystem& files, const OpenFile& file) {
+  const DosResult<uint32_t> end = files.seek(file.handle(), 0, SeekFrom::kEnd);
+  files.seek(file.handle(), 0, SeekFrom::kStart);
+  if (!end.ok()) return std::nullopt;
+  return end.value;
+}
 constexpr uint16_t kSettleHundredths = 500;
 }  // namespace
 
@@ -26,6 +33,7 @@ void Upload::transmit_front_end(bool from_host) {
   FileSystem& files = files_;
   BeepWait& w = waits_;
   OpenFile file;
+  std::string name;
   bool xmodem_requested = false;
   uint8_t option = 0;
   for (;;) {
@@ -46,13 +54,14 @@ void Upload::transmit_front_end(bool from_host) {
     const DosResult<int> opened = files.open(file_path(machine_, typed.name), OpenMode::kRead);
     if (opened.ok()) {
       file = OpenFile(files, opened.value);
+      name = typed.name;
       break;
     }
     w.show_text(transfer_text::kNotFound);
     w.show_text("\n\r");
   }
   if (xmodem_requested) {
-    xmodem_.xmodem_transmit(std::move(file), option);
+    xmodem_.xmodem_transmit(std::move(file), option, name, xmodem::chooses_one_k(option) ? file_size(files, file) : std::nullopt);
     return;
   }
   w.show_text(transfer_text::kStarted);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/open_file.h"
 #include "transfer/xmodem_protocol.h"
@@ -25,12 +26,14 @@ class SecondsCountdown;
 class Serial;
 class Settings;
 class StatusLine;
+class TransferProgress;
 class Waiting;
 
 class Xmodem {
  public:
   Xmodem(Clock& clock, Keyboard& keyboard, Settings& settings, Emulator& emulator, Screen& screen,
-         StatusLine& status, Serial& serial, LineInput& line_input, BeepWait& waits, Waiting& waiting)
+         StatusLine& status, Serial& serial, LineInput& line_input, BeepWait& waits, Waiting& waiting,
+         TransferProgress& progress)
       : clock_(clock),
         keyboard_(keyboard),
         settings_(settings),
@@ -40,17 +43,20 @@ class Xmodem {
         serial_(serial),
         line_input_(line_input),
         waits_(waits),
-        waiting_(waiting) {}
+        waiting_(waiting),
+        progress_(progress) {}
 
   // The file has been created empty; option is the letter after "=" ("c" or "C": CRC mode,
   // "k" or "K": CRC mode taking 1024-byte blocks as well, any other: checksum). The "RCV" mark
   // is shown and the label reads "LOCAL  "; the receiver closes the file and clears the mark
-  // when it ends.
-  void xmodem_receive(OpenFile file, uint8_t option);
+  // when it ends. In 1K mode the progress box shows the transfer of `name` as well.
+  void xmodem_receive(OpenFile file, uint8_t option, std::string_view name = {});
   // The file is open for reading; the label reads "LOCAL  ". option "k" or "K" sends 1024-byte
   // blocks to a receiver that asks for CRC (one that asks for the checksum gets 128-byte
-  // blocks); any other letter leaves the choice to the receiver's start character alone.
-  void xmodem_transmit(OpenFile file, uint8_t option = 0);
+  // blocks); any other letter leaves the choice to the receiver's start character alone. With
+  // "k" the progress box shows the transfer of `name` (of `size` bytes) as well.
+  void xmodem_transmit(OpenFile file, uint8_t option = 0, std::string_view name = {},
+                       std::optional<uint64_t> size = std::nullopt);
 
   // The shared operations (xmodem_shared.cpp). Every wait of a transfer reads through
   // read_byte_until, which looks at the keyboard all the while: a Ctrl-X there (after the
@@ -130,7 +136,12 @@ class Xmodem {
   void give_up(XmodemText why) {
     show(why);
     xmodem_aborted = 1;
+    stop_reason_ = xmodem_text(why).text;
   }
+  // Why the progress box's transfer stopped, for its end line.
+  std::string_view stop_reason() const { return stop_reason_.empty() ? kCancelled : stop_reason_; }
+  static constexpr std::string_view kOneKProtocol = "XMODEM-1K";
+  static constexpr std::string_view kCancelled = "Cancelled";
   // The same bytes as xmodem_send one at a time: summed, fed to the CRC, and sent.
   void xmodem_send_run(const uint8_t* data, std::size_t n);
   // Puts line_setting to `setting` and sets the port up anew; drain: after what was sent has
@@ -177,6 +188,10 @@ class Xmodem {
   LineInput& line_input_;
   BeepWait& waits_;
   Waiting& waiting_;
+  TransferProgress& progress_;
+  std::string_view stop_reason_;
+  // The bytes of the file in the block being sent (the rest of a short one is filler).
+  std::size_t block_data_ = 0;
   bool acknowledged_any_ = false;  // transmitter: the receiver has acknowledged something
   // The block being received or sent: its first block_bytes_ bytes.
   std::array<uint8_t, xmodem::kLongBlockBytes> block_{};

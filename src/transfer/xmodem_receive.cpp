@@ -7,6 +7,7 @@
 #include "frame/beep_wait.h"
 #include "frame/line_input.h"
 #include "serial/serial.h"
+#include "transfer/transfer_progress.h"
 #include "transfer/xmodem.h"
 
 namespace zarin {
@@ -32,7 +33,7 @@ class TransparentReceive {
 
 }  // namespace
 
-void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
+void Xmodem::xmodem_receive(OpenFile file, uint8_t option, std::string_view name) {
   show(T::kReceiveTitle);
   show(T::kCancelHint);
   TransferLine line(*this);
@@ -41,6 +42,12 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   show(crc_mode == 1 ? T::kCrcMode : T::kChecksumMode);
   status_.set_label_online();
   TransparentReceive transparent(serial_);
+  stop_reason_ = {};
+  if (one_k_mode == 1) {
+    progress_.begin(kOneKProtocol, true);
+    progress_.file(name, std::nullopt);
+  }
+  uint64_t received = 0;
 
   block_count = 1;
   block_number = 0;
@@ -61,6 +68,7 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
     }
     ++block_count;
     ++block_number;
+    progress_.advance(received += block_bytes_);
     xmodem_send(xmodem::kAck);
     status_.status_update_clock_modem();
     if (xmodem_check_keyboard()) outcome = Outcome::kAbort;
@@ -75,6 +83,8 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   line.restore();
   if (!write_failed) close_received_file(file, false);
   show(T::kTerminated);
+  progress_.file_done(outcome == Outcome::kEnd);
+  progress_.end(outcome == Outcome::kEnd ? std::string_view() : write_failed ? xmodem_text(T::kDiskFull).text : stop_reason());
   waits_.beep();
 }
 
@@ -205,6 +215,7 @@ void Xmodem::show_check_error() {
 bool Xmodem::reject_block() {
   xmodem_drain(xmodem::kSilenceSeconds);
   xmodem_send(crc_mode == 1 && first_block_pending == 1 ? xmodem::kCrcStart : xmodem::kNak);
+  progress_.error("Block refused, asked for again");
   return xmodem_count_error();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "serial/serial.h"
 #include "transfer/crc16.h"
+#include "transfer/transfer_progress.h"
 #include "transfer/xmodem.h"
 
 namespace zarin {
@@ -20,7 +21,7 @@ namespace {
 using T = XmodemText;
 }  // namespace
 
-void Xmodem::xmodem_transmit(OpenFile file, uint8_t option) {
+void Xmodem::xmodem_transmit(OpenFile file, uint8_t option, std::string_view name, std::optional<uint64_t> size) {
   show(T::kTransmitTitle);
   show(T::kCancelHint);
   TransferLine line(*this);
@@ -34,6 +35,11 @@ void Xmodem::xmodem_transmit(OpenFile file, uint8_t option) {
   running_checksum = 0;
   error_count = 0;
   xmodem_aborted = 0;
+  stop_reason_ = {};
+  if (xmodem::chooses_one_k(option)) {
+    progress_.begin(kOneKProtocol, false);
+    progress_.file(name, size);
+  }
 
   Outcome outcome = wait_for_start();
   // A receiver that asks for the checksum cannot check a 1024-byte block: it gets 128-byte ones.
@@ -45,6 +51,8 @@ void Xmodem::xmodem_transmit(OpenFile file, uint8_t option) {
   }
   if (outcome == Outcome::kAbort) xmodem_cancel();
   show(T::kTerminated);
+  progress_.file_done(outcome == Outcome::kEnd);
+  progress_.end(outcome == Outcome::kEnd ? std::string_view() : stop_reason());
   waits_.beep();
   line.restore();
   file.close();
@@ -115,6 +123,7 @@ std::optional<uint8_t> Xmodem::start_character_before() {
 
 // kEnd once the whole file was acknowledged, or kAbort.
 Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
+  uint64_t sent = 0;
   for (;;) {
     status_.status_update_clock_modem();
     waiting_.pump();
@@ -132,9 +141,11 @@ Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
       const Answer a = wait_for_answer();
       if (a == Answer::kAck) {
         show(T::kVerified);
+        progress_.advance(sent += block_data_);
         break;
       }
       if (a == Answer::kAbort) return Outcome::kAbort;
+      progress_.error("Block refused, sent again");
       show(T::kNaked);
       show(T::kRetransmitting);
     }
@@ -167,6 +178,7 @@ Xmodem::BlockRead Xmodem::read_next_block(OpenFile& file) {
     return BlockRead::kEnd;
   }
   std::fill(block_.begin() + r.value, block_.begin() + xmodem::kBlockBytes, xmodem::kFiller);
+  block_data_ = r.value;
   return BlockRead::kBlock;
 }
 
@@ -185,7 +197,7 @@ Xmodem::BlockRead Xmodem::read_next_one_k_block(OpenFile& file) {
       got += r.value;
     }
     if (got == xmodem::kLongBlockBytes) {
-      block_bytes_ = xmodem::kLongBlockBytes;
+      block_bytes_ = block_data_ = xmodem::kLongBlockBytes;
       return BlockRead::kBlock;
     }
     if (got == 0) {
@@ -201,6 +213,7 @@ Xmodem::BlockRead Xmodem::read_next_one_k_block(OpenFile& file) {
   std::fill(block_.begin() + static_cast<std::ptrdiff_t>(n), block_.begin() + xmodem::kBlockBytes, xmodem::kFiller);
   tail_at_ += n;
   block_bytes_ = xmodem::kBlockBytes;
+  block_data_ = n;
   return BlockRead::kBlock;
 }
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "transfer_tmux.h"
 
@@ -122,6 +123,42 @@ TEST_F(XmodemInTmux, SendingsToRxTypedIntoTheShellEndWithTheEot) {
     EXPECT_FALSE(p.shows("XMODEM Canceled")) << p.screen_text();
     EXPECT_TRUE(read_file(dir_ / got) == padded(data)) << read_file(dir_ / got).size() << " bytes";
   }
+}
+
+// "=k" shows the progress box over the top rows while it runs, XMODEM's own lines going on
+// below it, the transfer's mark on the status line, and the end line once it is over.
+TEST_F(XmodemInTmux, AOneKReceiveShowsTheProgressBoxWhileItRuns) {
+  const std::string data = random_file(3'000'000, 24);
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << data;
+  TmuxSession p(shell());
+  start(p, "shell$");
+  type(p, "sx -k sends.bin; echo $? >far.status");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("receive command now"); }));
+  answer(p, "C-F3", "Enter Name of the PC File to Receive", "got.bin=k");
+  std::vector<std::string> mid;
+  ASSERT_TRUE(TmuxSession::wait_until([&] {
+    mid = p.screen();
+    return mid[2].find(",") != std::string::npos && mid[2].find(" bytes") != std::string::npos;
+  }, 60)) << p.screen_text();
+  std::string shown;
+  for (const std::string& row : mid) shown += row + "\n";
+  RecordProperty("mid_transfer", shown);
+  EXPECT_NE(mid[0].find("XMODEM-1K receive"), std::string::npos) << shown;
+  EXPECT_NE(mid[1].find("File        got.bin"), std::string::npos) << shown;
+  EXPECT_NE(mid[3].find("Rate        "), std::string::npos) << shown;
+  EXPECT_NE(mid[3].find("/s"), std::string::npos) << shown;
+  EXPECT_NE(mid[6].find("Ctrl-X or Ctrl-C cancels"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Received Block"), std::string::npos) << "the lines go on below the box:\n" << shown;
+  EXPECT_EQ(shown.substr(0, shown.find("Received Block")).find("Holding for SOH"), shown.find("\nHolding") + 1)
+      << "no line in the box's rows:\n" << shown;
+  EXPECT_NE(mid[24].find("1K\u2193 "), std::string::npos) << shown;
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !read_file(dir_ / "far.status").empty(); }, 120)) << p.screen_text();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM-1K receive: 1 file, 3.0 MB in "); }, 30))
+      << p.screen_text();
+  RecordProperty("after", p.screen_text());
+  EXPECT_FALSE(p.shows("Ctrl-X or Ctrl-C cancels")) << p.screen_text();
+  EXPECT_EQ(p.screen()[24].find("1K"), std::string::npos) << p.screen_text();
+  EXPECT_TRUE(read_file(dir_ / "got.bin") == padded(data)) << read_file(dir_ / "got.bin").size() << " bytes";
 }
 
 class XmodemKeysInTmux : public TransferInTmux {};
