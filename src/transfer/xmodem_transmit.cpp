@@ -125,19 +125,23 @@ Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
     ++block_number;
     error_count = 0;
     xmodem_aborted = 0;
-    for (;;) {
-      send_block();
-      show(T::kTransmittedBlock);
-      xmodem_show_number(block_count);
-      const Answer a = wait_for_answer();
-      if (a == Answer::kAck) {
-        show(T::kVerified);
-        break;
-      }
-      if (a == Answer::kAbort) return Outcome::kAbort;
-      show(T::kNaked);
-      show(T::kRetransmitting);
+    if (!send_until_acknowledged()) return Outcome::kAbort;
+  }
+}
+
+bool Xmodem::send_until_acknowledged() {
+  for (;;) {
+    send_block();
+    show(T::kTransmittedBlock);
+    xmodem_show_number(block_count);
+    const Answer a = wait_for_answer();
+    if (a == Answer::kAck) {
+      show(T::kVerified);
+      return true;
     }
+    if (a == Answer::kAbort) return false;
+    show(T::kNaked);
+    show(T::kRetransmitting);
   }
 }
 

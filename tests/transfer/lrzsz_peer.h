@@ -44,9 +44,16 @@ class LrzszPeer {
         role == PeerRole::kSender ? std::string(one_k ? "sx -k " : "sx -X ") + kSentName
         : one_k                   ? std::string("rx ") + (crc ? "-c " : "") + kReceivedName
                                   : std::string("rx -X ") + (crc ? "-c " : "") + kReceivedName;
-    const std::string command = "exec:cd " + dir + " && " + (through.empty() ? "" : through + " ") + program +
-                                " 2>peer.log; echo $? >peer.status.tmp; mv peer.status.tmp peer.status";
-    line_ = std::make_unique<RealLine>(command, true, Timing::kReal);
+    start(program, through);
+  }
+  // Any program typed in the directory as a command line of its own (such as "sb a b" or
+  // "rb"); a sender among them is taken to be ready once it has had a moment to start.
+  struct Typed {
+    std::string command;
+  };
+  LrzszPeer(const std::string& dir, PeerRole role, const Typed& typed, const std::string& through = "")
+      : dir_(dir), role_(role), typed_(true) {
+    start(typed.command, through);
   }
 
   RealLine& line() { return *line_; }
@@ -60,6 +67,10 @@ class LrzszPeer {
   // by then: what the system sends is not echoed back).
   bool wait_ready(std::chrono::milliseconds most = std::chrono::seconds(10)) {
     if (role_ != PeerRole::kSender) return true;
+    if (typed_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return true;
+    }
     const auto end = std::chrono::steady_clock::now() + most;
     while (read_whole(log_path()).find("receive command now") == std::string::npos) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -120,8 +131,15 @@ class LrzszPeer {
   }
 
  private:
+  void start(const std::string& program, const std::string& through) {
+    const std::string command = "exec:cd " + dir_ + " && " + (through.empty() ? "" : through + " ") + program +
+                                " 2>peer.log; echo $? >peer.status.tmp; mv peer.status.tmp peer.status";
+    line_ = std::make_unique<RealLine>(command, true, Timing::kReal);
+  }
+
   std::string dir_;
   PeerRole role_;
+  bool typed_ = false;
   std::unique_ptr<RealLine> line_;
   std::optional<std::chrono::steady_clock::time_point> ended_at_;
   bool stopped_ = false;
