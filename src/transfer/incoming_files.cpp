@@ -135,7 +135,8 @@ bool IncomingFiles::finish(Incoming& incoming, const IncomingOffer& offer) {
     const DosResult<FileFacts> facts = files_.file_facts(handle);
     good = facts.ok() && facts.value.size >= *offer.size && files_.set_size(handle, *offer.size) == DosError::kNone;
   }
-  if (offer.modified && files_.set_modified(handle, *offer.modified) != DosError::kNone) good = false;
+  // A file that is not whole does not take the sender's time, which would make it look so.
+  if (good && offer.modified && files_.set_modified(handle, *offer.modified) != DosError::kNone) good = false;
   return incoming.file.close() == DosError::kNone && good;
 }
 

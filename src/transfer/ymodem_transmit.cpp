@@ -18,6 +18,7 @@ namespace zarin {
 namespace {
 constexpr std::string_view kCannotOpen = ": cannot be opened";
 constexpr int kLastAnswerSeconds = 1;
+constexpr int kLastBlockTries = 3;
 }  // namespace
 
 bool Ymodem::ymodem_transmit(const std::vector<std::string>& paths) {
@@ -76,8 +77,10 @@ bool Ymodem::send_block_zero(const std::vector<uint8_t>& block) {
 }
 
 // Every file has been acknowledged by now. A receiver typed into a shell ends as it answers
-// the empty block 0, and the answer can go with its terminal: what is no NAK (nothing, within
-// a short wait, included) ends the batch, and no cancel goes to the shell.
+// the empty block 0, and the answer can go with its terminal: an ACK, or what is no answer
+// (the shell's prompt) ends the batch, and so does silence after a few tries (the line may
+// have lost the block, or the receiver its answer), without a cancel, which would only go to
+// the shell.
 bool Ymodem::send_end_of_batch() {
   Xmodem& x = xmodem_;
   if (x.wait_for_start() != Xmodem::Outcome::kGood) return false;
@@ -86,7 +89,7 @@ bool Ymodem::send_end_of_batch() {
   x.block_bytes_ = xmodem::kBlockBytes;
   x.block_number = 0;
   x.error_count = 0;
-  for (;;) {
+  for (int silent = 0; silent < kLastBlockTries;) {
     x.send_block();
     std::optional<uint8_t> answer;
     try {
@@ -94,9 +97,11 @@ bool Ymodem::send_end_of_batch() {
     } catch (const Xmodem::KeyboardAbort&) {
       return false;
     }
-    if (answer != xmodem::kNak) return true;
+    if (answer && *answer != xmodem::kNak && *answer != xmodem::kCrcStart) return true;
+    if (!answer) ++silent;
     if (x.xmodem_count_error()) return false;
   }
+  return true;
 }
 
 bool Ymodem::send_data(OpenFile& file, uint64_t size) {

@@ -59,9 +59,9 @@ TEST_P(YmodemLrzsz, EveryFileArrivesWholeWithItsSizeAndTime) {
   std::string sb = "sb";
   for (const std::string& n : names) sb += " " + n;
   LrzszPeer peer(c.peer == PeerRole::kSender ? from : to, c.peer, LrzszPeer::Typed{c.peer == PeerRole::kSender ? sb : "rb"});
-  // rb's answer to the empty block 0 can go with its terminal: the transmitter waits a second
-  // for it.
-  peer.stop_once_ended(std::chrono::seconds(3));
+  // rb's answer to the empty block 0 can go with its terminal: the transmitter tries the
+  // block three times, a second each.
+  peer.stop_once_ended(std::chrono::seconds(8));
   System& sys = peer.sys();
   ASSERT_TRUE(peer.wait_ready()) << peer.log();
   bool whole = false;
