@@ -49,6 +49,7 @@ class Ymodem {
   bool send_block_zero(const std::vector<uint8_t>& block);
   bool send_end_of_batch();
   bool send_data(OpenFile& file, uint64_t size);
+  bool send_next_block();
 
   // A batch from its start on the progress to its end there; the XMODEM texts are taken for
   // as long as it runs, also when a restart unwinds through it.

@@ -3,6 +3,7 @@
 // (128-byte ones for the tail, or all of them for a receiver that asks for the checksum) and
 // EOT; after the last file, the empty block 0.
 #include <algorithm>
+#include <array>
 
 #include "display/status_line.h"
 #include "frame/waiting.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr std::string_view kCannotOpen = ": cannot be opened";
 constexpr int kLastAnswerSeconds = 1;
 constexpr int kLastBlockTries = 3;
+constexpr int kLongBlockTries = 2;
 }  // namespace
 
 bool Ymodem::ymodem_transmit(const std::vector<std::string>& paths) {
@@ -104,6 +106,36 @@ bool Ymodem::send_end_of_batch() {
   return true;
 }
 
+// A long block the line spoils kLongBlockTries times goes again as eight short ones, which a
+// noisy line lets through far more often, and so does the rest of the file.
+bool Ymodem::send_next_block() {
+  Xmodem& x = xmodem_;
+  const auto next = [&x] {
+    ++x.block_count;
+    ++x.block_number;
+    x.error_count = 0;
+    x.xmodem_aborted = 0;
+  };
+  next();
+  if (x.block_bytes_ != xmodem::kLongBlockBytes) return x.send_until_acknowledged();
+  for (int tries = 0; tries < kLongBlockTries; ++tries) {
+    x.send_block();
+    const Xmodem::Answer a = x.wait_for_answer();
+    if (a == Xmodem::Answer::kAck) return true;
+    if (a == Xmodem::Answer::kAbort) return false;
+  }
+  x.one_k_mode = 0;
+  std::array<uint8_t, xmodem::kLongBlockBytes> long_block{};
+  std::copy_n(x.block_.begin(), xmodem::kLongBlockBytes, long_block.begin());
+  x.block_bytes_ = xmodem::kBlockBytes;
+  for (std::size_t at = 0; at < xmodem::kLongBlockBytes; at += xmodem::kBlockBytes) {
+    if (at != 0) next();
+    std::copy_n(long_block.begin() + static_cast<std::ptrdiff_t>(at), xmodem::kBlockBytes, x.block_.begin());
+    if (!x.send_until_acknowledged()) return false;
+  }
+  return true;
+}
+
 bool Ymodem::send_data(OpenFile& file, uint64_t size) {
   Xmodem& x = xmodem_;
   if (x.wait_for_start() != Xmodem::Outcome::kGood) return false;
@@ -118,12 +150,9 @@ bool Ymodem::send_data(OpenFile& file, uint64_t size) {
     const Xmodem::BlockRead read = x.one_k_mode == 1 ? x.read_next_one_k_block(file) : x.read_next_block(file);
     if (read == Xmodem::BlockRead::kFailed) return false;
     if (read == Xmodem::BlockRead::kEnd) break;
-    ++x.block_count;
-    ++x.block_number;
-    x.error_count = 0;
-    x.xmodem_aborted = 0;
-    if (!x.send_until_acknowledged()) return false;
-    done = std::min<uint64_t>(done + x.block_bytes_, size);
+    const std::size_t bytes = x.block_bytes_;
+    if (!send_next_block()) return false;
+    done = std::min<uint64_t>(done + bytes, size);
     progress_.advance(done);
   }
   return x.send_eot() != Xmodem::Outcome::kAbort;

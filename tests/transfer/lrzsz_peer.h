@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -21,6 +22,14 @@ enum class PeerRole { kSender, kReceiver };  // sx sends to the system, rx recei
 
 // lrzsz is a test dependency (.ci/run installs it); without it these tests skip.
 inline bool lrzsz_installed() { return std::system("command -v sx >/dev/null && command -v rx >/dev/null") == 0; }
+
+// zarin-noise-proxy, built beside the tests; empty when it is not there.
+inline std::string noise_proxy() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path proxy = self.parent_path() / "zarin-noise-proxy";
+  return std::filesystem::exists(proxy) ? proxy.string() : std::string();
+}
 
 inline std::string read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -55,14 +54,6 @@ std::string first_difference(const std::string& path, const std::string& expecte
   while (i < got.size() && i < expected.size() && got[i] == expected[i]) ++i;
   return "received " + std::to_string(got.size()) + " bytes, first difference at " + std::to_string(i) + " (block " +
          std::to_string(i / xmodem::kBlockBytes + 1) + ")";
-}
-
-// zarin-noise-proxy, built beside the tests.
-std::string noise_proxy() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::filesystem::path proxy = self.parent_path() / "zarin-noise-proxy";
-  return std::filesystem::exists(proxy) ? proxy.string() : std::string();
 }
 
 Result one_transfer(const Case& c, unsigned seed) {

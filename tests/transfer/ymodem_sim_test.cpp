@@ -288,7 +288,7 @@ TEST_P(YmodemSimNoise, AFileFinishedAsWholeIsTheFileSent) {
   std::printf("[ NOISE    ] YMODEM sim %.1f %%: whole %d, failed %d\n", 100 * c.spoiled, whole, failed);
 }
 
-INSTANTIATE_TEST_SUITE_P(SimNoise, YmodemSimNoise, testing::Values(NoiseCase{0.001, 6}, NoiseCase{0.01, 4}),
+INSTANTIATE_TEST_SUITE_P(SimNoise, YmodemSimNoise, testing::Values(NoiseCase{0.001, 8}, NoiseCase{0.01, 8}),
                          [](const testing::TestParamInfo<NoiseCase>& info) {
                            return info.param.spoiled < 0.005 ? std::string("PointOnePercent") : std::string("OnePercent");
                          });
