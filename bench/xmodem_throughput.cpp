@@ -30,12 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "pty_programs.h"
 #include "transfer/lrzsz_peer.h"
 
 namespace {
 
 using namespace zarin;
 using namespace zarin::test;
+using namespace zarin::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDefaultKb = 300;
@@ -57,42 +59,6 @@ std::string padded_to_blocks(const std::string& s) {
 }
 
 double seconds_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// A program with its standard input and output on fd and its messages in log; on the slave
-// side it gets the pty as its controlling terminal.
-pid_t spawn(const std::vector<std::string>& argv, int fd, bool controlling, const std::string& dir,
-            const std::string& log) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (controlling) {
-    setsid();
-    ioctl(fd, TIOCSCTTY, 0);
-  }
-  dup2(fd, STDIN_FILENO);
-  dup2(fd, STDOUT_FILENO);
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  const int messages = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(messages, STDERR_FILENO);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-int wait_exit(pid_t pid, Clock::duration most) {
-  const auto end = Clock::now() + most;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    usleep(100);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool retried(const std::string& log) { return log.find("Retry") != std::string::npos; }
 
