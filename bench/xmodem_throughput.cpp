@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_programs.h"
+#include "transfer_bench.h"
 #include "transfer/lrzsz_peer.h"
 
 namespace {
@@ -58,7 +58,6 @@ std::string padded_to_blocks(const std::string& s) {
   return p;
 }
 
-double seconds_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 bool retried(const std::string& log) { return log.find("Retry") != std::string::npos; }
 
@@ -98,12 +97,7 @@ Round zarin_to_rx(const std::string& dir, const std::string& data, const std::st
   Round round;
   round.answer_lost = peer.stopped();
   // rx ended when its exit status was written.
-  struct stat st {};
-  stat(peer.status_path().c_str(), &st);
-  const auto written = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
-                                                                      std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-  round.seconds = std::chrono::duration<double>(written - wall_start).count();
+  round.seconds = seconds_until_written(peer.status_path(), wall_start);
   round.whole = status == 0 && read_whole(peer.received_path()) == expected;
   round.retried = retried(peer.log());
   return round;
@@ -124,43 +118,19 @@ Round sx_to_zarin(const std::string& dir, const std::string& data, const std::st
   return round;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Series {
-  const char* name;
-  std::vector<Round> rounds;
-  double median_seconds() const {
-    std::vector<double> t;
-    for (const Round& r : rounds) t.push_back(r.seconds);
-    return median(t);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string only;
-  int arg = 1;
-  if (argc > 2 && std::strcmp(argv[1], "--only") == 0) {
-    only = argv[2];
-    arg = 3;
-  }
-  const std::size_t kb = argc > arg ? std::strtoul(argv[arg], nullptr, 10) : kDefaultKb;
-  const int rounds = argc > arg + 1 ? std::atoi(argv[arg + 1]) : kDefaultRounds;
+  const auto [only, kb, rounds] = arguments(argc, argv, kDefaultKb, kDefaultRounds);
   SimPlatform home;  // a temporary directory
   const std::string dir = home.dir;
-  std::mt19937 gen(300);
-  std::string data(kb * 1000, '\0');
-  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  const std::string data = bench_data(kb, 300);
   std::ofstream(dir + "/pair-sends.bin", std::ios::binary) << data;
   const std::string expected = padded_to_blocks(data);
 
-  Series series[] = {{"pair-to-rx", {}}, {"zarin-to-rx", {}}, {"pair-from-sx", {}}, {"zarin-from-sx", {}}};
+  Series<Round> series[] = {{"pair-to-rx", {}}, {"zarin-to-rx", {}}, {"pair-from-sx", {}}, {"zarin-from-sx", {}}};
   for (int r = 0; r < rounds; ++r) {
-    for (Series& s : series) {
+    for (Series<Round>& s : series) {
       if (!only.empty() && only != s.name) continue;
       const std::string name = s.name;
       if (name == "pair-to-rx") s.rounds.push_back(lrzsz_pair(dir, true, expected));
@@ -171,7 +141,7 @@ int main(int argc, char** argv) {
   }
   std::printf("XMODEM-CRC over a pty pair, %zu KB, median of %d rounds (r: rx timed out, a: answer to EOT lost,\n"
               "x: file not whole)\n", kb, rounds);
-  for (const Series& s : series) {
+  for (const Series<Round>& s : series) {
     if (s.rounds.empty()) continue;
     const double m = s.median_seconds();
     std::printf("  %-14s %7.3f s %9.1f KB/s  (", s.name, m, static_cast<double>(data.size()) / 1000 / m);

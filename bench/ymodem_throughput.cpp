@@ -8,17 +8,13 @@
 // when the file arrived whole, of its exact size. SERIES is one of pair-to-rb, zarin-to-rb,
 // pair-from-sb, zarin-from-sb.
 #include <pty.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
-#include "pty_programs.h"
+#include "transfer_bench.h"
 #include "transfer/lrzsz_peer.h"
 
 namespace {
@@ -38,7 +34,6 @@ struct Round {
   bool whole = false;
 };
 
-double seconds_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // A directory to send from (holding the file) and one to receive into, both fresh.
 struct Places {
@@ -77,14 +72,9 @@ Round zarin_to_rb(const std::string& dir, const std::string& data) {
   peer.stop_once_ended(std::chrono::seconds(8));
   peer.transfer([&] { peer.sys().ymodem.ymodem_transmit({places.from + "/" + kName}); });
   const std::optional<int> status = peer.exit_status(kPeerGrace);
-  // rb ended when its exit status was written.
-  struct stat st {};
-  stat(peer.status_path().c_str(), &st);
-  const auto written = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
-                                                                      std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
   Round round;
-  round.seconds = std::chrono::duration<double>(written - wall_start).count();
+  // rb ended when its exit status was written.
+  round.seconds = seconds_until_written(peer.status_path(), wall_start);
   round.whole = status == 0 && places.arrived(data);
   return round;
 }
@@ -101,41 +91,17 @@ Round sb_to_zarin(const std::string& dir, const std::string& data) {
   return round;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Series {
-  const char* name;
-  std::vector<Round> rounds;
-  double median_seconds() const {
-    std::vector<double> t;
-    for (const Round& r : rounds) t.push_back(r.seconds);
-    return median(t);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string only;
-  int arg = 1;
-  if (argc > 2 && std::strcmp(argv[1], "--only") == 0) {
-    only = argv[2];
-    arg = 3;
-  }
-  const std::size_t kb = argc > arg ? std::strtoul(argv[arg], nullptr, 10) : kDefaultKb;
-  const int rounds = argc > arg + 1 ? std::atoi(argv[arg + 1]) : kDefaultRounds;
+  const auto [only, kb, rounds] = arguments(argc, argv, kDefaultKb, kDefaultRounds);
   SimPlatform home;  // a temporary directory
   const std::string dir = home.dir;
-  std::mt19937 gen(3000);
-  std::string data(kb * 1000, '\0');
-  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  const std::string data = bench_data(kb, 3000);
 
-  Series series[] = {{"pair-to-rb", {}}, {"zarin-to-rb", {}}, {"pair-from-sb", {}}, {"zarin-from-sb", {}}};
+  Series<Round> series[] = {{"pair-to-rb", {}}, {"zarin-to-rb", {}}, {"pair-from-sb", {}}, {"zarin-from-sb", {}}};
   for (int r = 0; r < rounds; ++r) {
-    for (Series& s : series) {
+    for (Series<Round>& s : series) {
       if (!only.empty() && only != s.name) continue;
       const std::string name = s.name;
       if (name == "pair-to-rb") s.rounds.push_back(lrzsz_pair(dir, true, data));
@@ -145,7 +111,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("YMODEM over a pty pair, %zu KB, median of %d rounds (x: file not whole)\n", kb, rounds);
-  for (const Series& s : series) {
+  for (const Series<Round>& s : series) {
     if (s.rounds.empty()) continue;
     const double m = s.median_seconds();
     std::printf("  %-14s %7.3f s %7.2f MB/s  (", s.name, m, static_cast<double>(data.size()) / 1e6 / m);

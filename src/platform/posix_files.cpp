@@ -50,10 +50,9 @@ namespace {
 
 // A file of the DOS services is a disk file. The open never waits (a FIFO or a device would
 // hold it until a peer came, deaf to everything), and anything but a regular file is refused
-// as DOS refuses a directory.
-DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (fd < 0) return {-1, errno == ENXIO ? DosError::kAccessDenied : dos_error_from_errno(errno)};
+// as DOS refuses a directory: fd was opened with O_NONBLOCK, which goes once it is known to be
+// a regular file.
+DosResult<int> keep_if_regular(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -61,6 +60,12 @@ DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0)
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return {fd, DosError::kNone};
+}
+
+DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return {-1, errno == ENXIO ? DosError::kAccessDenied : dos_error_from_errno(errno)};
+  return keep_if_regular(fd);
 }
 
 std::string directory_of(const std::string& path) {
@@ -312,20 +317,13 @@ DosResult<int> PosixFileSystem::create_in(int directory, const std::string& name
   return {fd, DosError::kNone};
 }
 
-// As open_regular: the open never waits, and only a regular file is kept.
 DosResult<int> PosixFileSystem::open_in(int directory, const std::string& name, OpenMode mode) {
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   if (!is_entry_name(name)) return {-1, DosError::kAccessDenied};
   const int fd = openat(directory, name.c_str(),
                         kFlags[static_cast<int>(mode)] | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {-1, errno == ENOENT ? DosError::kFileNotFound : DosError::kAccessDenied};
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {-1, DosError::kAccessDenied};
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return {fd, DosError::kNone};
+  return keep_if_regular(fd);
 }
 
 DosError PosixFileSystem::remove_in(int directory, const std::string& name) {

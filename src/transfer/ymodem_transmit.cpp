@@ -72,6 +72,7 @@ bool Ymodem::send_block_zero(const std::vector<uint8_t>& block) {
   x.one_k_mode = x.crc_mode;
   x.block_number = 0;
   x.error_count = 0;
+  x.acknowledged_any_ = false;  // a receiver that missed block 0 asks for it with "C" again
   const std::size_t n = x.crc_mode == 1 ? block.size() : xmodem::kBlockBytes;
   std::copy_n(block.begin(), n, x.block_.begin());
   x.block_bytes_ = n;

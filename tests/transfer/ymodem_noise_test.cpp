@@ -33,11 +33,6 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
          (info.param.spoiled < 0.005 ? "PointOnePercent" : "OnePercent");
 }
 
-int transfers_per_case() {
-  const char* n = std::getenv("ZARIN_NOISE_TRANSFERS");
-  return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 2;
-}
-
 std::size_t file_size(const Case& c) { return c.spoiled < 0.005 ? 8000 : 2000; }
 
 Result one_transfer(const Case& c, unsigned seed) {
@@ -78,12 +73,9 @@ TEST_P(YmodemNoise, AFileReportedWholeIsTheFileSent) {
   ASSERT_FALSE(noise_proxy().empty()) << "zarin-noise-proxy is not built beside the tests";
   if (!lrzsz_installed()) GTEST_SKIP() << "lrzsz is not installed";
   const Case c = GetParam();
-  const int n = transfers_per_case();
-  std::vector<Result> results(n);
-  std::vector<std::thread> threads;
   const unsigned base = (c.peer == PeerRole::kSender ? 3000u : 4000u) + (c.spoiled < 0.005 ? 0u : 10000u);
-  for (int i = 0; i < n; ++i) threads.emplace_back([&, i] { results[i] = one_transfer(c, base + static_cast<unsigned>(i) * 7919u); });
-  for (std::thread& t : threads) t.join();
+  const std::vector<Result> results =
+      noisy_transfers_at_once<Result>(base, [&c](unsigned seed) { return one_transfer(c, seed); });
   int counts[3] = {0, 0, 0};
   for (const Result& r : results) {
     ++counts[static_cast<int>(r.outcome)];
