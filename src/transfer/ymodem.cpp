@@ -31,6 +31,7 @@ constexpr TextRole kTextRoles[] = {
 };
 
 constexpr std::string_view kProtocol = "YMODEM";
+constexpr std::string_view kInterrupted = "interrupted";
 
 }  // namespace
 
@@ -66,11 +67,15 @@ Ymodem::Running::Running(Ymodem& y, bool receiving) : y_(y) {
   y_.progress_.begin(kProtocol, receiving);
 }
 
-Ymodem::Running::~Running() { y_.xmodem_.texts_to = nullptr; }
+// A restart or the orderly end unwinding through the batch ends it on the progress too.
+Ymodem::Running::~Running() {
+  if (!ended_) end(kInterrupted);
+}
 
-void Ymodem::Running::end() {
+void Ymodem::Running::end(std::string_view why) {
+  ended_ = true;
   y_.xmodem_.texts_to = nullptr;
-  y_.progress_.end(y_.why_);
+  y_.progress_.end(why);
 }
 
 }  // namespace zarin

@@ -59,10 +59,12 @@ class Ymodem {
     ~Running();
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
-    void end();
+    // The batch has ended: why, or empty when in order.
+    void end(std::string_view why);
 
    private:
     Ymodem& y_;
+    bool ended_ = false;
   };
   // An XMODEM text: a problem goes to the progress as an error once it is counted, and the
   // first reason for giving up is kept for the end.

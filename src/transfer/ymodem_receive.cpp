@@ -35,7 +35,7 @@ bool Ymodem::ymodem_receive() {
   while (step == Step::kNext) step = receive_file();
   if (step == Step::kAbort) x.xmodem_cancel();
   line.restore();
-  running.end();
+  running.end(why_);
   return step == Step::kEnd && all_whole_;
 }
 

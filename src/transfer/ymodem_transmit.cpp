@@ -42,7 +42,7 @@ bool Ymodem::ymodem_transmit(const std::vector<std::string>& paths) {
   if (step != Step::kAbort && !send_end_of_batch()) step = Step::kAbort;
   if (step == Step::kAbort) x.xmodem_cancel();
   line.restore();
-  running.end();
+  running.end(why_);
   return step != Step::kAbort && all_whole_;
 }
 
