@@ -110,6 +110,34 @@ class SimYmodemSender : public SimFarEnd {
   Phase phase_ = Phase::kHeader;
 };
 
+// A YMODEM receiver that takes whatever comes: "C", then ACK for each block (and "C" after a
+// block 0 that names a file, and after EOT), counting the CANs it hears.
+class SimYmodemReceiver : public SimFarEnd {
+ public:
+  explicit SimYmodemReceiver(SimSystem& s) : SimFarEnd(s) { send_later("C"); }
+  int blocks = 0;
+  std::vector<uint64_t> cans;  // when a CAN came between blocks
+
+ private:
+  void got(uint8_t b) override {
+    if (buffer_.empty()) {
+      if (b == xmodem::kCan) cans.push_back(now());
+      if (b == xmodem::kEot) send_later(std::string(1, static_cast<char>(xmodem::kAck)) + "C");
+      if (b != xmodem::kSoh && b != xmodem::kStx) return;
+    }
+    buffer_ += static_cast<char>(b);
+    const std::size_t data = buffer_[0] == xmodem::kStx ? xmodem::kLongBlockBytes : xmodem::kBlockBytes;
+    if (buffer_.size() < xmodem::kHeaderBytes + data + 2) return;
+    const bool names_a_file = buffer_[1] == 0 && buffer_[xmodem::kHeaderBytes] != 0 && blocks_in_file_ == 0;
+    blocks_in_file_ = names_a_file ? 1 : blocks_in_file_ + 1;
+    ++blocks;
+    buffer_.clear();
+    send_later(std::string(1, static_cast<char>(xmodem::kAck)) + (names_a_file ? "C" : ""));
+  }
+  std::string buffer_;
+  int blocks_in_file_ = 0;
+};
+
 int64_t modified_of(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : -1;
@@ -161,17 +189,51 @@ TEST(YmodemFromAHost, AFileThatCameShortIsNotMadeUpToItsSize) {
   EXPECT_NE(modified_of(s.sim.path("short")), kSentTime);
 }
 
-TEST(YmodemFromAHost, CtrlXCancelsWithCans) {
+// Ctrl-X in the middle of a file cancels with CANs within a second, Ctrl-F8 ends the program;
+// either way what came is kept and the line is put back.
+TEST(YmodemFromAHost, CtrlXCancelsAndCtrlF8EndsTheProgramKeepingWhatCame) {
+  for (const TypedKey& key : kKeysDuringATransfer) {
+    SCOPED_TRACE(key.name);
+    XmodemSim s;
+    const uint8_t line_setting = s.sys.settings().line_setting();
+    const std::string big = random_bytes(20000, 3);
+    SimYmodemSender host(s, {{header("big", big), big}});
+    ASSERT_TRUE(s.sys.incoming.choose_directory(""));
+    constexpr uint64_t kKeyAfterUs = 200'000;
+    if (key.press) s.sim.machine.at(kKeyAfterUs, [&] { key.press(s.sim.keyboard); });
+    const uint64_t started = s.sim.clock.now_us;
+    bool whole = false;
+    const bool program_ended = s.ends_program([&] { whole = s.sys.ymodem.ymodem_receive(); });
+    EXPECT_EQ(program_ended, key.name == std::string("Ctrl-F8"));
+    EXPECT_EQ(whole, key.press == nullptr);
+    EXPECT_EQ(host.ended, key.press == nullptr);
+    if (key.name == std::string("Ctrl-X")) {
+      const std::vector<uint64_t> cans = host.times_of(xmodem::kCan);
+      ASSERT_GE(cans.size(), 2u);
+      EXPECT_LE(cans.front(), started + kKeyAfterUs + kUsPerSecond);
+    }
+    const std::string got = s.file("big");
+    EXPECT_EQ(got, big.substr(0, got.size()));
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_EQ(s.sys.settings().line_setting(), line_setting);
+    EXPECT_FALSE(s.sys.xmodem.texts_to);
+  }
+}
+
+TEST(YmodemToAHost, CtrlXCancelsWithCansWithinASecond) {
   XmodemSim s;
-  const std::string big = random_bytes(20000, 3);
-  SimYmodemSender host(s, {{header("big", big), big}});
-  ASSERT_TRUE(s.sys.incoming.choose_directory(""));
-  s.sim.machine.at(200'000, [&] { s.sim.keyboard.type("\x18"); });
-  EXPECT_FALSE(s.sys.ymodem.ymodem_receive());
-  EXPECT_GE(host.cans_heard, 2);
-  EXPECT_FALSE(host.ended);
-  // What came is kept.
-  EXPECT_EQ(s.file("big"), big.substr(0, s.file("big").size()));
+  s.put_file("big", random_bytes(60000, 9));
+  SimYmodemReceiver host(s);
+  constexpr uint64_t kKeyAfterUs = 300'000;
+  const uint64_t started = s.sim.clock.now_us;
+  s.sim.machine.at(kKeyAfterUs, [&] { s.sim.keyboard.type("\x18"); });
+  EXPECT_FALSE(s.sys.ymodem.ymodem_transmit({s.sim.path("big")}));
+  EXPECT_GT(host.blocks, 1);
+  const std::vector<uint64_t>& cans = host.cans;
+  ASSERT_GE(cans.size(), 2u);
+  EXPECT_GE(cans.front(), started + kKeyAfterUs);
+  EXPECT_LE(cans.front(), started + kKeyAfterUs + kUsPerSecond);
+  EXPECT_FALSE(s.sys.xmodem.texts_to);
 }
 
 TEST(YmodemPrompts, ANameThatIsNoDirectoryIsRefusedAtTheReceivePrompt) {
