@@ -189,6 +189,23 @@ TEST(YmodemFromAHost, AFileThatCameShortIsNotMadeUpToItsSize) {
   EXPECT_NE(modified_of(s.sim.path("short")), kSentTime);
 }
 
+// A full disk ends the batch with a cancel; what fitted is kept, without the sender's time.
+TEST(YmodemFromAHost, AFullDiskCancelsKeepingWhatFitted) {
+  XmodemSim s;
+  const std::string big = random_bytes(20000, 4);
+  SimYmodemSender host(s, {{header("big", big), big}, {header("next", "x"), "x"}});
+  ASSERT_TRUE(s.sys.incoming.choose_directory(""));
+  s.sim.files.room = 5000;
+  EXPECT_FALSE(s.sys.ymodem.ymodem_receive());
+  EXPECT_FALSE(host.ended);
+  EXPECT_GE(host.cans_heard, 1);
+  const std::string got = s.file("big");
+  EXPECT_LE(got.size(), 5000u);
+  EXPECT_EQ(got, big.substr(0, got.size()));
+  EXPECT_NE(modified_of(s.sim.path("big")), kSentTime);
+  EXPECT_EQ(s.file("next"), "");
+}
+
 // Ctrl-X in the middle of a file cancels with CANs within a second, Ctrl-F8 ends the program;
 // either way what came is kept and the line is put back.
 TEST(YmodemFromAHost, CtrlXCancelsAndCtrlF8EndsTheProgramKeepingWhatCame) {
