@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ inline double median(std::vector<double> v) {
 template <typename Round>
 struct Series {
   const char* name;
+  std::function<Round()> run;
   std::vector<Round> rounds;
   double median_seconds() const {
     std::vector<double> t;
@@ -115,5 +117,22 @@ struct Series {
     return median(t);
   }
 };
+
+// Every series in turn, `rounds` times over (only the one named `only`, when one is).
+template <typename Round, std::size_t N>
+void run_rounds(Series<Round> (&series)[N], int rounds, const std::string& only) {
+  for (int r = 0; r < rounds; ++r) {
+    for (Series<Round>& s : series) {
+      if (only.empty() || only == s.name) s.rounds.push_back(s.run());
+    }
+  }
+}
+
+// The throughput of series `zarin` as a share of that of series `pair`, in per cent.
+template <typename Round, std::size_t N>
+double per_cent_of(const Series<Round> (&series)[N], int zarin, int pair) {
+  const double z = series[zarin].median_seconds();
+  return z > 0 ? 100 * series[pair].median_seconds() / z : 0;
+}
 
 }  // namespace zarin::bench

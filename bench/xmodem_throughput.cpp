@@ -128,17 +128,13 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/pair-sends.bin", std::ios::binary) << data;
   const std::string expected = padded_to_blocks(data);
 
-  Series<Round> series[] = {{"pair-to-rx", {}}, {"zarin-to-rx", {}}, {"pair-from-sx", {}}, {"zarin-from-sx", {}}};
-  for (int r = 0; r < rounds; ++r) {
-    for (Series<Round>& s : series) {
-      if (!only.empty() && only != s.name) continue;
-      const std::string name = s.name;
-      if (name == "pair-to-rx") s.rounds.push_back(lrzsz_pair(dir, true, expected));
-      if (name == "zarin-to-rx") s.rounds.push_back(zarin_to_rx(dir, data, expected));
-      if (name == "pair-from-sx") s.rounds.push_back(lrzsz_pair(dir, false, expected));
-      if (name == "zarin-from-sx") s.rounds.push_back(sx_to_zarin(dir, data, expected));
-    }
-  }
+  Series<Round> series[] = {
+      {"pair-to-rx", [&] { return lrzsz_pair(dir, true, expected); }, {}},
+      {"zarin-to-rx", [&] { return zarin_to_rx(dir, data, expected); }, {}},
+      {"pair-from-sx", [&] { return lrzsz_pair(dir, false, expected); }, {}},
+      {"zarin-from-sx", [&] { return sx_to_zarin(dir, data, expected); }, {}},
+  };
+  run_rounds(series, rounds, only);
   std::printf("XMODEM-CRC over a pty pair, %zu KB, median of %d rounds (r: rx timed out, a: answer to EOT lost,\n"
               "x: file not whole)\n", kb, rounds);
   for (const Series<Round>& s : series) {
@@ -149,12 +145,9 @@ int main(int argc, char** argv) {
       std::printf(" %.2f%s%s%s", r.seconds, r.retried ? "r" : "", r.answer_lost ? "a" : "", r.whole ? "" : "x");
     std::printf(" )\n");
   }
-  auto ratio = [&](int zarin, int pair) {
-    const double z = series[zarin].median_seconds();
-    return z > 0 ? 100 * series[pair].median_seconds() / z : 0;
-  };
   if (only.empty()) {
-    std::printf("zarin-to-rx: %.0f %% of the throughput of sx to rx; zarin-from-sx: %.0f %%\n", ratio(1, 0), ratio(3, 2));
+    std::printf("zarin-to-rx: %.0f %% of the throughput of sx to rx; zarin-from-sx: %.0f %%\n",
+                per_cent_of(series, 1, 0), per_cent_of(series, 3, 2));
   }
   return 0;
 }

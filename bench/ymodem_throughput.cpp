@@ -99,17 +99,13 @@ int main(int argc, char** argv) {
   const std::string dir = home.dir;
   const std::string data = bench_data(kb, 3000);
 
-  Series<Round> series[] = {{"pair-to-rb", {}}, {"zarin-to-rb", {}}, {"pair-from-sb", {}}, {"zarin-from-sb", {}}};
-  for (int r = 0; r < rounds; ++r) {
-    for (Series<Round>& s : series) {
-      if (!only.empty() && only != s.name) continue;
-      const std::string name = s.name;
-      if (name == "pair-to-rb") s.rounds.push_back(lrzsz_pair(dir, true, data));
-      if (name == "zarin-to-rb") s.rounds.push_back(zarin_to_rb(dir, data));
-      if (name == "pair-from-sb") s.rounds.push_back(lrzsz_pair(dir, false, data));
-      if (name == "zarin-from-sb") s.rounds.push_back(sb_to_zarin(dir, data));
-    }
-  }
+  Series<Round> series[] = {
+      {"pair-to-rb", [&] { return lrzsz_pair(dir, true, data); }, {}},
+      {"zarin-to-rb", [&] { return zarin_to_rb(dir, data); }, {}},
+      {"pair-from-sb", [&] { return lrzsz_pair(dir, false, data); }, {}},
+      {"zarin-from-sb", [&] { return sb_to_zarin(dir, data); }, {}},
+  };
+  run_rounds(series, rounds, only);
   std::printf("YMODEM over a pty pair, %zu KB, median of %d rounds (x: file not whole)\n", kb, rounds);
   for (const Series<Round>& s : series) {
     if (s.rounds.empty()) continue;
@@ -118,12 +114,9 @@ int main(int argc, char** argv) {
     for (const Round& r : s.rounds) std::printf(" %.2f%s", r.seconds, r.whole ? "" : "x");
     std::printf(" )\n");
   }
-  auto ratio = [&](int zarin, int pair) {
-    const double z = series[zarin].median_seconds();
-    return z > 0 ? 100 * series[pair].median_seconds() / z : 0;
-  };
   if (only.empty()) {
-    std::printf("zarin-to-rb: %.0f %% of the throughput of sb to rb; zarin-from-sb: %.0f %%\n", ratio(1, 0), ratio(3, 2));
+    std::printf("zarin-to-rb: %.0f %% of the throughput of sb to rb; zarin-from-sb: %.0f %%\n",
+                per_cent_of(series, 1, 0), per_cent_of(series, 3, 2));
   }
   return 0;
 }
