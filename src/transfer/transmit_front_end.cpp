@@ -79,7 +79,10 @@ void Upload::transmit_front_end(bool from_host) {
 bool Upload::batch_transmit(const std::string& typed,
                             const std::function<void(const std::vector<std::string>&)>& run) {
   const std::vector<std::string> paths = batch_names(files_, machine_, typed);
-  const auto is_file = [this](const std::string& p) { return files_.name_kind(p) != NameKind::kNone; };
+  const auto is_file = [this](const std::string& p) {
+    const NameKind kind = files_.name_kind(p);
+    return kind == NameKind::kFile || kind == NameKind::kLinkToFile;
+  };
   if (std::none_of(paths.begin(), paths.end(), is_file)) {
     waits_.show_text(transfer_text::kNotFound);
     waits_.show_text("\n\r");

@@ -264,7 +264,8 @@ TEST(YmodemPrompts, ANameThatIsNoDirectoryIsRefusedAtTheReceivePrompt) {
 
 TEST(YmodemPrompts, NamesThatNameNoFileAreRefusedAtTheTransmitPrompt) {
   XmodemSim s;
-  s.sim.keyboard.type("nothing*.bin missing=y\r\r");
+  std::filesystem::create_directory(s.sim.path("adir"));
+  s.sim.keyboard.type("nothing*.bin missing adir=y\r\r");
   s.sys.upload.transmit_front_end(false);
   EXPECT_TRUE(s.shows("File not found as specified")) << s.screen();
   EXPECT_EQ(s.sent(), "");
