@@ -1,12 +1,14 @@
 // YMODEM on the sim line. A scripted host sends a batch through the receive prompt's "=y":
 // hostile names in block 0 are reduced or refused (the refused file's data is taken and
-// dropped, and the batch goes on), an existing file is asked about. Two systems send each
+// dropped, and the batch goes on), as are a FIFO and links in the directory; an existing file
+// is asked about. Two systems send each
 // other batches, on a clean line and on a noisy one (seeded): a file reported whole is the
 // file sent, with its exact size and time. The prompts refuse what is no directory or names
 // no file, and Ctrl-X cancels with CANs.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -153,6 +155,9 @@ TEST(YmodemFromAHost, NamesAreReducedOrRefusedAndAnExistingFileIsAskedAbout) {
   s.put_file("outside/evil", "kept outside");
   s.put_file("recv/taken", "mine");
   s.put_file("recv/replaced", "old");
+  ASSERT_EQ(mkfifo(s.sim.path("recv/pipe").c_str(), 0644), 0);
+  fs::create_symlink(s.sim.path("outside/evil"), s.sim.path("recv/link"));
+  fs::create_symlink(s.sim.path("outside"), s.sim.path("recv/dirlink"));
   const std::string big = random_bytes(3000, 7);
   SimYmodemSender host(s, {
                               {header("../outside/evil", "from the host"), "from the host"},
@@ -161,6 +166,9 @@ TEST(YmodemFromAHost, NamesAreReducedOrRefusedAndAnExistingFileIsAskedAbout) {
                               {header("taken", "theirs"), "theirs", "n\r"},
                               {header("C:\\TMP\\replaced", "new content"), "new content", "y\r"},
                               {header("..", "x"), "x"},
+                              {header("pipe", "into a FIFO"), "into a FIFO"},
+                              {header("link", "through a link"), "through a link"},
+                              {header("dirlink", "into a directory"), "into a directory"},
                           });
   s.sim.keyboard.type("recv=y\r");
   s.sys.capture.receive_front_end(false);
@@ -174,7 +182,8 @@ TEST(YmodemFromAHost, NamesAreReducedOrRefusedAndAnExistingFileIsAskedAbout) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(s.sim.path("recv"))) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"evil", "name with blanks", "replaced", "taken"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"dirlink", "evil", "link", "name with blanks", "pipe", "replaced", "taken"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(s.sim.path("outside")), fs::directory_iterator()), 1);
   EXPECT_TRUE(s.shows("File already exists. Do you want to overwrite it?")) << s.screen();
   EXPECT_EQ(host.cans_heard, 0);
 }
