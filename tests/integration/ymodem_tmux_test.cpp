@@ -1,7 +1,7 @@
 // YMODEM the way a user runs it: the real program in tmux on a shell (an exec: line), lrzsz's
 // sb or rb typed into that shell, then Ctrl-F3 with a directory and "=y", or Ctrl-F4 with
 // names and a wildcard and "=y". Every file arrives at its exact size with its time, and the
-// far end ends with success.
+// far end ends with success; a name that exists is asked about.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,6 +90,26 @@ TEST_F(YmodemInTmux, NamesWithAWildcardAtCtrlF4ToRb) {
   ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("rb waiting to receive"); })) << p.screen_text();
   answer(p, "C-F4", "Enter Name of the PC File to Transmit", "out/f*.bin=y");
   expect_arrived(p, made);
+}
+
+// A file of that name is there: the capture's overwrite question comes up in the middle of the
+// batch, "n" keeps the file as it was and the next file of the batch still arrives.
+TEST_F(YmodemInTmux, AnExistingFileIsAskedAboutAndKeptOnN) {
+  const std::vector<Made> made = make_files(dir_ / "out", {2000, 3000});
+  fs::create_directories(dir_ / "in");
+  std::ofstream(dir_ / "in" / made[0].name) << "mine";
+  TmuxSession p(shell());
+  start(p, "shell$");
+  type(p, "cd out; sb f0.bin f1.bin; echo $? >../far.status; cd ..");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  answer(p, "C-F3", "Enter Name of the PC File to Receive", "in=y");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("Do you want to overwrite it?"); })) << p.screen_text();
+  type(p, "n");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return !read_file(dir_ / "far.status").empty(); }, 120))
+      << p.screen_text();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return status_shows(p, "ON LINE"); }, 30)) << p.screen_text();
+  EXPECT_EQ(read_file(dir_ / "in" / made[0].name), "mine");
+  EXPECT_TRUE(read_file(dir_ / "in" / made[1].name) == made[1].data) << p.screen_text();
 }
 
 }  // namespace
