@@ -30,12 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "transfer_bench.h"
 #include "transfer/lrzsz_peer.h"
 
 namespace {
 
 using namespace zarin;
 using namespace zarin::test;
+using namespace zarin::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDefaultKb = 300;
@@ -56,43 +58,6 @@ std::string padded_to_blocks(const std::string& s) {
   return p;
 }
 
-double seconds_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// A program with its standard input and output on fd and its messages in log; on the slave
-// side it gets the pty as its controlling terminal.
-pid_t spawn(const std::vector<std::string>& argv, int fd, bool controlling, const std::string& dir,
-            const std::string& log) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (controlling) {
-    setsid();
-    ioctl(fd, TIOCSCTTY, 0);
-  }
-  dup2(fd, STDIN_FILENO);
-  dup2(fd, STDOUT_FILENO);
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  const int messages = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(messages, STDERR_FILENO);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-int wait_exit(pid_t pid, Clock::duration most) {
-  const auto end = Clock::now() + most;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    usleep(100);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool retried(const std::string& log) { return log.find("Retry") != std::string::npos; }
 
@@ -132,12 +97,7 @@ Round zarin_to_rx(const std::string& dir, const std::string& data, const std::st
   Round round;
   round.answer_lost = peer.stopped();
   // rx ended when its exit status was written.
-  struct stat st {};
-  stat(peer.status_path().c_str(), &st);
-  const auto written = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
-                                                                      std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-  round.seconds = std::chrono::duration<double>(written - wall_start).count();
+  round.seconds = seconds_until_written(peer.status_path(), wall_start);
   round.whole = status == 0 && read_whole(peer.received_path()) == expected;
   round.retried = retried(peer.log());
   return round;
@@ -158,54 +118,26 @@ Round sx_to_zarin(const std::string& dir, const std::string& data, const std::st
   return round;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Series {
-  const char* name;
-  std::vector<Round> rounds;
-  double median_seconds() const {
-    std::vector<double> t;
-    for (const Round& r : rounds) t.push_back(r.seconds);
-    return median(t);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string only;
-  int arg = 1;
-  if (argc > 2 && std::strcmp(argv[1], "--only") == 0) {
-    only = argv[2];
-    arg = 3;
-  }
-  const std::size_t kb = argc > arg ? std::strtoul(argv[arg], nullptr, 10) : kDefaultKb;
-  const int rounds = argc > arg + 1 ? std::atoi(argv[arg + 1]) : kDefaultRounds;
+  const auto [only, kb, rounds] = arguments(argc, argv, kDefaultKb, kDefaultRounds);
   SimPlatform home;  // a temporary directory
   const std::string dir = home.dir;
-  std::mt19937 gen(300);
-  std::string data(kb * 1000, '\0');
-  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  const std::string data = bench_data(kb, 300);
   std::ofstream(dir + "/pair-sends.bin", std::ios::binary) << data;
   const std::string expected = padded_to_blocks(data);
 
-  Series series[] = {{"pair-to-rx", {}}, {"zarin-to-rx", {}}, {"pair-from-sx", {}}, {"zarin-from-sx", {}}};
-  for (int r = 0; r < rounds; ++r) {
-    for (Series& s : series) {
-      if (!only.empty() && only != s.name) continue;
-      const std::string name = s.name;
-      if (name == "pair-to-rx") s.rounds.push_back(lrzsz_pair(dir, true, expected));
-      if (name == "zarin-to-rx") s.rounds.push_back(zarin_to_rx(dir, data, expected));
-      if (name == "pair-from-sx") s.rounds.push_back(lrzsz_pair(dir, false, expected));
-      if (name == "zarin-from-sx") s.rounds.push_back(sx_to_zarin(dir, data, expected));
-    }
-  }
+  Series<Round> series[] = {
+      {"pair-to-rx", [&] { return lrzsz_pair(dir, true, expected); }, {}},
+      {"zarin-to-rx", [&] { return zarin_to_rx(dir, data, expected); }, {}},
+      {"pair-from-sx", [&] { return lrzsz_pair(dir, false, expected); }, {}},
+      {"zarin-from-sx", [&] { return sx_to_zarin(dir, data, expected); }, {}},
+  };
+  run_rounds(series, rounds, only);
   std::printf("XMODEM-CRC over a pty pair, %zu KB, median of %d rounds (r: rx timed out, a: answer to EOT lost,\n"
               "x: file not whole)\n", kb, rounds);
-  for (const Series& s : series) {
+  for (const Series<Round>& s : series) {
     if (s.rounds.empty()) continue;
     const double m = s.median_seconds();
     std::printf("  %-14s %7.3f s %9.1f KB/s  (", s.name, m, static_cast<double>(data.size()) / 1000 / m);
@@ -213,12 +145,9 @@ int main(int argc, char** argv) {
       std::printf(" %.2f%s%s%s", r.seconds, r.retried ? "r" : "", r.answer_lost ? "a" : "", r.whole ? "" : "x");
     std::printf(" )\n");
   }
-  auto ratio = [&](int zarin, int pair) {
-    const double z = series[zarin].median_seconds();
-    return z > 0 ? 100 * series[pair].median_seconds() / z : 0;
-  };
   if (only.empty()) {
-    std::printf("zarin-to-rx: %.0f %% of the throughput of sx to rx; zarin-from-sx: %.0f %%\n", ratio(1, 0), ratio(3, 2));
+    std::printf("zarin-to-rx: %.0f %% of the throughput of sx to rx; zarin-from-sx: %.0f %%\n",
+                per_cent_of(series, 1, 0), per_cent_of(series, 3, 2));
   }
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "transfer/transfer_progress.h"
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
+#include "transfer/ymodem.h"
 #include "utilities/help_viewer.h"
 #include "utilities/scrollback_view.h"
 #include "frame/line_input.h"
@@ -69,6 +70,7 @@ class System {
   TransferProgress progress;
   IncomingFiles incoming;
   Xmodem xmodem;
+  Ymodem ymodem;
   HelpViewer help;
   ScrollbackView history_view;
   CriticalErrorPrompt critical_errors;

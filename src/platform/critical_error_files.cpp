@@ -73,6 +73,26 @@ DosError CriticalErrorFiles::truncate(int handle, uint32_t size) {
   return asking([&] { return inner_.truncate(handle, size); });
 }
 
+DosResult<int> CriticalErrorFiles::create_in(int directory, const std::string& name) {
+  return asking([&] { return inner_.create_in(directory, name); });
+}
+
+DosResult<int> CriticalErrorFiles::open_in(int directory, const std::string& name, OpenMode mode) {
+  return asking([&] { return inner_.open_in(directory, name, mode); });
+}
+
+DosError CriticalErrorFiles::remove_in(int directory, const std::string& name) {
+  return asking([&] { return inner_.remove_in(directory, name); });
+}
+
+DosError CriticalErrorFiles::set_size(int handle, uint64_t size) {
+  return asking([&] { return inner_.set_size(handle, size); });
+}
+
+DosError CriticalErrorFiles::set_modified(int handle, int64_t seconds) {
+  return asking([&] { return inner_.set_modified(handle, seconds); });
+}
+
 DosResult<NewFile> CriticalErrorFiles::create_beside(const std::string& path) {
   return asking([&] { return inner_.create_beside(path); });
 }

@@ -29,6 +29,11 @@ class CriticalErrorFiles : public FileSystem {
   DosResult<std::vector<DirEntry>> find(const std::string& dir, const std::string& pattern) override;
   DosError change_directory(const std::string& path) override;
   DosResult<uint64_t> free_space(const std::string& path) override;
+  DosResult<int> create_in(int directory, const std::string& name) override;
+  DosResult<int> open_in(int directory, const std::string& name, OpenMode mode) override;
+  DosError remove_in(int directory, const std::string& name) override;
+  DosError set_size(int handle, uint64_t size) override;
+  DosError set_modified(int handle, int64_t seconds) override;
   // Ignored, these return what they moved before the error, without an error: a short read
   // looks like the end of the file and a short write like a full disk, so nothing is taken
   // for read or written that was not.
@@ -44,6 +49,11 @@ class CriticalErrorFiles : public FileSystem {
   NameKind name_kind(const std::string& path) override { return inner_.name_kind(path); }
   std::string true_name(const std::string& path) override { return inner_.true_name(path); }
   std::string mount_point(const std::string& path) override { return inner_.mount_point(path); }
+  DosResult<int> open_directory(const std::string& path) override { return inner_.open_directory(path); }
+  NameKind name_kind_in(int directory, const std::string& name) override {
+    return inner_.name_kind_in(directory, name);
+  }
+  DosResult<FileFacts> file_facts(int handle) override { return inner_.file_facts(handle); }
 
  private:
   enum class Outcome { kFail, kRetry, kIgnore };

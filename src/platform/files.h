@@ -30,6 +30,7 @@ enum class DosError : uint8_t {
   // Not a DOS code: a damaged file system, which DOS reported to the critical-error exit as
   // a bad file allocation table.
   kDamagedFileSystem = 40,
+  kFileExists = 80,
 };
 
 enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
@@ -47,6 +48,13 @@ enum class NameKind : uint8_t {
   kFile,        // a regular file
   kLinkToFile,  // a symbolic link that leads to a regular file
   kOther,       // a directory, a FIFO, a device, or a link that leads to none of them or nowhere
+};
+
+// What an open file's directory entry says.
+struct FileFacts {
+  uint64_t size = 0;
+  int64_t modified = 0;  // seconds since 1970 (UTC)
+  uint32_t mode = 0;     // the file's type and permission bits as the host keeps them
 };
 
 // A file made under a name of the file system's choosing.
@@ -120,6 +128,28 @@ class FileSystem {
   virtual DosResult<uint64_t> free_space(const std::string& path) = 0;         // 36h, bytes
   // Where the file system holding path is mounted: what stands for its drive letter.
   virtual std::string mount_point(const std::string& path) = 0;
+
+  // Files named by a far end are made and opened by their name alone in a directory held open,
+  // so that no path the name could spell leads anywhere else, and never through a link. A file
+  // system without them answers kInvalidFunction.
+  // A handle on the directory (closed with close()); kPathNotFound when it is none.
+  virtual DosResult<int> open_directory(const std::string&) { return {-1, DosError::kInvalidFunction}; }
+  // What the entry `name` of the directory stands for, as name_kind says.
+  virtual NameKind name_kind_in(int, const std::string&) { return NameKind::kNone; }
+  // 5Bh in the directory: a new empty file where no entry stands (kFileExists when one does,
+  // also a link).
+  virtual DosResult<int> create_in(int, const std::string&) { return {-1, DosError::kInvalidFunction}; }
+  // 3Dh in the directory: an existing regular file that is no link (anything else is refused
+  // without waiting, kAccessDenied).
+  virtual DosResult<int> open_in(int, const std::string&, OpenMode) { return {-1, DosError::kInvalidFunction}; }
+  // 41h in the directory.
+  virtual DosError remove_in(int, const std::string&) { return DosError::kInvalidFunction; }
+  // 57h and more: an open file's length, time and mode.
+  virtual DosResult<FileFacts> file_facts(int) { return {{}, DosError::kInvalidFunction}; }
+  // The file cut or grown to `size` (the handle stays where it stood), in 64 bits.
+  virtual DosError set_size(int, uint64_t) { return DosError::kInvalidFunction; }
+  // 57h: the file's modification time, in seconds since 1970 (UTC).
+  virtual DosError set_modified(int, int64_t) { return DosError::kInvalidFunction; }
 };
 
 }  // namespace zarin

@@ -50,10 +50,9 @@ namespace {
 
 // A file of the DOS services is a disk file. The open never waits (a FIFO or a device would
 // hold it until a peer came, deaf to everything), and anything but a regular file is refused
-// as DOS refuses a directory.
-DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (fd < 0) return {-1, errno == ENXIO ? DosError::kAccessDenied : dos_error_from_errno(errno)};
+// as DOS refuses a directory: fd was opened with O_NONBLOCK, which goes once it is known to be
+// a regular file.
+DosResult<int> keep_if_regular(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -61,6 +60,12 @@ DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0)
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return {fd, DosError::kNone};
+}
+
+DosResult<int> open_regular(const std::string& path, int flags, mode_t mode = 0) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return {-1, errno == ENXIO ? DosError::kAccessDenied : dos_error_from_errno(errno)};
+  return keep_if_regular(fd);
 }
 
 std::string directory_of(const std::string& path) {
@@ -274,6 +279,75 @@ DosResult<uint64_t> PosixFileSystem::free_space(const std::string& path) {
 
 std::string PosixFileSystem::mount_point(const std::string& path) {
   return mount_point_of(resolve(path.empty() ? "." : path));
+}
+
+}  // namespace zarin
+
+namespace zarin {
+
+namespace {
+
+// One entry of a directory: a name that is a single path component.
+bool is_entry_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+DosResult<int> PosixFileSystem::open_directory(const std::string& path) {
+  const int fd = ::open(resolve(path.empty() ? "." : path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {-1, errno == ENOTDIR || errno == ENOENT ? DosError::kPathNotFound : dos_error_from_errno(errno)};
+  return {fd, DosError::kNone};
+}
+
+NameKind PosixFileSystem::name_kind_in(int directory, const std::string& name) {
+  if (!is_entry_name(name)) return NameKind::kOther;
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return NameKind::kNone;
+  if (S_ISREG(st.st_mode)) return NameKind::kFile;
+  if (!S_ISLNK(st.st_mode)) return NameKind::kOther;
+  if (fstatat(directory, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) return NameKind::kLinkToFile;
+  return NameKind::kOther;
+}
+
+DosResult<int> PosixFileSystem::create_in(int directory, const std::string& name) {
+  if (!is_entry_name(name)) return {-1, DosError::kAccessDenied};
+  const int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return {-1, errno == EEXIST ? DosError::kFileExists : dos_error_from_errno(errno)};
+  return {fd, DosError::kNone};
+}
+
+DosResult<int> PosixFileSystem::open_in(int directory, const std::string& name, OpenMode mode) {
+  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  if (!is_entry_name(name)) return {-1, DosError::kAccessDenied};
+  const int fd = openat(directory, name.c_str(),
+                        kFlags[static_cast<int>(mode)] | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {-1, errno == ENOENT ? DosError::kFileNotFound : DosError::kAccessDenied};
+  return keep_if_regular(fd);
+}
+
+DosError PosixFileSystem::remove_in(int directory, const std::string& name) {
+  if (!is_entry_name(name)) return DosError::kAccessDenied;
+  if (unlinkat(directory, name.c_str(), 0) != 0) return dos_error_from_errno(errno);
+  return DosError::kNone;
+}
+
+DosResult<FileFacts> PosixFileSystem::file_facts(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return {{}, dos_error_from_errno(errno)};
+  return {{static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtime), static_cast<uint32_t>(st.st_mode)},
+          DosError::kNone};
+}
+
+DosError PosixFileSystem::set_size(int handle, uint64_t size) {
+  if (ftruncate(handle, static_cast<off_t>(size)) != 0) return dos_error_from_errno(errno);
+  return DosError::kNone;
+}
+
+DosError PosixFileSystem::set_modified(int handle, int64_t seconds) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  if (futimens(handle, times) != 0) return dos_error_from_errno(errno);
+  return DosError::kNone;
 }
 
 }  // namespace zarin

@@ -33,6 +33,14 @@ class PosixFileSystem : public FileSystem {
   std::string current_directory() override { return cwd_; }
   DosResult<uint64_t> free_space(const std::string& path) override;
   std::string mount_point(const std::string& path) override;
+  DosResult<int> open_directory(const std::string& path) override;
+  NameKind name_kind_in(int directory, const std::string& name) override;
+  DosResult<int> create_in(int directory, const std::string& name) override;
+  DosResult<int> open_in(int directory, const std::string& name, OpenMode mode) override;
+  DosError remove_in(int directory, const std::string& name) override;
+  DosResult<FileFacts> file_facts(int handle) override;
+  DosError set_size(int handle, uint64_t size) override;
+  DosError set_modified(int handle, int64_t seconds) override;
 
   // The path as the host names it: absolute.
   std::string resolve(const std::string& path) const;

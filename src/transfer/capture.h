@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "frame/idle_hook.h"
@@ -17,6 +19,7 @@ class BeepWait;
 class Clock;
 class DiskCommands;
 class FileSystem;
+class IncomingFiles;
 class LineInput;
 class Machine;
 class Serial;
@@ -24,6 +27,7 @@ class Settings;
 struct StartUpFacts;
 class StatusLine;
 class Xmodem;
+class Ymodem;
 
 // Captured bytes reach the file within this long of being taken, however the host sends, so
 // that what was shown is in the file even if the program is killed.
@@ -32,8 +36,8 @@ inline constexpr unsigned kCaptureWriteHundredths = 5;
 class Capture : public ReceiveTap, public IdleHook {
  public:
   Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
-          Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem,
-          DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits);
+          Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem, IncomingFiles& incoming,
+          Ymodem& ymodem, DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits);
   // A capture still open when the system goes (an internal error) keeps what it got.
   ~Capture() override;
   Capture(const Capture&) = delete;
@@ -71,6 +75,9 @@ class Capture : public ReceiveTap, public IdleHook {
 
  private:
   void start(OpenFile file);
+  // A batch receive (YMODEM, ZMODEM) into the directory typed (empty: the current one), run by
+  // `run`; false when the name is no directory, which is said.
+  bool batch_receive_into(const std::string& typed, const std::function<void()>& run);
   // Bytes in the block, the skipped first line taken out.
   std::size_t capture_count();
   // The ring's copy goes on at byte `count` of the block.
@@ -93,6 +100,8 @@ class Capture : public ReceiveTap, public IdleHook {
   StatusLine& status_;
   Serial& serial_;
   Xmodem& xmodem_;
+  IncomingFiles& incoming_;
+  Ymodem& ymodem_;
   DiskCommands& disk_commands_;
   LineInput& line_input_;
   BeepWait& waits_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/open_file.h"
 
@@ -26,6 +27,17 @@ struct IncomingOffer {
   bool resume = false;                 // the sender asks to go on from what is on the disk
 };
 
+// Why an offer is refused, for the user.
+namespace incoming_text {
+inline constexpr std::string_view kNoName = "no file name";
+inline constexpr std::string_view kControlInName = "a control character in the name";
+inline constexpr std::string_view kNoDirectory = "the directory cannot be opened";
+inline constexpr std::string_view kLink = "the name is a symbolic link";
+inline constexpr std::string_view kNotAFile = "the name is no regular file";
+inline constexpr std::string_view kKept = "the file exists and is kept";
+inline constexpr std::string_view kCannotCreate = "the file cannot be created";
+}  // namespace incoming_text
+
 // The receiver's answer to an offer.
 struct Incoming {
   enum class Verdict : uint8_t { kWrite, kSkip };
@@ -33,8 +45,11 @@ struct Incoming {
   OpenFile file;                // kWrite: open for writing, standing at `offset`
   uint64_t offset = 0;          // bytes kept from an earlier receive (resume), else 0
   std::string name;             // the name the file has in the directory
-  std::string reason;           // kSkip: why, for the user
+  std::string reason;           // kSkip: why, for the user (with the name as shown_name has it)
 };
+
+// A name as it may be shown: its control characters as "?".
+std::string shown_name(std::string_view name);
 
 class IncomingFiles {
  public:
@@ -43,19 +58,21 @@ class IncomingFiles {
   IncomingFiles(const IncomingFiles&) = delete;
   IncomingFiles& operator=(const IncomingFiles&) = delete;
 
-  // The directory the next offers go into; empty: the current one.
-  void choose_directory(std::string directory) { directory_ = std::move(directory); }
+  // The directory the next offers go into; empty: the current one. False when it is none (or
+  // cannot be opened). It is opened anew for each offer, and the file made in it by its name.
+  bool choose_directory(std::string directory);
   const std::string& directory() const { return directory_; }
   // Decides on an offer and opens its file; may ask the user (overwrite).
   Incoming accept(const IncomingOffer& offer);
   // The file received: cut to the offered size when one was sent (no padding kept), its
-  // modification time set when one was sent, closed. False when the disk failed.
+  // modification time set when one was sent, closed. False when the disk failed or the file
+  // is shorter than the size offered (it is never made up to it).
   bool finish(Incoming& incoming, const IncomingOffer& offer);
 
  private:
   FileSystem& files_;
-  [[maybe_unused]] LineInput& line_input_;
-  [[maybe_unused]] BeepWait& waits_;
+  LineInput& line_input_;
+  BeepWait& waits_;
   std::string directory_;
 };
 

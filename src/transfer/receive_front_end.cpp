@@ -8,7 +8,9 @@
 #include "serial/serial.h"
 #include "transfer/capture.h"
 #include "transfer/transfer_prompts.h"
+#include "transfer/incoming_files.h"
 #include "transfer/xmodem.h"
+#include "transfer/ymodem.h"
 #include "utilities/disk_commands.h"
 
 namespace zarin {
@@ -41,6 +43,10 @@ void Capture::receive_front_end(bool from_host) {
                       transfer_text::kReceiveFormat, transfer_text::kReceiveHint);
     if (line.empty()) break;
     const TypedName typed = split_option(line);
+    if (chooses_ymodem(typed.option)) {
+      if (batch_receive_into(typed.name, [this] { ymodem_.ymodem_receive(); })) return;
+      continue;
+    }
     const std::string path = file_path(machine_, typed.name);
     // Only a file is received into: a FIFO, a device, a directory or a link that leads to none
     // of them is no name for one. Through a link the file it leads to is written, and the link
@@ -74,6 +80,17 @@ void Capture::receive_front_end(bool from_host) {
     return;
   }
   end_without_capture();
+}
+
+bool Capture::batch_receive_into(const std::string& typed, const std::function<void()>& run) {
+  if (!incoming_.choose_directory(typed.empty() ? typed : file_path(machine_, typed))) {
+    show_own_line(waits_, transfer_text::kNoDirectory);
+    return false;
+  }
+  status_.show_capture(true);
+  run();
+  status_.show_capture(false);
+  return true;
 }
 
 }  // namespace zarin

@@ -29,6 +29,7 @@ inline constexpr std::string_view kTransmitHint = "(Press ENTER to cancel upload
 inline constexpr std::string_view kOverwrite = "File already exists. Do you want to overwrite it? (y or n)  :";
 inline constexpr std::string_view kOverwriting = "File is being overwritten";
 inline constexpr std::string_view kBadName = "Filename is not in correct format";
+inline constexpr std::string_view kNoDirectory = "Not a directory: a batch is received into a directory";
 inline constexpr std::string_view kCannotCreate = "Not enough directory space. Receive terminated";
 inline constexpr std::string_view kDiskFull = "Disk full. Receive terminated";
 inline constexpr std::string_view kInsertDiskette = "Insert diskette with received file. Press ENTER to continue....";

@@ -1,5 +1,7 @@
 // Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM;
 // at the end the closing Ctrl-Z.
+#include <algorithm>
+
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
 #include "frame/line_input.h"
@@ -9,7 +11,9 @@
 #include "serial/serial.h"
 #include "transfer/transfer_prompts.h"
 #include "transfer/upload.h"
+#include "transfer/batch_names.h"
 #include "transfer/xmodem.h"
+#include "transfer/ymodem.h"
 #include "utilities/disk_commands.h"
 
 namespace zarin {
@@ -48,6 +52,11 @@ void Upload::transmit_front_end(bool from_host) {
       return;
     }
     const TypedName typed = split_option(line);
+    if (chooses_ymodem(typed.option)) {
+      if (batch_transmit(typed.name, [this](const std::vector<std::string>& paths) { ymodem_.ymodem_transmit(paths); }))
+        return;
+      continue;
+    }
     run.text_upload = typed.option == 't' || typed.option == 'T' ? 1 : 0;
     xmodem_requested = typed.option != 0 && run.text_upload == 0;
     option = typed.option;
@@ -74,6 +83,22 @@ void Upload::transmit_front_end(bool from_host) {
     show_own_line(waits_, transfer_text::kCanceled);
   }
   end_of_file(run, file);
+}
+
+bool Upload::batch_transmit(const std::string& typed,
+                            const std::function<void(const std::vector<std::string>&)>& run) {
+  const std::vector<std::string> paths = batch_names(files_, machine_, typed);
+  const auto is_file = [this](const std::string& p) {
+    const NameKind kind = files_.name_kind(p);
+    return kind == NameKind::kFile || kind == NameKind::kLinkToFile;
+  };
+  if (std::none_of(paths.begin(), paths.end(), is_file)) {
+    waits_.show_text(transfer_text::kNotFound);
+    waits_.show_text("\n\r");
+    return false;
+  }
+  run(paths);
+  return true;
 }
 
 void Upload::end_of_file(Run& run, OpenFile& file) {

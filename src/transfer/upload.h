@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/open_file.h"
 #include "transfer/transfer_prompts.h"
@@ -27,13 +30,14 @@ class StatusLine;
 struct TerminalState;
 class Waiting;
 class Xmodem;
+class Ymodem;
 
 class Upload {
  public:
   Upload(FileSystem& files, Keyboard& keyboard, Machine& machine, const StartUpFacts& facts,
          Settings& settings, Emulator& emulator, TerminalState& term, StatusLine& status,
-         Serial& serial, Xmodem& xmodem, DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits,
-         Waiting& waiting)
+         Serial& serial, Xmodem& xmodem, Ymodem& ymodem, DiskCommands& disk_commands, LineInput& line_input,
+         BeepWait& waits, Waiting& waiting)
       : files_(files),
         keyboard_(keyboard),
         machine_(machine),
@@ -44,6 +48,7 @@ class Upload {
         status_(status),
         serial_(serial),
         xmodem_(xmodem),
+        ymodem_(ymodem),
         disk_commands_(disk_commands),
         line_input_(line_input),
         waits_(waits),
@@ -66,6 +71,9 @@ class Upload {
     std::array<uint8_t, kRecordBytes> upload_block{};
   };
 
+  // A batch send (YMODEM, ZMODEM) of the names typed, run by `run`; false when none of them
+  // names a file, which is said.
+  bool batch_transmit(const std::string& typed, const std::function<void(const std::vector<std::string>&)>& run);
   // The block loop; false when the user or the host cancelled.
   bool send_file(Run& run, const OpenFile& file);
   void send_file_byte(Run& run, uint8_t b);
@@ -85,6 +93,7 @@ class Upload {
   StatusLine& status_;
   Serial& serial_;
   Xmodem& xmodem_;
+  Ymodem& ymodem_;
   DiskCommands& disk_commands_;
   LineInput& line_input_;
   BeepWait& waits_;

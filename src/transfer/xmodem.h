@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -89,8 +90,14 @@ class Xmodem {
   uint16_t crc_register = 0;
   uint8_t first_block_pending = 0;
   uint8_t saved_line_setting = 0;
+  // A batch protocol above shows its own progress: when set, the texts go to it instead of
+  // the screen (and the block numbers to none).
+  std::function<void(XmodemText)> texts_to;
 
  private:
+  // YMODEM is XMODEM's blocks with a block 0 before each file: it runs them through these.
+  friend class Ymodem;
+
   enum class Outcome : uint8_t { kGood, kEnd, kAbort };
   // kGone: the receiver ended without an answer to the EOT (see wait_for_answer).
   enum class Answer : uint8_t { kAck, kNak, kAbort, kGone };
@@ -112,6 +119,19 @@ class Xmodem {
    private:
     Xmodem& x_;
     bool restored_ = false;
+  };
+
+  // Received NUL and DEL bytes reach the receiver for as long as the transfer lasts; 0 after
+  // it, whatever it was before, also when the orderly end unwinds through it.
+  class TransparentReceive {
+   public:
+    explicit TransparentReceive(Xmodem& x);
+    ~TransparentReceive();
+    TransparentReceive(const TransparentReceive&) = delete;
+    TransparentReceive& operator=(const TransparentReceive&) = delete;
+
+   private:
+    Serial& serial_;
   };
 
   struct KeyboardAbort {};
@@ -173,6 +193,9 @@ class Xmodem {
   enum class BlockRead : uint8_t { kBlock, kEnd, kFailed };
   BlockRead read_next_block(OpenFile& file);
   BlockRead read_next_one_k_block(OpenFile& file);
+  // The block numbered block_number, sent again on NAK until it is acknowledged; false when
+  // the transfer is given up.
+  bool send_until_acknowledged();
   void send_block();
   Answer wait_for_answer(bool eot = false);
   bool asks_for_first_block(int seven) const;

@@ -18,20 +18,10 @@ using T = XmodemText;
 
 constexpr uint8_t kLineFeed = 0x0A;
 
-// Received NUL and DEL bytes reach the receiver for as long as the transfer lasts; 0 after it,
-// whatever it was before, also when the orderly end unwinds through it.
-class TransparentReceive {
- public:
-  explicit TransparentReceive(Serial& serial) : serial_(serial) { serial_.set_transparent_receive(1); }
-  ~TransparentReceive() { serial_.set_transparent_receive(0); }
-  TransparentReceive(const TransparentReceive&) = delete;
-  TransparentReceive& operator=(const TransparentReceive&) = delete;
-
- private:
-  Serial& serial_;
-};
-
 }  // namespace
+
+Xmodem::TransparentReceive::TransparentReceive(Xmodem& x) : serial_(x.serial_) { serial_.set_transparent_receive(1); }
+Xmodem::TransparentReceive::~TransparentReceive() { serial_.set_transparent_receive(0); }
 
 void Xmodem::xmodem_receive(OpenFile file, uint8_t option, std::string_view name) {
   show(T::kReceiveTitle);
@@ -41,7 +31,7 @@ void Xmodem::xmodem_receive(OpenFile file, uint8_t option, std::string_view name
   crc_mode = xmodem::chooses_crc(option) || one_k_mode == 1 ? 1 : 0;
   show(crc_mode == 1 ? T::kCrcMode : T::kChecksumMode);
   status_.set_label_online();
-  TransparentReceive transparent(serial_);
+  TransparentReceive transparent(*this);
   stop_reason_ = {};
   if (one_k_mode == 1) {
     progress_.begin(kOneKProtocol, true);
@@ -215,7 +205,7 @@ void Xmodem::show_check_error() {
 bool Xmodem::reject_block() {
   xmodem_drain(xmodem::kSilenceSeconds);
   xmodem_send(crc_mode == 1 && first_block_pending == 1 ? xmodem::kCrcStart : xmodem::kNak);
-  progress_.error("Block refused, asked for again");
+  if (!texts_to) progress_.error("Block refused, asked for again");  // a batch counts its texts
   return xmodem_count_error();
 }
 

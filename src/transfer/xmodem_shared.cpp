@@ -22,6 +22,10 @@ constexpr char kNumberFormat[] = "%6u  ";  // right-aligned in six columns, two 
 }  // namespace
 
 void Xmodem::show(XmodemText t) {
+  if (texts_to) {
+    texts_to(t);
+    return;
+  }
   const XmodemTextEntry& e = xmodem_text(t);
   BeepWait& w = waits_;
   w.show_message(e.before);
@@ -30,6 +34,7 @@ void Xmodem::show(XmodemText t) {
 }
 
 void Xmodem::xmodem_show_number(uint16_t value) {
+  if (texts_to) return;
   char text[16];
   std::snprintf(text, sizeof text, kNumberFormat, static_cast<unsigned>(value));
   waits_.show_message(text);

@@ -134,21 +134,26 @@ Xmodem::Outcome Xmodem::send_file(OpenFile& file) {
     ++block_number;
     error_count = 0;
     xmodem_aborted = 0;
-    for (;;) {
-      send_block();
-      show(T::kTransmittedBlock);
-      xmodem_show_number(block_count);
-      const Answer a = wait_for_answer();
-      if (a == Answer::kAck) {
-        show(T::kVerified);
-        progress_.advance(sent += block_data_);
-        break;
-      }
-      if (a == Answer::kAbort) return Outcome::kAbort;
-      progress_.error("Block refused, sent again");
-      show(T::kNaked);
-      show(T::kRetransmitting);
+    if (!send_until_acknowledged()) return Outcome::kAbort;
+    progress_.advance(sent += block_data_);
+  }
+}
+
+bool Xmodem::send_until_acknowledged() {
+  for (;;) {
+    send_block();
+    show(T::kTransmittedBlock);
+    xmodem_show_number(block_count);
+    const Answer a = wait_for_answer();
+    if (a == Answer::kAck) {
+      show(T::kVerified);
+      return true;
     }
+    if (a == Answer::kAbort) return false;
+    // A batch counts its errors from the texts it takes in place of the screen.
+    if (!texts_to) progress_.error("Block refused, sent again");
+    show(T::kNaked);
+    show(T::kRetransmitting);
   }
 }
 

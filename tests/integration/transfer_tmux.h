@@ -53,6 +53,16 @@ class TransferInTmux : public ::testing::Test {
     p.keys(shell_quote(name) + " Enter");
     ASSERT_TRUE(TmuxSession::wait_until([&] { return status_shows(p, "RCV"); })) << "no capture";
   }
+  // The user's shell on the line, with a prompt of its own (and no history file written into
+  // the test's directory as the session ends).
+  std::string shell() { return command("env PS1='shell$ ' HISTFILE=/dev/null bash --norc --noprofile -i"); }
+  void type(TmuxSession& p, const std::string& line) { p.keys(shell_quote(line) + " Enter"); }
+  // Ctrl-F3 or Ctrl-F4 and the answer to its prompt.
+  void answer(TmuxSession& p, const std::string& key, const std::string& prompt, const std::string& name) {
+    p.keys(key);
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows(prompt); })) << "no prompt";
+    type(p, name);
+  }
   void write_host(const std::string& name, const std::string& script) { std::ofstream(dir_ / name) << script; }
   // A launcher for command(): the program may write files of at most `bytes` (RLIMIT_FSIZE).
   // Python ignores SIGXFSZ and SIGPIPE for itself; the program starts with them as a shell

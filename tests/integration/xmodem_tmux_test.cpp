@@ -47,16 +47,6 @@ class XmodemInTmux : public TransferInTmux {
     if (IsSkipped()) return;
     if (!lrzsz_installed()) GTEST_SKIP() << "lrzsz is not installed";
   }
-  // The user's shell on the line, with a prompt of its own (and no history file written into
-  // the test's directory as the session ends).
-  std::string shell() { return command("env PS1='shell$ ' HISTFILE=/dev/null bash --norc --noprofile -i"); }
-  void type(TmuxSession& p, const std::string& line) { p.keys(shell_quote(line) + " Enter"); }
-  // Ctrl-F3 or Ctrl-F4 and the answer to its prompt.
-  void answer(TmuxSession& p, const std::string& key, const std::string& prompt, const std::string& name) {
-    p.keys(key);
-    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows(prompt); })) << "no prompt";
-    type(p, name);
-  }
 };
 
 class XmodemCasesInTmux : public XmodemInTmux, public testing::WithParamInterface<Case> {};

@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "serial/real_line.h"
 #include "transfer/xmodem_protocol.h"
@@ -21,6 +23,28 @@ enum class PeerRole { kSender, kReceiver };  // sx sends to the system, rx recei
 
 // lrzsz is a test dependency (.ci/run installs it); without it these tests skip.
 inline bool lrzsz_installed() { return std::system("command -v sx >/dev/null && command -v rx >/dev/null") == 0; }
+
+// zarin-noise-proxy, built beside the tests; empty when it is not there.
+inline std::string noise_proxy() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path proxy = self.parent_path() / "zarin-noise-proxy";
+  return std::filesystem::exists(proxy) ? proxy.string() : std::string();
+}
+
+// Transfers over the noisy line, ZARIN_NOISE_TRANSFERS of them (2 by default) at once, each
+// with a seed of its own from `base` on; their results in order.
+template <typename Result, typename Transfer>
+std::vector<Result> noisy_transfers_at_once(unsigned base, Transfer one) {
+  const char* env = std::getenv("ZARIN_NOISE_TRANSFERS");
+  const int n = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 2;
+  std::vector<Result> results(static_cast<std::size_t>(n));
+  std::vector<std::thread> threads;
+  constexpr unsigned kSeedStep = 7919;
+  for (int i = 0; i < n; ++i) threads.emplace_back([&, i] { results[i] = one(base + static_cast<unsigned>(i) * kSeedStep); });
+  for (std::thread& t : threads) t.join();
+  return results;
+}
 
 inline std::string read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,9 +68,16 @@ class LrzszPeer {
         role == PeerRole::kSender ? std::string(one_k ? "sx -k " : "sx -X ") + kSentName
         : one_k                   ? std::string("rx ") + (crc ? "-c " : "") + kReceivedName
                                   : std::string("rx -X ") + (crc ? "-c " : "") + kReceivedName;
-    const std::string command = "exec:cd " + dir + " && " + (through.empty() ? "" : through + " ") + program +
-                                " 2>peer.log; echo $? >peer.status.tmp; mv peer.status.tmp peer.status";
-    line_ = std::make_unique<RealLine>(command, true, Timing::kReal);
+    start(program, through);
+  }
+  // Any program typed in the directory as a command line of its own (such as "sb a b" or
+  // "rb"); a sender among them is taken to be ready once it has had a moment to start.
+  struct Typed {
+    std::string command;
+  };
+  LrzszPeer(const std::string& dir, PeerRole role, const Typed& typed, const std::string& through = "")
+      : dir_(dir), role_(role), typed_(true) {
+    start(typed.command, through);
   }
 
   RealLine& line() { return *line_; }
@@ -60,6 +91,10 @@ class LrzszPeer {
   // by then: what the system sends is not echoed back).
   bool wait_ready(std::chrono::milliseconds most = std::chrono::seconds(10)) {
     if (role_ != PeerRole::kSender) return true;
+    if (typed_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return true;
+    }
     const auto end = std::chrono::steady_clock::now() + most;
     while (read_whole(log_path()).find("receive command now") == std::string::npos) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -120,8 +155,15 @@ class LrzszPeer {
   }
 
  private:
+  void start(const std::string& program, const std::string& through) {
+    const std::string command = "exec:cd " + dir_ + " && " + (through.empty() ? "" : through + " ") + program +
+                                " 2>peer.log; echo $? >peer.status.tmp; mv peer.status.tmp peer.status";
+    line_ = std::make_unique<RealLine>(command, true, Timing::kReal);
+  }
+
   std::string dir_;
   PeerRole role_;
+  bool typed_ = false;
   std::unique_ptr<RealLine> line_;
   std::optional<std::chrono::steady_clock::time_point> ended_at_;
   bool stopped_ = false;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -40,11 +39,6 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
          (c.spoiled < 0.005 ? "PointOnePercent" : "OnePercent");
 }
 
-int transfers_per_case() {
-  const char* n = std::getenv("ZARIN_NOISE_TRANSFERS");
-  return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 2;
-}
-
 // Smaller files on the noisier line keep a transfer to a minute or two.
 std::size_t file_size(const Case& c) { return c.spoiled < 0.005 ? 4096 : 1024; }
 
@@ -55,14 +49,6 @@ std::string first_difference(const std::string& path, const std::string& expecte
   while (i < got.size() && i < expected.size() && got[i] == expected[i]) ++i;
   return "received " + std::to_string(got.size()) + " bytes, first difference at " + std::to_string(i) + " (block " +
          std::to_string(i / xmodem::kBlockBytes + 1) + ")";
-}
-
-// zarin-noise-proxy, built beside the tests.
-std::string noise_proxy() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::filesystem::path proxy = self.parent_path() / "zarin-noise-proxy";
-  return std::filesystem::exists(proxy) ? proxy.string() : std::string();
 }
 
 Result one_transfer(const Case& c, unsigned seed) {
@@ -118,12 +104,9 @@ TEST_P(XmodemNoise, ATransferEndsWithTheRightFileOrAsAborted) {
   ASSERT_FALSE(noise_proxy().empty()) << "zarin-noise-proxy is not built beside the tests";
   if (!lrzsz_installed()) GTEST_SKIP() << "lrzsz is not installed";
   const Case c = GetParam();
-  const int n = transfers_per_case();
-  std::vector<Result> results(n);
-  std::vector<std::thread> threads;
   const unsigned base = (c.peer == PeerRole::kSender ? 1000u : 2000u) + (c.crc ? 100u : 0u) + (c.spoiled < 0.005 ? 0u : 10000u);
-  for (int i = 0; i < n; ++i) threads.emplace_back([&, i] { results[i] = one_transfer(c, base + static_cast<unsigned>(i) * 7919u); });
-  for (std::thread& t : threads) t.join();
+  const std::vector<Result> results =
+      noisy_transfers_at_once<Result>(base, [&c](unsigned seed) { return one_transfer(c, seed); });
 
   int counts[3] = {0, 0, 0};
   int unanswered = 0, delivered_anyway = 0;

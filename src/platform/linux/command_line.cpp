@@ -60,6 +60,10 @@ constexpr std::string_view kUsage =
     "  ZARIN=DIR        the directory of params.dat, macro.dat, dialer.dat and\n"
     "                   help.dat (default: $XDG_CONFIG_HOME/zarin, ~/.config/zarin)\n"
     "  COMSPEC=PROGRAM  the shell that Alt-F runs (default: $SHELL)\n"
+    "\n"
+    "At the Ctrl-F3 (receive) and Ctrl-F4 (transmit) prompts, NAME=y is YMODEM batch:\n"
+    "received into the directory NAME (empty: the current one), or sent as the files\n"
+    "NAME names (several, with wildcards), e.g. for sb and rb on the host.\n"
     "\n";
 
 constexpr std::string_view kTcpPrefix = "tcp:";

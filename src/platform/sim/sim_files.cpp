@@ -76,6 +76,28 @@ DosResult<NewFile> SimFiles::create_beside(const std::string& path) {
   return r;
 }
 
+DosResult<int> SimFiles::create_in(int directory, const std::string& name) {
+  if (const Fault* f = failing(FileCall::kCreate, name)) return {-1, f->error};
+  if (read_only || fixed_entries) return {-1, DosError::kAccessDenied};
+  const DosResult<int> r = posix_.create_in(directory, name);
+  if (r.ok()) open_paths_[r.value] = name;
+  return r;
+}
+
+DosResult<int> SimFiles::open_in(int directory, const std::string& name, OpenMode mode) {
+  if (const Fault* f = failing(FileCall::kOpen, name)) return {-1, f->error};
+  if (read_only && mode != OpenMode::kRead) return {-1, DosError::kAccessDenied};
+  const DosResult<int> r = posix_.open_in(directory, name, mode);
+  if (r.ok()) open_paths_[r.value] = name;
+  return r;
+}
+
+DosError SimFiles::remove_in(int directory, const std::string& name) {
+  if (const Fault* f = failing(FileCall::kRemove, name)) return f->error;
+  if (read_only || fixed_entries) return DosError::kAccessDenied;
+  return posix_.remove_in(directory, name);
+}
+
 template <typename Buffer, typename Call>
 DosResult<uint32_t> SimFiles::transfer(FileCall kind, int handle, Buffer buf, uint32_t n, Call call) {
   const Fault* f = failing(kind, path_of(handle));

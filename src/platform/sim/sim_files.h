@@ -62,6 +62,17 @@ class SimFiles : public FileSystem {
   std::string current_directory() override { return posix_.current_directory(); }
   DosResult<uint64_t> free_space(const std::string& path) override;
   std::string mount_point(const std::string&) override { return mount; }
+  DosResult<int> open_directory(const std::string& path) override { return posix_.open_directory(path); }
+  NameKind name_kind_in(int directory, const std::string& name) override {
+    return posix_.name_kind_in(directory, name);
+  }
+  // Counted and failed as a create of `name`.
+  DosResult<int> create_in(int directory, const std::string& name) override;
+  DosResult<int> open_in(int directory, const std::string& name, OpenMode mode) override;
+  DosError remove_in(int directory, const std::string& name) override;
+  DosResult<FileFacts> file_facts(int handle) override { return posix_.file_facts(handle); }
+  DosError set_size(int handle, uint64_t size) override { return posix_.set_size(handle, size); }
+  DosError set_modified(int handle, int64_t seconds) override { return posix_.set_modified(handle, seconds); }
 
  private:
   struct Fault {
