@@ -13,6 +13,7 @@
 #include "emulator/terminal_state.h"
 #include "frame/seconds_countdown.h"
 #include "platform/utf8.h"
+#include "transfer/session_log.h"
 
 namespace zarin {
 
@@ -23,6 +24,7 @@ class Keyboard;
 class PrinterSupport;
 class Screen;
 class Serial;
+class SessionLog;
 class Settings;
 struct StartUpFacts;
 class StatusLine;
@@ -61,7 +63,7 @@ class Emulator {
 
   Emulator(TextVideo& video, Clock& clock, Keyboard& keyboard, const StartUpFacts& facts,
            Settings& settings, Screen& screen, StatusLine& status, Serial& serial,
-           PrinterSupport& printer, FileTransfers& transfers, BeepWait& waits)
+           PrinterSupport& printer, FileTransfers& transfers, SessionLog& log, BeepWait& waits)
       : video_(video),
         clock_(clock),
         keyboard_(keyboard),
@@ -72,6 +74,7 @@ class Emulator {
         serial_(serial),
         printer_(printer),
         transfers_(transfers),
+        log_(log),
         waits_(waits) {}
 
   // Every terminal-state field to its start-up value: the character sets (UK ones with the
@@ -117,6 +120,9 @@ class Emulator {
     utf8_.reset();
   }
   bool host_utf8() const { return host_utf8_; }
+  // --color: the host's colour renditions are taken. Set once, from the command line.
+  void set_host_colours(bool on) { host_colours_ = on; }
+  bool host_colours() const { return host_colours_; }
   // A character begun by the host and not finished is given up, shown as the substitute: the
   // received text stops going to the screen (printer controller mode begins).
   void end_partial_character();
@@ -189,6 +195,10 @@ class Emulator {
   void blink();
   void reverse_video();
   void set_screen_reverse(bool on);
+  // A colour parameter of SGR (--color).
+  void select_colour(uint8_t p);
+  // The three attributes from the host's colours and the light or dark screen.
+  void apply_host_colours();
   void screen_reverse_on();
   void screen_reverse_off();
 
@@ -269,6 +279,12 @@ class Emulator {
   void run_modes(bool set);
   void blank_line_part(int row, int from, int to);
   void receive_utf8(uint8_t b);
+  // The session log, while it runs and the screen shows the host's text (the printer does not
+  // take it); null otherwise. Asked once for each step of the receive path, never per byte of
+  // a run.
+  SessionLog* shown_log() { return log_.on() && term.printer_controller == 0 ? &log_ : nullptr; }
+  // A character written where the screen writes one: to the screen, then to the log.
+  void put_glyph_logged(uint8_t ch);
   void scroll_region_up();
   void scroll_region_down();
 
@@ -300,9 +316,11 @@ class Emulator {
   Serial& serial_;
   PrinterSupport& printer_;
   FileTransfers& transfers_;
+  SessionLog& log_;
   BeepWait& waits_;
   LastWord last_word_;
   bool host_utf8_ = false;
+  bool host_colours_ = false;
   Utf8Decoder utf8_;
   std::optional<SecondsCountdown> sequence_deadline_;
 };

@@ -50,6 +50,7 @@ bool Emulator::process_received_byte(Take take) {
     if (term.last_received != 0) last_word_ = {term.last_received, clock_.tick_count()};
     term.last_received = 0;
     start_sequence_countdown();
+    if (log_.on()) log_.quiet();
     return false;
   }
   screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
@@ -60,6 +61,7 @@ bool Emulator::process_received_byte(Take take) {
   if (is_printable(b) && !utf8_.pending() && !sequence_in_progress()) {
     term.last_received = b;
     screen_.put_printable(b);
+    if (SessionLog* log = shown_log()) log->put(translate_character(b));
     if (take == Take::kRun) put_printable_run();
     return true;
   }
@@ -78,6 +80,13 @@ void Emulator::put_printable_run() {
   const std::size_t n = screen_.put_printable_run(run);
   if (n == 0) return;
   term.last_received = run[n - 1];
+  if (SessionLog* log = shown_log()) {
+    if (const uint8_t set = term.active_charset(); set == kAsciiSet) {
+      log->put_run(run.first(n));
+    } else {
+      for (uint8_t b : run.first(n)) log->put(translate_in(set, b));
+    }
+  }
   serial.rx.take_run(n);
 }
 
@@ -102,6 +111,7 @@ void Emulator::dispatch(uint8_t b) {
   if (b & kSeventhBit) {
     if (settings_.eight_bit_display()) {
       screen_.screen_put_char(b);
+      if (SessionLog* log = shown_log()) log->put(translate_character(b));
       return;
     }
     b &= kSevenBitMask;
@@ -117,12 +127,12 @@ void Emulator::receive_utf8(uint8_t b) {
     case Utf8Decoder::Step::kMore: return;
     case Utf8Decoder::Step::kCharacter: {
       const int pc = unicode_to_cp437(utf8_.character());
-      screen_.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
+      put_glyph_logged(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
       return;
     }
-    case Utf8Decoder::Step::kMalformed: screen_.screen_put_glyph(kSubstituteGlyph); return;
+    case Utf8Decoder::Step::kMalformed: put_glyph_logged(kSubstituteGlyph); return;
     case Utf8Decoder::Step::kBroken:
-      screen_.screen_put_glyph(kSubstituteGlyph);
+      put_glyph_logged(kSubstituteGlyph);
       dispatch(b);
       return;
   }
@@ -131,17 +141,33 @@ void Emulator::receive_utf8(uint8_t b) {
 void Emulator::end_partial_character() {
   if (!utf8_.pending()) return;
   utf8_.reset();
-  screen_.screen_put_glyph(kSubstituteGlyph);
+  put_glyph_logged(kSubstituteGlyph);
+}
+
+void Emulator::put_glyph_logged(uint8_t ch) {
+  screen_.screen_put_glyph(ch);
+  if (SessionLog* log = shown_log()) log->put(ch);
 }
 
 void Emulator::ignore_control(uint8_t) {}
 
-void Emulator::put_char(uint8_t code) { screen_.screen_put_char(code); }
+// BS, CR and the printable codes.
+void Emulator::put_char(uint8_t code) {
+  screen_.screen_put_char(code);
+  SessionLog* log = shown_log();
+  if (log == nullptr) return;
+  if (code == kBs) log->backspace();
+  else if (code == kCr) log->carriage_return();
+  else log->put(translate_character(code));
+}
 
 void Emulator::ring_bell(uint8_t) { screen_.put_received_bell(); }
 
 // VT and FF move the cursor exactly as LF does.
-void Emulator::put_line_feed(uint8_t) { screen_.screen_put_char(kLf); }
+void Emulator::put_line_feed(uint8_t) {
+  screen_.screen_put_char(kLf);
+  if (SessionLog* log = shown_log()) log->line_feed();
+}
 
 void Emulator::end_of_transmission(uint8_t) {
   if (settings_.break_with_eot()) serial_.send_break();
@@ -167,6 +193,7 @@ void Emulator::horizontal_tab(uint8_t) {
   if (term.printer_controller == 0)
     for (int c = cur.col; c < col; ++c) printer_.printer_echo(' ');
   v.video_set_cursor(cur.row, col);
+  if (SessionLog* log = shown_log()) log->tab();
 }
 
 void Emulator::shift_out(uint8_t) { term.active_set = CharsetSlot::kG1; }
