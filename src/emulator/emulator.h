@@ -197,8 +197,9 @@ class Emulator {
   void set_screen_reverse(bool on);
   // A colour parameter of SGR (--color).
   void select_colour(uint8_t p);
-  // The three attributes from the host's colours and the light or dark screen.
-  void apply_host_colours();
+  // The three attributes from the host's colours and the light or dark screen, with the bold
+  // and blink bits of `bold_blink`: those of the reverse attribute, which no colour brightens.
+  void apply_host_colours(uint8_t bold_blink);
   void screen_reverse_on();
   void screen_reverse_off();
 
