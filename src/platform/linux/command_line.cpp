@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER]\n"
-    "             [--mono] [--utf8] [--terminfo] [--help] [--version]\n"
+    "             [--mono] [--utf8] [--color] [--log FILE] [--terminfo] [--help]\n"
+    "             [--version]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and\n"
     "file transfer, run in this terminal. It needs 80 columns and 25 lines; a smaller\n"
@@ -28,6 +29,10 @@ constexpr std::string_view kUsage =
     "  --mono           a monochrome adapter: underline shown, no colours\n"
     "  --utf8           the host speaks UTF-8: its text shows in the PC's characters\n"
     "                   (others as a shaded block), typed characters go in UTF-8\n"
+    "  --color          the host's colours (SGR 30-37, 40-47, 90-97, 39, 49) shown in\n"
+    "                   the PC's; exec: programs are told TERM=zarin-color\n"
+    "  --log FILE       append every line the host sends to FILE as text, each\n"
+    "                   stamped with its date and time to the millisecond\n"
     "  --terminfo       print the terminal description of ZARIN (terminfo source),\n"
     "                   e.g. for a host:  zarin --terminfo | ssh HOST tic -x -\n"
     "  --help           this text\n"
@@ -60,7 +65,7 @@ constexpr char kPipePrefix = '|';
 constexpr unsigned long kHighestPort = 65535;
 constexpr std::size_t kPortDigits = 5;
 
-enum class Value { kNone, kLine, kPrinter };
+enum class Value { kNone, kLine, kPrinter, kFile };
 
 struct OptionRow {
   std::string_view name;
@@ -77,6 +82,8 @@ constexpr OptionRow kOptions[] = {
     {"--lpt2", "", Value::kPrinter, [](CommandLine& cl, std::string_view v) { cl.options.lpt2 = v; }},
     {"--mono", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.mono = true; }},
     {"--utf8", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.lines.host_utf8 = true; }},
+    {"--color", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.lines.colour = true; }},
+    {"--log", "", Value::kFile, [](CommandLine& cl, std::string_view v) { cl.options.log = v; }},
     {"--terminfo", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.terminfo = true; }},
     {"--help", "-h", Value::kNone, [](CommandLine& cl, std::string_view) { cl.help = true; }},
     {"--version", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.version = true; }},
@@ -162,7 +169,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         cl.error = "option " + std::string(name) + " needs a value";
         break;
       }
-      cl.error = row->value == Value::kLine ? line_mistake(name, value) : printer_mistake(name, value);
+      cl.error = row->value == Value::kLine      ? line_mistake(name, value)
+                 : row->value == Value::kPrinter ? printer_mistake(name, value)
+                                                 : std::string();
     }
     if (cl.error.empty()) row->take(cl, value);
   }
