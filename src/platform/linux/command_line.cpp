@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER]\n"
-    "             [--mono] [--utf8] [--color] [--log FILE] [--terminfo] [--help]\n"
-    "             [--version]\n"
+    "             [--mono] [--utf8] [--terminfo] [--help] [--version]\n"
+    "             [--color] [--log FILE]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and\n"
     "file transfer, run in this terminal. It needs 80 columns and 25 lines; a smaller\n"
@@ -112,6 +112,18 @@ std::string line_mistake(std::string_view name, std::string_view line) {
   return {};
 }
 
+// A FILE is appended to, and made in its directory when it is not there.
+std::string appended_file_mistake(const std::string& what, const std::string& path, std::string_view use) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? what + ": a directory, not a file to " + std::string(use) : std::string();
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return what + ": there is no directory " + dir + " to make the file in";
+  return {};
+}
+
 std::string printer_mistake(std::string_view name, std::string_view printer) {
   const std::string what = std::string(name) + " " + std::string(printer);
   if (printer.front() == kPipePrefix &&
@@ -121,15 +133,11 @@ std::string printer_mistake(std::string_view name, std::string_view printer) {
     return what + ": not a printer; give a FILE, |COMMAND or DEVICE";
   const std::string path(printer);
   if (printer.front() == kPipePrefix || is_printer_device(path)) return {};
-  // A FILE is appended to, and made in its directory when it is not there.
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0)
-    return S_ISDIR(st.st_mode) ? what + ": a directory, not a file to print into" : std::string();
-  const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return what + ": there is no directory " + dir + " to make the file in";
-  return {};
+  return appended_file_mistake(what, path, "print into");
+}
+
+std::string log_mistake(std::string_view name, std::string_view log) {
+  return appended_file_mistake(std::string(name) + " " + std::string(log), std::string(log), "log into");
 }
 
 }  // namespace
@@ -171,7 +179,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       }
       cl.error = row->value == Value::kLine      ? line_mistake(name, value)
                  : row->value == Value::kPrinter ? printer_mistake(name, value)
-                                                 : std::string();
+                                                 : log_mistake(name, value);
     }
     if (cl.error.empty()) row->take(cl, value);
   }
