@@ -56,10 +56,10 @@ class SessionLogInTmux : public ::testing::Test {
     session_.reset();
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  void start(const std::string& log, const std::string& host) {
+  void start(const std::string& log, const std::string& host, const std::string& options = "") {
     session_ = std::make_unique<TmuxSession>("cd " + shell_quote(dir_.string()) + " && exec env ZARIN=" +
-                                             shell_quote(dir_.string() + "/") + " " + binary_ + " --log " +
-                                             shell_quote(log) + " --com1 " + shell_quote("exec:" + host));
+                                             shell_quote(dir_.string() + "/") + " " + binary_ + options +
+                                             " --log " + shell_quote(log) + " --com1 " + shell_quote("exec:" + host));
     ASSERT_TRUE(TmuxSession::wait_until([&] { return session_->shows("Press any key"); })) << "no banner";
     session_->keys("Space");
   }
@@ -121,6 +121,36 @@ TEST_F(SessionLogInTmux, AKillMidFloodLosesNoLineShownAMomentBefore) {
   }
   EXPECT_TRUE(ended_a);
   EXPECT_GE(b, shown) << "every line the screen showed " << kShownBeforeTheKill.count() << " ms before the kill";
+}
+
+// A UTF-8 host's lines with CR overwrites, renditions and a cursor address, and a line not
+// ended when the program is ended with Ctrl-F8.
+TEST_F(SessionLogInTmux, KeepsLinesAsShownFromAUtf8HostAndTheLastOneAtTheEnd) {
+  std::ofstream(dir_ / "host.sh")
+      << "printf 'progress 10%%\\rprogress 100%%\\r\\n'\n"
+         "printf '\\033[1mbold\\033[0m caf\\303\\251 \\342\\224\\202 \\033[5;10Hand on\\r\\n'\n"
+         "sleep 0.3\n"
+         "printf 'tab\\there\\r\\nnot ended'\n"
+         "sleep 30\n";
+  const fs::path log = dir_ / "session.log";
+  start(log.string(), "sh " + (dir_ / "host.sh").string(), " --utf8");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return session_->shows("not ended"); })) << session_->screen_text();
+  session_->keys("C-F8");
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return session_->ended(); })) << session_->screen_text();
+
+  const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
+  std::istringstream in(read_file(log));
+  std::vector<std::string> lines, stamps;
+  for (std::string line; std::getline(in, line);) {
+    ASSERT_TRUE(std::regex_search(line.substr(0, 24), stamp)) << line;
+    stamps.push_back(line.substr(0, 23));
+    lines.push_back(line.substr(24));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"progress 100%", "bold café │ and on", "tab     here", "not ended"}));
+  ASSERT_EQ(stamps.size(), 4u);
+  EXPECT_LE(stamps[0], stamps[1]);
+  EXPECT_LT(stamps[1], stamps[2]) << "the host paused 0.3 s between them";
+  EXPECT_LE(stamps[2], stamps[3]);
 }
 
 TEST_F(SessionLogInTmux, AFullDiskStopsTheLogWithItsMessageAndTheTerminalGoesOn) {
