@@ -164,24 +164,20 @@ TEST(Sgr, WithoutHostColoursTheColourParametersChangeNothing) {
 TEST(Sgr, TheLightScreenExchangesOnlyTheDefaultColours) {
   Terminal s;
   s.sys.emulator.set_host_colours(true);
-  s.feed("A" + csi("31m") + "B" + csi("44m") + "C" + csi("7m") + "D" + csi("0;1;32m") + "E" + csi("7m") +
-         csi("s"));
+  const auto attributes = [&](int n) {
+    std::vector<int> out;
+    for (int c = 0; c < n; ++c) out.push_back(s.cell(0, c).attr);
+    return out;
+  };
+  s.feed("A" + csi("31m") + "B" + csi("44m") + "C" + csi("7m") + "D" + csi("0;1;32m") + "E" + csi("7m"));
   s.feed(csi("?5h"));
-  EXPECT_EQ(s.cell(0, 0).attr, 0x70);
-  EXPECT_EQ(s.cell(0, 1).attr, 0x74);
-  EXPECT_EQ(s.cell(0, 2).attr, 0x14);
-  EXPECT_EQ(s.cell(0, 3).attr, 0x41);
-  EXPECT_EQ(s.cell(0, 4).attr, 0x7A);
+  EXPECT_EQ(attributes(5), (std::vector<int>{0x70, 0x74, 0x14, 0x41, 0x7A}));
   EXPECT_EQ(s.cell(5, 5), (Cell{' ', 0x70}));
   EXPECT_EQ(s.t().current_attr, 0x2F) << "reverse video and bold stay in force";
   s.feed("F" + csi("0m") + "G");
-  EXPECT_EQ(s.cell(0, 5).attr, 0x2F);
-  EXPECT_EQ(s.cell(0, 6).attr, 0x70);
+  EXPECT_EQ(attributes(7), (std::vector<int>{0x70, 0x74, 0x14, 0x41, 0x7A, 0x2F, 0x70}));
   s.feed(csi("?5l") + "H");
-  EXPECT_EQ(s.cell(0, 0).attr, 0x07);
-  EXPECT_EQ(s.cell(0, 1).attr, 0x04);
-  EXPECT_EQ(s.cell(0, 4).attr, 0x0A);
-  EXPECT_EQ(s.cell(0, 7).attr, 0x07);
+  EXPECT_EQ(attributes(8), (std::vector<int>{0x07, 0x04, 0x14, 0x41, 0x0A, 0x28, 0x07, 0x07}));
 }
 
 // The saved cursor keeps the colours, so that a rendition after the restore starts from them.

@@ -307,6 +307,13 @@ class HostProgramsInTmux : public ::testing::TestWithParam<Case> {
     }
   }
 
+  // Both screens once they have settled: ZARIN's with or without attributes, the plain pane's
+  // with them.
+  std::pair<std::vector<std::string>, std::vector<std::string>> settled_screens(bool zarin_attributes) {
+    std::vector<std::string> in_zarin = steady_screen(*zarin_, zarin_attributes);
+    return {std::move(in_zarin), steady_screen(*plain_, true)};
+  }
+
   std::unique_ptr<TmuxSession> zarin_;
   std::unique_ptr<TmuxSession> plain_;
 };
@@ -314,8 +321,7 @@ class HostProgramsInTmux : public ::testing::TestWithParam<Case> {
 TEST_P(HostProgramsInTmux, LookAsInAPlainPaneGivenTheSameDescription) {
   run_in_both();
   if (HasFatalFailure()) return;
-  const std::vector<std::string> in_zarin = steady_screen(*zarin_, false);
-  const std::vector<std::string> in_plain = steady_screen(*plain_, true);
+  const auto [in_zarin, in_plain] = settled_screens(false);
   std::string both;
   bool same = true;
   for (int r = 0; r < kEmulationRows; ++r) {
@@ -354,8 +360,7 @@ class HostColoursInTmux : public HostProgramsInTmux {};
 TEST_P(HostColoursInTmux, ShowTheColoursOfAPlainPaneGivenZarinColor) {
   run_in_both();
   if (HasFatalFailure()) return;
-  const std::vector<std::string> in_zarin = steady_screen(*zarin_, true);
-  const std::vector<std::string> in_plain = steady_screen(*plain_, true);
+  const auto [in_zarin, in_plain] = settled_screens(true);
   std::string both;
   bool same = true, coloured = false;
   for (int r = 0; r < kEmulationRows; ++r) {
