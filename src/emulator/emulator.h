@@ -63,7 +63,7 @@ class Emulator {
 
   Emulator(TextVideo& video, Clock& clock, Keyboard& keyboard, const StartUpFacts& facts,
            Settings& settings, Screen& screen, StatusLine& status, Serial& serial,
-           PrinterSupport& printer, FileTransfers& transfers, SessionLog& log, BeepWait& waits)
+           PrinterSupport& printer, FileTransfers& transfers, BeepWait& waits)
       : video_(video),
         clock_(clock),
         keyboard_(keyboard),
@@ -74,8 +74,8 @@ class Emulator {
         serial_(serial),
         printer_(printer),
         transfers_(transfers),
-        log_(log),
-        waits_(waits) {}
+        waits_(waits),
+        log(clock, status) {}
 
   // Every terminal-state field to its start-up value: the character sets (UK ones with the
   // setting), the attributes for the screen in force, the mode's normal key table, the full
@@ -283,9 +283,20 @@ class Emulator {
   // The session log, while it runs and the screen shows the host's text (the printer does not
   // take it); null otherwise. Asked once for each step of the receive path, never per byte of
   // a run.
-  SessionLog* shown_log() { return log_.on() && term.printer_controller == 0 ? &log_ : nullptr; }
-  // A character written where the screen writes one: to the screen, then to the log.
-  void put_glyph_logged(uint8_t ch);
+  SessionLog* shown_log() { return log.on() && term.printer_controller == 0 ? &log : nullptr; }
+  // A character written where the screen writes one: to the log, then to the screen.
+  inline void put_glyph_logged(uint8_t ch);
+  // What the log takes of a glyph, and of a character or control (BS, CR, LF) of the receive
+  // dispatch; out of the way of the path without a log.
+  [[gnu::noinline, gnu::cold]] void log_glyph(uint8_t ch);
+  [[gnu::noinline, gnu::cold]] void log_char(uint8_t code);
+  // A byte of 80h and above with eight-bit display on (out of line: dispatch stays without a
+  // frame of its own).
+  [[gnu::noinline]] void put_eight_bit_char(uint8_t b);
+  // The short path's printable byte b and the run behind it while the log runs.
+  void put_logged_printables(uint8_t b, Take take);
+  // put_printable_run, the run also given to `log` (null: none).
+  void put_printable_run_to(SessionLog* log);
   void scroll_region_up();
   void scroll_region_down();
 
@@ -317,13 +328,18 @@ class Emulator {
   Serial& serial_;
   PrinterSupport& printer_;
   FileTransfers& transfers_;
-  SessionLog& log_;
   BeepWait& waits_;
   LastWord last_word_;
   bool host_utf8_ = false;
   bool host_colours_ = false;
   Utf8Decoder utf8_;
   std::optional<SecondsCountdown> sequence_deadline_;
+
+ public:
+  // --log: what the screen shows of the host's text, fed from the receive path; the
+  // emulator's own, so that the path without a log looks at it in one step. Last: the state
+  // of every byte comes first.
+  SessionLog log;
 };
 
 // The final-byte tables and the receive dispatch table.

@@ -43,6 +43,20 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
+inline void Emulator::put_glyph_logged(uint8_t ch) {
+  if (log.on()) [[unlikely]] log_glyph(ch);
+  screen_.screen_put_glyph(ch);
+}
+
+void Emulator::put_eight_bit_char(uint8_t b) {
+  if (log.on()) [[unlikely]] log_glyph(translate_character(b));
+  screen_.screen_put_char(b);
+}
+
+void Emulator::log_glyph(uint8_t ch) {
+  if (SessionLog* log = shown_log()) log->put(ch);
+}
+
 bool Emulator::process_received_byte(Take take) {
   Serial& serial = serial_;
   if (serial.rx_empty()) {
@@ -50,7 +64,7 @@ bool Emulator::process_received_byte(Take take) {
     if (term.last_received != 0) last_word_ = {term.last_received, clock_.tick_count()};
     term.last_received = 0;
     start_sequence_countdown();
-    if (log_.on()) log_.quiet();
+    if (log.on()) log.quiet();
     return false;
   }
   screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
@@ -61,7 +75,10 @@ bool Emulator::process_received_byte(Take take) {
   if (is_printable(b) && !utf8_.pending() && !sequence_in_progress()) {
     term.last_received = b;
     screen_.put_printable(b);
-    if (SessionLog* log = shown_log()) log->put(translate_character(b));
+    if (log.on()) [[unlikely]] {
+      put_logged_printables(b, take);
+      return true;
+    }
     if (take == Take::kRun) put_printable_run();
     return true;
   }
@@ -73,14 +90,17 @@ bool Emulator::process_received_byte(Take take) {
 // as each would be written the plain way: what one call per byte would do, with the cost of
 // one. It follows only a byte that took the short path, so no UTF-8 character is incomplete,
 // and the ASCII bytes it takes leave the decoder as it is.
-void Emulator::put_printable_run() {
+void Emulator::put_printable_run() { put_printable_run_to(nullptr); }
+
+// The run is logged before it is taken: once taken, its place in the ring is the line's again.
+void Emulator::put_printable_run_to(SessionLog* log) {
   Serial& serial = serial_;
   const std::span<const uint8_t> run = serial.rx.waiting_run(kColumns);
   if (run.empty()) return;
   const std::size_t n = screen_.put_printable_run(run);
   if (n == 0) return;
   term.last_received = run[n - 1];
-  if (SessionLog* log = shown_log()) {
+  if (log != nullptr) {
     if (const uint8_t set = term.active_charset(); set == kAsciiSet) {
       log->put_run(run.first(n));
     } else {
@@ -110,8 +130,7 @@ void Emulator::dispatch(uint8_t b) {
   term.last_received = b;
   if (b & kSeventhBit) {
     if (settings_.eight_bit_display()) {
-      screen_.screen_put_char(b);
-      if (SessionLog* log = shown_log()) log->put(translate_character(b));
+      put_eight_bit_char(b);
       return;
     }
     b &= kSevenBitMask;
@@ -144,20 +163,27 @@ void Emulator::end_partial_character() {
   put_glyph_logged(kSubstituteGlyph);
 }
 
-void Emulator::put_glyph_logged(uint8_t ch) {
-  screen_.screen_put_glyph(ch);
-  if (SessionLog* log = shown_log()) log->put(ch);
+void Emulator::put_logged_printables(uint8_t b, Take take) {
+  SessionLog* log = shown_log();
+  if (log != nullptr) log->put(translate_character(b));
+  if (take == Take::kRun) put_printable_run_to(log);
 }
 
 void Emulator::ignore_control(uint8_t) {}
 
-// BS, CR and the printable codes.
+// BS, CR and the printable codes. The log is given them first, so that the screen's write is
+// the last step.
 void Emulator::put_char(uint8_t code) {
+  if (log.on()) [[unlikely]] log_char(code);
   screen_.screen_put_char(code);
+}
+
+void Emulator::log_char(uint8_t code) {
   SessionLog* log = shown_log();
   if (log == nullptr) return;
   if (code == kBs) log->backspace();
   else if (code == kCr) log->carriage_return();
+  else if (code == kLf) log->line_feed();
   else log->put(translate_character(code));
 }
 
@@ -165,8 +191,8 @@ void Emulator::ring_bell(uint8_t) { screen_.put_received_bell(); }
 
 // VT and FF move the cursor exactly as LF does.
 void Emulator::put_line_feed(uint8_t) {
+  if (log.on()) [[unlikely]] log_char(kLf);
   screen_.screen_put_char(kLf);
-  if (SessionLog* log = shown_log()) log->line_feed();
 }
 
 void Emulator::end_of_transmission(uint8_t) {

@@ -10,13 +10,12 @@ System::System(Platform& platform)
       waits(pc.clock, pc.speaker, screen, serial, frame),
       transfers(capture, upload, serial),
       emulator(pc.video, pc.clock, pc.keyboard, facts, setup.settings, screen, status, serial, printer,
-               transfers, session_log, waits),
+               transfers, waits),
       screen(pc.video, pc.keyboard, setup.settings, emulator, status, printer, waits, frame),
       status(pc.video, pc.clock, setup.settings, emulator.term, screen, serial, transfers, pc.keyboard),
       serial(pc.serial, pc.video, pc.clock, setup.settings, screen, status, waits, frame),
       capture(pc.clock, pc.files, pc.machine, facts, setup.settings, status, serial, xmodem, disk_commands,
               line_input, waits),
-      session_log(pc.clock, status),
       printer(pc.printers, pc.video, facts, setup.settings, emulator, emulator.term, status),
       dialer(pc.video, pc.keyboard, pc.files, facts, screen, status, serial, waits, frame),
       macros(pc.video, pc.keyboard, pc.files, facts, screen, status, serial, waits, frame),
@@ -34,7 +33,7 @@ System::System(Platform& platform)
                      status, serial, capture, printer, dialer, macros, keys, disk_commands, upload, help,
                      waits, frame) {
   frame.add_idle_hook(capture);
-  frame.add_idle_hook(session_log);
+  frame.add_idle_hook(emulator.log);
 }
 
 }  // namespace zarin

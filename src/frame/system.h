@@ -18,7 +18,6 @@
 #include "setup/setup.h"
 #include "transfer/capture.h"
 #include "transfer/host_transfers.h"
-#include "transfer/session_log.h"
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "utilities/help_viewer.h"
@@ -56,7 +55,6 @@ class System {
   StatusLine status;
   Serial serial;
   Capture capture;  // after the line, whose receive ring it taps
-  SessionLog session_log;
   PrinterSupport printer;
   Dialer dialer;
   Macros macros;

@@ -34,10 +34,11 @@ void format_stamp(const LocalTime& t, char* out) {
 
 SessionLog::SessionLog(Clock& clock, StatusLine& status) : clock_(clock), status_(status) {}
 
+// The status line may be gone by now: an error is not shown.
 SessionLog::~SessionLog() {
   if (!on()) return;
-  if (in_line_) finish_line();
-  if (on() && !held_.empty()) file_->append(held_);
+  if (in_line_) end_line();
+  if (!held_.empty()) file_->append(held_);
 }
 
 void SessionLog::start(AppendFile& file) {

@@ -103,11 +103,14 @@ class SessionLog : public IdleHook {
     in_line_ = true;
   }
   void finish_line() {
+    end_line();
+    if (held_.size() >= kLogWriteBytes || reading_.milliseconds - held_since_ms_ >= kLogWriteMs) write_held();
+  }
+  void end_line() {
     if (needs_encoding_ || std::memchr(held_.data() + line_start_, kHouse, length_) != nullptr) encode_line();
     held_ += '\n';
     length_ = column_ = line_start_ = 0;
     in_line_ = false;
-    if (held_.size() >= kLogWriteBytes || reading_.milliseconds - held_since_ms_ >= kLogWriteMs) write_held();
   }
   // The line's PC codes become UTF-8 text.
   void encode_line();

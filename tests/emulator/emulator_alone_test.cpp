@@ -64,8 +64,7 @@ struct EmulatorAlone {
   MachineWaiting waiting{machine, keyboard};
   NoFiles transfers;
   BeepWait waits{clock, speaker, screen, serial, waiting};
-  SessionLog log{clock, status};  // never started
-  Emulator emulator{video, clock, keyboard, facts, settings, screen, status, serial, printer, transfers, log, waits};
+  Emulator emulator{video, clock, keyboard, facts, settings, screen, status, serial, printer, transfers, waits};
   Screen screen{video, keyboard, settings, emulator, status, printer, waits, waiting};
   StatusLine status{video, clock, settings, emulator.term, screen, serial, transfers, keyboard};
   Serial serial{ports, video, clock, settings, screen, status, waits, waiting};
