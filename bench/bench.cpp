@@ -83,7 +83,7 @@ double run_once(const std::vector<std::string>& chunks, Path path, bool utf8) {
   SimPort& port = sim.serial.ports[sys.serial.active_port];
   Serial& serial = sys.serial;
   Emulator& emulator = sys.emulator;
-  if (log) sys.emulator.log.start(*log);
+  if (log) sys.emulator.session_log.start(*log);
   if (path == Path::kCaptured) {
     sim.keyboard.type("capture.txt\r");
     sys.capture.receive_front_end(false);

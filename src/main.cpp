@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       sys.emulator.set_host_utf8(cl.options.lines.host_utf8);
       // The monochrome adapter has no colours: its attribute bits mean underline and reverse.
       sys.emulator.set_host_colours(cl.options.lines.colour && !cl.options.mono);
-      if (AppendFile* log = machine.log_file()) sys.emulator.log.start(*log);
+      if (AppendFile* log = machine.log_file()) sys.emulator.session_log.start(*log);
       status = sys.run();
     } catch (const std::exception& e) {
       machine.shutdown();

@@ -75,7 +75,7 @@ class Emulator {
         printer_(printer),
         transfers_(transfers),
         waits_(waits),
-        log(clock, status) {}
+        session_log(clock, status) {}
 
   // Every terminal-state field to its start-up value: the character sets (UK ones with the
   // setting), the attributes for the screen in force, the mode's normal key table, the full
@@ -283,7 +283,7 @@ class Emulator {
   // The session log, while it runs and the screen shows the host's text (the printer does not
   // take it); null otherwise. Asked once for each step of the receive path, never per byte of
   // a run.
-  SessionLog* shown_log() { return log.on() && term.printer_controller == 0 ? &log : nullptr; }
+  SessionLog* shown_log() { return session_log.on() && term.printer_controller == 0 ? &session_log : nullptr; }
   // A character written where the screen writes one: to the log, then to the screen.
   inline void put_glyph_logged(uint8_t ch);
   // What the log takes of a glyph, and of a character or control (BS, CR, LF) of the receive
@@ -339,7 +339,7 @@ class Emulator {
   // --log: what the screen shows of the host's text, fed from the receive path; the
   // emulator's own, so that the path without a log looks at it in one step. Last: the state
   // of every byte comes first.
-  SessionLog log;
+  SessionLog session_log;
 };
 
 // The final-byte tables and the receive dispatch table.

@@ -44,12 +44,12 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
 inline void Emulator::put_glyph_logged(uint8_t ch) {
-  if (log.on()) [[unlikely]] log_glyph(ch);
+  if (session_log.on()) [[unlikely]] log_glyph(ch);
   screen_.screen_put_glyph(ch);
 }
 
 void Emulator::put_eight_bit_char(uint8_t b) {
-  if (log.on()) [[unlikely]] log_glyph(translate_character(b));
+  if (session_log.on()) [[unlikely]] log_glyph(translate_character(b));
   screen_.screen_put_char(b);
 }
 
@@ -64,7 +64,7 @@ bool Emulator::process_received_byte(Take take) {
     if (term.last_received != 0) last_word_ = {term.last_received, clock_.tick_count()};
     term.last_received = 0;
     start_sequence_countdown();
-    if (log.on()) log.quiet();
+    if (session_log.on()) session_log.quiet();
     return false;
   }
   screen_.hold_while_scroll_lock();  // a held screen takes neither characters nor sequences
@@ -75,7 +75,7 @@ bool Emulator::process_received_byte(Take take) {
   if (is_printable(b) && !utf8_.pending() && !sequence_in_progress()) {
     term.last_received = b;
     screen_.put_printable(b);
-    if (log.on()) [[unlikely]] {
+    if (session_log.on()) [[unlikely]] {
       put_logged_printables(b, take);
       return true;
     }
@@ -174,7 +174,7 @@ void Emulator::ignore_control(uint8_t) {}
 // BS, CR and the printable codes. The log is given them first, so that the screen's write is
 // the last step.
 void Emulator::put_char(uint8_t code) {
-  if (log.on()) [[unlikely]] log_char(code);
+  if (session_log.on()) [[unlikely]] log_char(code);
   screen_.screen_put_char(code);
 }
 
@@ -191,7 +191,7 @@ void Emulator::ring_bell(uint8_t) { screen_.put_received_bell(); }
 
 // VT and FF move the cursor exactly as LF does.
 void Emulator::put_line_feed(uint8_t) {
-  if (log.on()) [[unlikely]] log_char(kLf);
+  if (session_log.on()) [[unlikely]] log_char(kLf);
   screen_.screen_put_char(kLf);
 }
 

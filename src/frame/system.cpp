@@ -33,7 +33,7 @@ System::System(Platform& platform)
                      status, serial, capture, printer, dialer, macros, keys, disk_commands, upload, help,
                      waits, frame) {
   frame.add_idle_hook(capture);
-  frame.add_idle_hook(emulator.log);
+  frame.add_idle_hook(emulator.session_log);
 }
 
 }  // namespace zarin

@@ -19,7 +19,7 @@ struct LogFileFirst {
 };
 
 struct LoggedTerminal : LogFileFirst, StartedSystem {
-  LoggedTerminal() { sys.emulator.log.start(log); }
+  LoggedTerminal() { sys.emulator.session_log.start(log); }
   // What the log has written, every line's stamp taken off.
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
@@ -30,7 +30,7 @@ struct LoggedTerminal : LogFileFirst, StartedSystem {
   // Lines held until now reach the file, as they do once they have waited.
   void pass_time() {
     sim.clock.advance_us(kLogWriteMs * 1000);
-    sys.emulator.log.run_when_due();
+    sys.emulator.session_log.run_when_due();
   }
 };
 
@@ -98,11 +98,11 @@ TEST(SessionLog, WritesLinesInRunsNoLaterThanTheirTimeAndNeverAPartLine) {
   LoggedTerminal s;
   s.feed("one\r\ntwo\r\npart");
   EXPECT_EQ(s.log.writes, 0) << "a line is held for a moment";
-  EXPECT_EQ(s.sys.emulator.log.hundredths_until_due(100), kLogWriteMs / 10);
+  EXPECT_EQ(s.sys.emulator.session_log.hundredths_until_due(100), kLogWriteMs / 10);
   s.pass_time();
   EXPECT_EQ(s.log.writes, 1);
   EXPECT_EQ(s.lines(), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(s.sys.emulator.log.hundredths_until_due(100), 100u) << "a part line wakes nobody";
+  EXPECT_EQ(s.sys.emulator.session_log.hundredths_until_due(100), 100u) << "a part line wakes nobody";
   s.pass_time();
   EXPECT_EQ(s.log.writes, 1);
   s.feed(" ends\r\n");
@@ -121,7 +121,7 @@ TEST(SessionLog, WritesWhatItHoldsWhenTheSystemGoes) {
   SimAppendFile file;
   {
     StartedSystem s;
-    s.sys.emulator.log.start(file);
+    s.sys.emulator.session_log.start(file);
     s.feed("whole\r\nhalf");
     EXPECT_EQ(file.writes, 0);
   }
@@ -159,7 +159,7 @@ TEST(SessionLog, ADiskErrorStopsTheLogWithOneMessageAndChangesNothingElse) {
   s.pass_time();
   EXPECT_EQ(s.lines(), std::vector<std::string>{"before"});
   EXPECT_EQ(s.log.writes, 2) << "no write after the failed one";
-  EXPECT_FALSE(s.sys.emulator.log.on());
+  EXPECT_FALSE(s.sys.emulator.session_log.on());
   EXPECT_EQ(s.row(kStatusRow).substr(status_col::kCaps, kLogStoppedText.size()), kLogStoppedText);
 
   // The screen is the one a terminal without a log shows (its status line but for the message).
