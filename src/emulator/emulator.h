@@ -288,8 +288,8 @@ class Emulator {
   inline void put_glyph_logged(uint8_t ch);
   // What the log takes of a glyph, and of a character or control (BS, CR, LF) of the receive
   // dispatch; out of the way of the path without a log.
-  [[gnu::noinline, gnu::cold]] void log_glyph(uint8_t ch);
-  [[gnu::noinline, gnu::cold]] void log_char(uint8_t code);
+  [[gnu::noinline]] void log_glyph(uint8_t ch);
+  [[gnu::noinline]] void log_char(uint8_t code);
   // A byte of 80h and above with eight-bit display on (out of line: dispatch stays without a
   // frame of its own).
   [[gnu::noinline]] void put_eight_bit_char(uint8_t b);

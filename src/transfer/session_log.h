@@ -46,7 +46,8 @@ class SessionLog : public IdleHook {
   // The host's text as shown, character by character (PC codes) and in runs of codes from
   // 20h to 7Fh, where the house (7Fh) is looked for once the line is finished.
   void put(uint8_t ch) {
-    if (in_line_ && column_ == length_ && column_ < kLogLineColumns && plain_ascii(ch)) {
+    begin_line();
+    if (column_ == length_ && column_ < kLogLineColumns && plain_ascii(ch)) {
       held_ += static_cast<char>(ch);
       column_ = ++length_;
       return;
