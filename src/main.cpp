@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
     try {
       System sys(machine.platform());
       sys.emulator.set_host_utf8(cl.options.lines.host_utf8);
-      // The monochrome adapter has no colours: its attribute bits mean underline and reverse.
-      sys.emulator.set_host_colours(cl.options.lines.colour && !cl.options.mono);
+      sys.emulator.set_host_colours(cl.options.lines.colour);
       if (AppendFile* log = machine.log_file()) sys.emulator.session_log.start(*log);
       status = sys.run();
     } catch (const std::exception& e) {

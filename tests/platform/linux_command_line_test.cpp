@@ -71,6 +71,7 @@ TEST(CommandLine, ColourAndTheSessionLog) {
   EXPECT_TRUE(cl.options.lines.colour);
   EXPECT_EQ(cl.options.log, "/tmp/session.log");
   EXPECT_EQ(parse({"--log=out.log"}).options.log, "out.log");
+  EXPECT_FALSE(parse({"--color", "--mono"}).options.lines.colour) << "a monochrome adapter has no colours";
   struct Case { std::vector<const char*> args; const char* error; } cases[] = {
       {{"--log"}, "option --log needs a value"},
       {{"--color=1"}, "unknown option --color=1"},

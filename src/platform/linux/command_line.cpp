@@ -183,6 +183,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
     if (cl.error.empty()) row->take(cl, value);
   }
+  // The monochrome adapter has no colours: its attribute bits mean underline and reverse.
+  if (cl.options.mono) cl.options.lines.colour = false;
   return cl;
 }
 
