@@ -2,7 +2,7 @@
 // ZARIN as they look in a plain tmux pane of 24 lines given that description: less on lines
 // longer than 80, vim, top, htop and a readline line of 120 characters, with auto wrap on and
 // off; and under --color, ls --color, vim with its syntax colours and htop in the same colours
-// as in a plain pane given zarin-color-nam. tmux defers the wrap at the right margin where ZARIN wraps at once; a program whose
+// as in a plain pane given zarin-color (zarin-color-nam with auto wrap off). tmux defers the wrap at the right margin where ZARIN wraps at once; a program whose
 // curses moves on from where a full line left the cursor (htop) is therefore shown in tmux by
 // the same description with the deferred wrap (xenl) added, which is what tmux does.
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ const HostProgram kPrograms[] = {
 const HostProgram kColourPrograms[] = {
     {"LsColor", "ls", "sh -c 'ls --color=always -C -F tree; exec sleep 600'", {}, "program.sh", false},
     {"VimSyntax", "vim", "vim -u NONE -N -i NONE -n -c 'syntax on' tree/source.c", {"j", "j"}, "source.c", false},
-    {"Htop", "htop", "htop -d 50 -p SLEEPER", {}, "F10Quit", false},
+    {"Htop", "htop", "htop -d 50 -p SLEEPER", {}, "F10Quit", true},
 };
 
 constexpr const char* kCSource =
@@ -250,7 +250,7 @@ class HostProgramsInTmux : public ::testing::TestWithParam<Case> {
   // The description the plain pane's program is told, and where it is found.
   std::string plain_environment() {
     const Case& c = GetParam();
-    std::string term = c.colour ? "zarin-color-nam" : c.auto_wrap ? "zarin" : "zarin-nam";
+    std::string term = std::string(c.colour ? "zarin-color" : "zarin") + (c.auto_wrap ? "" : "-nam");
     std::string dirs = terminfo_.string() + ":";
     if (c.auto_wrap && c.program->moves_on_from_a_full_line) {
       std::ofstream(dir_ / "deferred.terminfo") << "zarin-deferred|ZARIN's description with the wrap deferred,\n"
@@ -374,9 +374,13 @@ TEST_P(HostColoursInTmux, ShowTheColoursOfAPlainPaneGivenZarinColor) {
   EXPECT_TRUE(same) << "each row in ZARIN, then in the plain pane ({foreground/background}):\n" << both;
 }
 
+// A program that moves on from where a full line left the cursor is shown with auto wrap off
+// only (there is no deferred-wrap entry with colours).
 std::vector<Case> colour_cases() {
   std::vector<Case> cases;
-  for (const HostProgram& p : kColourPrograms) cases.push_back({&p, false, true});
+  for (const HostProgram& p : kColourPrograms)
+    for (bool wrap : {true, false})
+      if (!wrap || !p.moves_on_from_a_full_line) cases.push_back({&p, wrap, true});
   return cases;
 }
 
