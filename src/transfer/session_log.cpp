@@ -38,12 +38,12 @@ SessionLog::SessionLog(Clock& clock, StatusLine& status) : clock_(clock), status
 SessionLog::~SessionLog() {
   if (!on()) return;
   if (in_line_) end_line();
-  if (!held_.empty()) file_->append(held_);
+  if (held_size_ != 0) file_->append(std::string_view(held_.get(), held_size_));
 }
 
 void SessionLog::start(AppendFile& file) {
   file_ = &file;
-  held_.reserve(kLogWriteBytes + kLogStampLength + kLogLineColumns * 3 + 1);
+  if (!held_) held_ = std::make_unique<char[]>(kHeldRoom);
 }
 
 void SessionLog::take_reading() {
@@ -61,11 +61,14 @@ void SessionLog::take_reading() {
 void SessionLog::put_anywhere(uint8_t ch) {
   if (column_ >= kLogLineColumns) finish_line();
   begin_line();
-  if (column_ > length_) held_.append(column_ - length_, ' ');
+  if (column_ > length_) {
+    std::memset(held_.get() + held_size_, ' ', column_ - length_);
+    held_size_ += column_ - length_;
+  }
   if (column_ < length_) {
     held_[line_start_ + column_] = static_cast<char>(ch);
   } else {
-    held_ += static_cast<char>(ch);
+    held_[held_size_++] = static_cast<char>(ch);
     length_ = column_ + 1;
   }
   ++column_;
@@ -74,23 +77,26 @@ void SessionLog::put_anywhere(uint8_t ch) {
 
 // Runs of plain ASCII stay as they stand.
 void SessionLog::encode_line() {
-  line_codes_.assign(held_, line_start_, std::string::npos);
-  held_.resize(line_start_);
-  for (std::size_t i = 0; i < line_codes_.size();) {
+  const std::string_view codes(held_.get() + line_start_, held_size_ - line_start_);
+  encoded_.clear();
+  for (std::size_t i = 0; i < codes.size();) {
     const std::size_t from = i;
-    while (i < line_codes_.size() && plain_ascii(static_cast<uint8_t>(line_codes_[i]))) ++i;
-    held_.append(line_codes_, from, i - from);
-    if (i < line_codes_.size()) append_utf8(held_, cp437_text_character(static_cast<uint8_t>(line_codes_[i++])));
+    while (i < codes.size() && plain_ascii(static_cast<uint8_t>(codes[i]))) ++i;
+    encoded_.append(codes, from, i - from);
+    if (i < codes.size()) append_utf8(encoded_, cp437_text_character(static_cast<uint8_t>(codes[i++])));
   }
+  std::memcpy(held_.get() + line_start_, encoded_.data(), encoded_.size());
+  held_size_ = line_start_ + encoded_.size();
   needs_encoding_ = false;
 }
 
 // A failed write stops the log for good: the lines after it would leave a gap nobody sees.
 void SessionLog::write_held() {
-  const std::size_t finished = in_line_ ? line_start_ - kLogStampLength : held_.size();
+  const std::size_t finished = in_line_ ? line_start_ - kLogStampLength : held_size_;
   if (finished == 0) return;
-  const bool written = file_->append(std::string_view(held_).substr(0, finished));
-  held_.erase(0, finished);
+  const bool written = file_->append(std::string_view(held_.get(), finished));
+  std::memmove(held_.get(), held_.get() + finished, held_size_ - finished);
+  held_size_ -= finished;
   if (in_line_) line_start_ -= finished;
   held_since_ms_ = reading_.milliseconds;
   if (written) return;
@@ -101,13 +107,13 @@ void SessionLog::write_held() {
 void SessionLog::run_when_due() {
   if (!on()) return;
   lines_on_reading_ = kLinesPerReading;
-  if (held_.empty()) return;
+  if (held_size_ == 0) return;
   take_reading();  // the next line's too
   if (reading_.milliseconds - held_since_ms_ >= kLogWriteMs) write_held();
 }
 
 unsigned SessionLog::hundredths_until_due(unsigned most) {
-  const bool finished_held = held_.size() > (in_line_ ? length_ + kLogStampLength : 0);
+  const bool finished_held = held_size_ > (in_line_ ? length_ + kLogStampLength : 0);
   return finished_held ? std::min(most, kLogWriteMs / kMsPerHundredth) : most;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -48,7 +49,7 @@ class SessionLog : public IdleHook {
   void put(uint8_t ch) {
     begin_line();
     if (column_ == length_ && column_ < kLogLineColumns && plain_ascii(ch)) {
-      held_ += static_cast<char>(ch);
+      held_[held_size_++] = static_cast<char>(ch);
       column_ = ++length_;
       return;
     }
@@ -60,7 +61,8 @@ class SessionLog : public IdleHook {
       return;
     }
     begin_line();
-    held_.append(reinterpret_cast<const char*>(chars.data()), chars.size());
+    std::memcpy(held_.get() + held_size_, chars.data(), chars.size());
+    held_size_ += chars.size();
     column_ = length_ = column_ + chars.size();
   }
   void carriage_return() {
@@ -98,18 +100,19 @@ class SessionLog : public IdleHook {
   void start_line() {
     if (lines_on_reading_ >= kLinesPerReading) take_reading();
     ++lines_on_reading_;
-    if (held_.empty()) held_since_ms_ = reading_.milliseconds;
-    held_.append(reading_stamp_, kLogStampLength);
-    line_start_ = held_.size();
+    if (held_size_ == 0) held_since_ms_ = reading_.milliseconds;
+    std::memcpy(held_.get() + held_size_, reading_stamp_, kLogStampLength);
+    held_size_ += kLogStampLength;
+    line_start_ = held_size_;
     in_line_ = true;
   }
   void finish_line() {
     end_line();
-    if (held_.size() >= kLogWriteBytes || reading_.milliseconds - held_since_ms_ >= kLogWriteMs) write_held();
+    if (held_size_ >= kLogWriteBytes || reading_.milliseconds - held_since_ms_ >= kLogWriteMs) write_held();
   }
   void end_line() {
-    if (needs_encoding_ || std::memchr(held_.data() + line_start_, kHouse, length_) != nullptr) encode_line();
-    held_ += '\n';
+    if (needs_encoding_ || std::memchr(held_.get() + line_start_, kHouse, length_) != nullptr) encode_line();
+    held_[held_size_++] = '\n';
     length_ = column_ = line_start_ = 0;
     in_line_ = false;
   }
@@ -126,13 +129,16 @@ class SessionLog : public IdleHook {
   AppendFile* file_ = nullptr;
   // Finished lines not written yet, as they go to the file, then the line in progress: its
   // stamp and its characters from line_start_ on, one PC code a column until it is finished.
-  std::string held_;
+  // Room for a write's worth and the longest line encoded: written through, never grown.
+  static constexpr std::size_t kHeldRoom = kLogWriteBytes + kLogStampLength + kLogLineColumns * 3 + 1;
+  std::unique_ptr<char[]> held_;
+  std::size_t held_size_ = 0;
   std::size_t line_start_ = 0;
   std::size_t length_ = 0;
   std::size_t column_ = 0;
   bool in_line_ = false;
   bool needs_encoding_ = false;  // a code of the line is no plain ASCII character
-  std::string line_codes_;       // a line's codes while they are encoded
+  std::string encoded_;  // a line while it is encoded
   // The last reading and its text, which never goes back (the clock may be set back).
   LocalTime reading_{};
   char reading_stamp_[kLogStampLength]{};

@@ -76,6 +76,16 @@ TEST(SessionLog, ShowsPcCharactersOfEightBitDisplayInUtf8) {
   EXPECT_EQ(s.lines(), std::vector<std::string>{"üα█"});
 }
 
+// DEL reaches the screen only when received data is taken transparently; it shows as the house.
+TEST(SessionLog, TheHouseOfTransparentReceiveInUtf8) {
+  LoggedTerminal s;
+  s.sys.serial.set_transparent_receive(true);
+  s.feed("a\x7f" "b\r\n");
+  s.pass_time();
+  EXPECT_EQ(s.cell(0, 1).ch, 0x7F);
+  EXPECT_EQ(s.lines(), std::vector<std::string>{"a⌂b"});
+}
+
 TEST(SessionLog, StampsEachLineWithTheTimeOfItsFirstByteToTheMillisecond) {
   LoggedTerminal s;
   s.sim.clock.set_time(14, 3, 5, 12);
