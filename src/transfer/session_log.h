@@ -48,9 +48,10 @@ class SessionLog : public IdleHook {
   // 20h to 7Fh, where the house (7Fh) is looked for once the line is finished.
   void put(uint8_t ch) {
     begin_line();
-    if (column_ == length_ && column_ < kLogLineColumns && plain_ascii(ch)) {
+    if (column_ == length_ && column_ < kLogLineColumns) {
       held_[held_size_++] = static_cast<char>(ch);
       column_ = ++length_;
+      needs_encoding_ |= !plain_ascii(ch);
       return;
     }
     put_anywhere(ch);
@@ -118,7 +119,7 @@ class SessionLog : public IdleHook {
   }
   // The line's PC codes become UTF-8 text.
   void encode_line();
-  // put for a character anywhere: past the end of the line, over it, or one to encode.
+  // put for a character anywhere but at the end of the line: past it or over it.
   void put_anywhere(uint8_t ch);
   void take_reading();
   // The finished lines held to the file; the line in progress stays.
