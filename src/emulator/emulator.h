@@ -24,7 +24,6 @@ class Keyboard;
 class PrinterSupport;
 class Screen;
 class Serial;
-class SessionLog;
 class Settings;
 struct StartUpFacts;
 class StatusLine;
