@@ -60,10 +60,21 @@ const HostProgram kPrograms[] = {
 // What --color is shown with: the defaults, the eight colours in the foreground and the
 // background, bold (bright) and reverse video.
 const HostProgram kColourPrograms[] = {
+    {"EveryColour", "sh", "sh tree/colours.sh", {}, "END", false},
     {"LsColor", "ls", "sh -c 'ls --color=always -C -F tree; exec sleep 600'", {}, "program.sh", false},
     {"VimSyntax", "vim", "vim -u NONE -N -i NONE -n -c 'syntax on' tree/source.c", {"j", "j"}, "source.c", false},
     {"Htop", "htop", "htop -d 50 -p SLEEPER", {}, "F10Quit", true},
 };
+
+// Every foreground (plain, bold and bright, and the default) on every background, and reverse
+// video over them.
+constexpr const char* kColourGrid =
+    "for b in 40 41 42 43 44 45 46 47 49 '7;40' '7;44' '7;47'; do\n"
+    "  for f in 30 31 32 33 34 35 36 37 39 '1;30' '1;31' '1;32' '1;33' '1;34' '1;35' '1;36' '1;37' '1;39' \\\n"
+    "      90 91 92 93 94 95 96 97; do printf '\\033[%sm\\033[%smX\\033[0m' \"$b\" \"$f\"; done\n"
+    "  printf '\\r\\n'\n"
+    "done\n"
+    "printf END; exec sleep 600\n";
 
 constexpr const char* kCSource =
     "#include <stdio.h>\n/* a comment */\nint main(void) {\n  const char *s = \"text\";\n"
@@ -147,9 +158,9 @@ struct Rendition {
 
 // A row captured with its attributes: its cells as the PC shows them, the blanks at its end
 // dropped, and line-drawing letters (between SO and SI) as the glyphs ZARIN shows for them.
-std::vector<PcCell> shown_cells(const std::string& row) {
+// tmux writes each row's renditions as changes from the row above: `r` goes on from there.
+std::vector<PcCell> shown_cells(const std::string& row, Rendition& r) {
   std::vector<PcCell> out;
-  Rendition r;
   bool line_drawing = false;
   const std::u32string cps = code_points(row);
   for (std::size_t i = 0; i < cps.size(); ++i) {
@@ -178,7 +189,8 @@ std::vector<PcCell> shown_cells(const std::string& row) {
 // A row captured with its attributes from the plain pane: the attributes dropped.
 std::u32string shown_glyphs(const std::string& row) {
   std::u32string out;
-  for (const PcCell& cell : shown_cells(row)) out += cell.ch;
+  Rendition any;
+  for (const PcCell& cell : shown_cells(row, any)) out += cell.ch;
   return trimmed(out);
 }
 
@@ -212,6 +224,7 @@ class HostProgramsInTmux : public ::testing::TestWithParam<Case> {
     // What ls shows in colours: a directory, a program, a link, a plain file.
     fs::create_directories(dir_ / "tree/directory");
     std::ofstream(dir_ / "tree/source.c") << kCSource;
+    std::ofstream(dir_ / "tree/colours.sh") << kColourGrid;
     std::ofstream(dir_ / "tree/program.sh") << "exit 0\n";
     fs::permissions(dir_ / "tree/program.sh", fs::perms::owner_all);
     fs::create_symlink("source.c", dir_ / "tree/link");
@@ -363,9 +376,10 @@ TEST_P(HostColoursInTmux, ShowTheColoursOfAPlainPaneGivenZarinColor) {
   const auto [in_zarin, in_plain] = settled_screens(true);
   std::string both;
   bool same = true, coloured = false;
+  Rendition in_zarin_so_far, in_plain_so_far;
   for (int r = 0; r < kEmulationRows; ++r) {
-    const std::vector<PcCell> z = shown_cells(in_zarin[r]);
-    const std::vector<PcCell> t = shown_cells(in_plain[r]);
+    const std::vector<PcCell> z = shown_cells(in_zarin[r], in_zarin_so_far);
+    const std::vector<PcCell> t = shown_cells(in_plain[r], in_plain_so_far);
     if (z != t) same = false;
     for (const PcCell& c : t) coloured |= (c.fg != 7 && c.fg != PcCell::kBlankForeground) || c.bg != 0;
     both += (z == t ? "   " : "!! ") + described(z) + "\n   " + described(t) + "\n";
