@@ -25,7 +25,7 @@ constexpr auto kShownBeforeTheKill = std::chrono::milliseconds(150);
 constexpr int kStatusRow = 24;
 constexpr int kLockKeysColumn = 25;
 
-// Lines A000001 ... as fast as they go, then "END OF PART A", a pause, then B000001 ... ten
+// Lines A000001 ... as fast as they go, then "END OF THE FIRST RUN", a pause, then B000001 ... ten
 // every hundredth of a second for as long as it runs: too few to fill a write of the log by
 // themselves, so that only the log's time limit puts them in the file.
 constexpr const char* kFloodingHost = R"(import sys, time, tty
@@ -33,7 +33,7 @@ tty.setraw(0)
 out = sys.stdout
 for i in range(1, %d + 1):
     out.write("A%%06d\r\n" %% i)
-out.write("END OF PART A\r\n")
+out.write("END OF THE FIRST RUN\r\n")
 out.flush()
 time.sleep(1)
 i = 0
@@ -86,7 +86,7 @@ TEST_F(SessionLogInTmux, AKillMidFloodLosesNoLineShownAMomentBefore) {
   }
   const fs::path log = dir_ / "session.log";
   start(log.string(), "python3 " + (dir_ / "flood.py").string());
-  ASSERT_TRUE(TmuxSession::wait_until([&] { return session_->shows("END OF PART A"); }, 30)) << session_->screen_text();
+  ASSERT_TRUE(TmuxSession::wait_until([&] { return session_->shows("END OF THE FIRST RUN"); }, 30)) << session_->screen_text();
   int shown = 0;
   ASSERT_TRUE(TmuxSession::wait_until([&] { return (shown = last_finished_b_line(session_->screen())) > 0; }, 30))
       << session_->screen_text();
@@ -97,7 +97,7 @@ TEST_F(SessionLogInTmux, AKillMidFloodLosesNoLineShownAMomentBefore) {
   const std::string text = read_file(log);
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n') << "only whole lines";
-  const std::regex line_form(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) (A\d{6}|END OF PART A|B\d{6}))");
+  const std::regex line_form(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) (A\d{6}|END OF THE FIRST RUN|B\d{6}))");
   std::istringstream in(text);
   std::string line, last_stamp;
   int a = 0, b = 0;

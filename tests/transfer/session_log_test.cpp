@@ -106,18 +106,18 @@ TEST(SessionLog, StampsEachLineWithTheTimeOfItsFirstByteToTheMillisecond) {
 
 TEST(SessionLog, WritesLinesInRunsNoLaterThanTheirTimeAndNeverAPartLine) {
   LoggedTerminal s;
-  s.feed("one\r\ntwo\r\npart");
+  s.feed("one\r\ntwo\r\npartly");
   EXPECT_EQ(s.log.writes, 0) << "a line is held for a moment";
   EXPECT_EQ(s.sys.emulator.session_log.hundredths_until_due(100), kLogWriteMs / 10);
   s.pass_time();
   EXPECT_EQ(s.log.writes, 1);
   EXPECT_EQ(s.lines(), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(s.sys.emulator.session_log.hundredths_until_due(100), 100u) << "a part line wakes nobody";
+  EXPECT_EQ(s.sys.emulator.session_log.hundredths_until_due(100), 100u) << "a line in progress wakes nobody";
   s.pass_time();
   EXPECT_EQ(s.log.writes, 1);
   s.feed(" ends\r\n");
   s.pass_time();
-  EXPECT_EQ(s.lines(), (std::vector<std::string>{"one", "two", "part ends"}));
+  EXPECT_EQ(s.lines(), (std::vector<std::string>{"one", "two", "partly ends"}));
 
   // A flood fills runs of at most the write size, each of whole lines.
   const std::string line(70, 'x');
