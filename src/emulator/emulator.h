@@ -292,8 +292,9 @@ class Emulator {
   // A byte of 80h and above with eight-bit display on (out of line: dispatch stays without a
   // frame of its own).
   [[gnu::noinline]] void put_eight_bit_char(uint8_t b);
-  // The short path's printable byte b and the run behind it while the log runs.
-  void put_logged_printables(uint8_t b, Take take);
+  // The short path's printable byte (last_received: the byte is not kept across the screen's
+  // write, which keeps that path without a frame) and the run behind it while the log runs.
+  [[gnu::noinline]] void put_logged_printables(Take take);
   // put_printable_run, the run also given to `log` (null: none).
   void put_printable_run_to(SessionLog* log);
   void scroll_region_up();

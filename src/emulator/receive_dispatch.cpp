@@ -76,7 +76,7 @@ bool Emulator::process_received_byte(Take take) {
     term.last_received = b;
     screen_.put_printable(b);
     if (session_log.on()) [[unlikely]] {
-      put_logged_printables(b, take);
+      put_logged_printables(take);
       return true;
     }
     if (take == Take::kRun) put_printable_run();
@@ -163,9 +163,9 @@ void Emulator::end_partial_character() {
   put_glyph_logged(kSubstituteGlyph);
 }
 
-void Emulator::put_logged_printables(uint8_t b, Take take) {
+void Emulator::put_logged_printables(Take take) {
   SessionLog* log = shown_log();
-  if (log != nullptr) log->put(translate_character(b));
+  if (log != nullptr) log->put(translate_character(term.last_received));
   if (take == Take::kRun) put_printable_run_to(log);
 }
 
