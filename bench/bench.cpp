@@ -1,21 +1,25 @@
-// zarin-bench [--ring] [--capture] [--scrollback] [--utf8] FILE...: interprets each file as
-// host output through the whole receive path on the sim machine (port receive -> ring ->
-// process_received_byte -> screen_put_char -> video memory), nothing presented, and prints the
-// rate in MB/s. --ring also measures the port and the ring alone (bytes taken and dropped);
-// --capture the whole path with a capture to a file running; --scrollback the whole path with
-// the history off, and with a history already full (the first rate has a fresh one of the
-// default size, which fills during the pass); --utf8 takes the host to speak UTF-8, as the
-// program's option does.
+// zarin-bench [--ring] [--capture] [--log[=LOG]] [--scrollback] [--utf8] FILE...: interprets
+// each file as host output through the whole receive path on the sim machine (port receive ->
+// ring -> process_received_byte -> screen_put_char -> video memory), nothing presented, and
+// prints the rate in MB/s. --ring also measures the port and the ring alone (bytes taken and
+// dropped); --capture the whole path with a capture to a file running; --log with the session
+// log written to /dev/null (the system's own cost), --log=LOG to the file LOG, emptied before
+// each pass (the file system's cost too); --scrollback the whole path with the history off,
+// and with a history already full (the first rate has a fresh one of the default size, which
+// fills during the pass); --utf8 takes the host to speak UTF-8, as the program's option does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/system.h"
+#include "platform/linux/log_file.h"
 #include "platform/sim/sim_platform.h"
 
 namespace {
@@ -60,15 +64,20 @@ std::vector<std::string> split(const std::string& data) {
   return chunks;
 }
 
-enum class Path { kWhole, kRingOnly, kCaptured };
+enum class Path { kWhole, kRingOnly, kCaptured, kLogged };
 // The history of the default size: fresh (as the program starts), off, or full before the
 // pass (as after a while: every line then takes the place of the oldest).
 enum class History { kFresh, kOff, kFull };
+
+std::string log_path = "/dev/null";
 
 // One pass of the chunks through a fresh terminal; returns the seconds it took. kRingOnly: the
 // bytes are taken from the ring and dropped, the cost of the line alone.
 double run_once(const std::vector<std::string>& chunks, Path path, bool utf8, History history) {
   const bool ring_only = path == Path::kRingOnly;
+  if (path == Path::kLogged && std::filesystem::is_regular_file(log_path)) std::filesystem::resize_file(log_path, 0);
+  // Before the system, whose log writes what it still holds when it goes.
+  const std::unique_ptr<LogFile> log = path == Path::kLogged ? std::make_unique<LogFile>(log_path) : nullptr;
   SimPlatform sim;
   sim.machine.give_up_after_us = std::numeric_limits<uint64_t>::max() / 2;
   System sys(sim.platform);
@@ -81,6 +90,7 @@ double run_once(const std::vector<std::string>& chunks, Path path, bool utf8, Hi
   SimPort& port = sim.serial.ports[sys.serial.active_port];
   Serial& serial = sys.serial;
   Emulator& emulator = sys.emulator;
+  if (log) sys.emulator.session_log.start(*log);
   if (path == Path::kCaptured) {
     sim.keyboard.type("capture.txt\r");
     sys.capture.receive_front_end(false);
@@ -118,16 +128,20 @@ double rate(const std::vector<std::string>& chunks, std::size_t bytes, Path path
 
 int main(int argc, char** argv) {
   int first = 1;
-  bool ring_alone = false, captured = false, history_cases = false, utf8 = false;
+  bool ring_alone = false, captured = false, logged = false, history_cases = false, utf8 = false;
   for (; first < argc && argv[first][0] == '-'; ++first) {
     const std::string option = argv[first];
     ring_alone |= option == "--ring";
     captured |= option == "--capture";
+    if (option == "--log" || option.starts_with("--log=")) {
+      logged = true;
+      if (option.size() > 6) log_path = option.substr(6);
+    }
     history_cases |= option == "--scrollback";
     utf8 |= option == "--utf8";
   }
   if (argc <= first) {
-    std::fprintf(stderr, "usage: zarin-bench [--ring] [--capture] [--scrollback] [--utf8] FILE...\n");
+    std::fprintf(stderr, "usage: zarin-bench [--ring] [--capture] [--log[=LOG]] [--scrollback] [--utf8] FILE...\n");
     return 2;
   }
   for (int i = first; i < argc; ++i) {
@@ -144,6 +158,10 @@ int main(int argc, char** argv) {
     if (captured) {
       const double with_capture = rate(chunks, data.size(), Path::kCaptured, utf8);
       std::printf("   (with a capture %.1f MB/s: %.1f %% less)", with_capture, (full - with_capture) / full * 100);
+    }
+    if (logged) {
+      const double with_log = rate(chunks, data.size(), Path::kLogged, utf8);
+      std::printf("   (with the log %.1f MB/s: %.1f %% less)", with_log, (full - with_log) / full * 100);
     }
     if (history_cases) {
       const double off = rate(chunks, data.size(), Path::kWhole, utf8, History::kOff);

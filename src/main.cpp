@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     try {
       System sys(machine.platform());
       sys.emulator.set_host_utf8(cl.options.lines.host_utf8);
+      sys.emulator.set_host_colours(cl.options.lines.colour);
+      if (AppendFile* log = machine.log_file()) sys.emulator.session_log.start(*log);
       sys.history.set_capacity(cl.scrollback_lines);
       status = sys.run();
     } catch (const std::exception& e) {

@@ -185,12 +185,12 @@ void Screen::refresh_screen_background() {
   v.video_set_cursor(saved.row, saved.col);
 }
 
-void Screen::swap_screen_colours() {
+void Screen::swap_screen_colours(uint8_t (*swap)(uint8_t)) {
   TextVideo& v = video_;
   for (int r = 0; r <= kLastEmulationRow; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const Cell cell = v.cell(r, c);
-      v.put(r, c, Cell{cell.ch, swap_colours(cell.attr)});
+      v.put(r, c, Cell{cell.ch, swap(cell.attr)});
     }
   }
 }

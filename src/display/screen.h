@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "emulator/terminal_state.h"
 #include "platform/text_video.h"
 
 namespace zarin {
@@ -65,8 +66,9 @@ class Screen {
   void clear_screen_area();
   void clear_status_row();
   void refresh_screen_background();
-  // Every cell of rows 0-23 exchanges its foreground and background colours.
-  void swap_screen_colours();
+  // Every cell of rows 0-23 exchanges its foreground and background colours (or, under the
+  // host's colours, only the default ones: exchange_default_colours).
+  void swap_screen_colours(uint8_t (*swap)(uint8_t) = swap_colours);
 
   // The screen background attribute: 70h on a light screen, else 07h.
   uint8_t background_attr() const;

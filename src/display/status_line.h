@@ -42,6 +42,8 @@ inline constexpr std::string_view kOnLineLabel = "ON LINE  V8.1";
 inline constexpr std::string_view kLocalLabel = "LOCAL  ";
 inline constexpr std::string_view kKbdLockedText = "KBD LOCKED";
 inline constexpr uint8_t kKeypadMark = 0xE0;
+// Over the lock keys' field, until they change.
+inline constexpr std::string_view kLogStoppedText = "LOG WRITE ERROR";
 
 class StatusLine {
  public:
@@ -69,6 +71,8 @@ class StatusLine {
   void show_auto_print_mark(bool on) { write_mark(status_col::kAutoPrint, on ? 'P' : ' '); }
   void show_capture(bool on) { write_text(status_col::kCapture, on ? "RCV" : "   "); }
   void show_leds(uint8_t led_state);
+  // The session log could not be written and has stopped.
+  void show_log_stopped() { write_text(status_col::kCaps, kLogStoppedText); }
   // The connection label: "LOCAL  " while a dialogue runs on the terminal screen.
   void set_label_local() { write_text(status_col::kLabel, kLocalLabel); }
   void set_label_online() { write_text(status_col::kLabel, kOnLineLabel); }

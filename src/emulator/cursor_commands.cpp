@@ -82,6 +82,7 @@ void Emulator::save_cursor() {
   s.row = cur.row;
   s.col = cur.col;
   s.saved_attr = term.current_attr;
+  s.saved_colours = term.colours;
   s.saved_active_set = term.active_set;
   s.saved_origin_top = term.origin_top;
   s.saved_origin_bottom = term.origin_bottom;
@@ -94,6 +95,8 @@ void Emulator::restore_cursor() {
     return;
   }
   term.current_attr = s.saved_attr;
+  term.colours = s.saved_colours;
+  if (host_colours()) apply_host_colours(s.saved_attr);
   term.active_set = s.saved_active_set;
   term.origin_top = s.saved_origin_top;
   term.origin_bottom = s.saved_origin_bottom;

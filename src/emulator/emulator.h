@@ -14,6 +14,7 @@
 #include "frame/hundredths_countdown.h"
 #include "frame/seconds_countdown.h"
 #include "platform/utf8.h"
+#include "transfer/session_log.h"
 
 namespace zarin {
 
@@ -78,7 +79,8 @@ class Emulator {
         serial_(serial),
         printer_(printer),
         transfers_(transfers),
-        waits_(waits) {}
+        waits_(waits),
+        session_log(clock, status) {}
 
   // Every terminal-state field to its start-up value: the character sets (UK ones with the
   // setting), the attributes for the screen in force, the mode's normal key table, the full
@@ -128,6 +130,9 @@ class Emulator {
     utf8_.reset();
   }
   bool host_utf8() const { return host_utf8_; }
+  // --color: the host's colour renditions are taken. Set once, from the command line.
+  void set_host_colours(bool on) { host_colours_ = on; }
+  bool host_colours() const { return host_colours_; }
   // A character begun by the host and not finished is given up, shown as the substitute: the
   // received text stops going to the screen (printer controller mode begins).
   void end_partial_character();
@@ -202,6 +207,11 @@ class Emulator {
   void blink();
   void reverse_video();
   void set_screen_reverse(bool on);
+  // A colour parameter of SGR (--color).
+  void select_colour(uint8_t p);
+  // The three attributes from the host's colours and the light or dark screen, with the bold
+  // and blink bits of `bold_blink`: those of the reverse attribute, which no colour brightens.
+  void apply_host_colours(uint8_t bold_blink);
   void screen_reverse_on();
   void screen_reverse_off();
 
@@ -282,6 +292,24 @@ class Emulator {
   void run_modes(bool set);
   void blank_line_part(int row, int from, int to);
   void receive_utf8(uint8_t b);
+  // The session log, while it runs and the screen shows the host's text (the printer does not
+  // take it); null otherwise. Asked once for each step of the receive path, never per byte of
+  // a run.
+  SessionLog* shown_log() { return session_log.on() && term.printer_controller == 0 ? &session_log : nullptr; }
+  // A character written where the screen writes one: to the log, then to the screen.
+  inline void put_glyph_logged(uint8_t ch);
+  // What the log takes of a glyph, and of a character or control (BS, CR, LF) of the receive
+  // dispatch; out of the way of the path without a log.
+  [[gnu::noinline]] void log_glyph(uint8_t ch);
+  [[gnu::noinline]] void log_char(uint8_t code);
+  // A byte of 80h and above with eight-bit display on (out of line: dispatch stays without a
+  // frame of its own).
+  [[gnu::noinline]] void put_eight_bit_char(uint8_t b);
+  // The short path's printable byte (last_received: the byte is not kept across the screen's
+  // write, which keeps that path without a frame) and the run behind it while the log runs.
+  [[gnu::noinline]] void put_logged_printables(Take take);
+  // put_printable_run, the run also given to `log` (null: none).
+  void put_printable_run_to(SessionLog* log);
   void scroll_region_up();
   void scroll_region_down();
 
@@ -322,10 +350,17 @@ class Emulator {
   BeepWait& waits_;
   LastWord last_word_;
   bool host_utf8_ = false;
+  bool host_colours_ = false;
   Utf8Decoder utf8_;
   std::optional<SecondsCountdown> sequence_deadline_;
   uint8_t header_held_ = 0;
   std::optional<HundredthsCountdown> header_deadline_;
+
+ public:
+  // --log: what the screen shows of the host's text, fed from the receive path; the
+  // emulator's own, so that the path without a log looks at it in one step. Last: the state
+  // of every byte comes first.
+  SessionLog session_log;
 };
 
 // The final-byte tables and the receive dispatch table.

@@ -28,6 +28,9 @@ constexpr bool is_cancel(uint8_t seven_bit) { return seven_bit == kCan || seven_
 void Emulator::escape_sequence(uint8_t) {
   if (settings_.show_escapes()) {
     for (char c : kEscapeMarker) screen_.screen_put_char(static_cast<uint8_t>(c));
+    if (SessionLog* log = shown_log()) {
+      log->put_run({reinterpret_cast<const uint8_t*>(kEscapeMarker.data()), kEscapeMarker.size()});
+    }
     return;
   }
   term.params[0] = term.params[1] = 0;
@@ -165,6 +168,7 @@ void Emulator::sequence_byte(uint8_t b) {
 
 void Emulator::cancel_sequence() {
   screen_.screen_put_char(kSubstituteGlyph);
+  if (SessionLog* log = shown_log()) log->put(kSubstituteGlyph);
   sequence_byte(kCancelledFinal);
 }
 

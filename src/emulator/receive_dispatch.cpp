@@ -44,6 +44,20 @@ constexpr std::array<Emulator::ControlAction, 128> make_receive_dispatch_table()
 
 const std::array<Emulator::ControlAction, 128> receive_dispatch_table = make_receive_dispatch_table();
 
+inline void Emulator::put_glyph_logged(uint8_t ch) {
+  if (session_log.on()) [[unlikely]] log_glyph(ch);
+  screen_.screen_put_glyph(ch);
+}
+
+void Emulator::put_eight_bit_char(uint8_t b) {
+  if (session_log.on()) [[unlikely]] log_glyph(translate_character(b));
+  screen_.screen_put_char(b);
+}
+
+void Emulator::log_glyph(uint8_t ch) {
+  if (SessionLog* log = shown_log()) log->put(ch);
+}
+
 bool Emulator::process_received_byte(Take take) {
   Serial& serial = serial_;
   if (serial.rx_empty()) {
@@ -51,6 +65,7 @@ bool Emulator::process_received_byte(Take take) {
     if (term.last_received != 0) last_word_ = {term.last_received, clock_.tick_count()};
     term.last_received = 0;
     start_sequence_countdown();
+    if (session_log.on()) session_log.quiet();
     if (header_held_ != 0 && !header_deadline_) header_deadline_.emplace(clock_, kZmodemHoldHundredths);
     return false;
   }
@@ -63,6 +78,10 @@ bool Emulator::process_received_byte(Take take) {
   if (is_printable(b) && b != kZmodemPad && !utf8_.pending() && !sequence_in_progress() && header_held_ == 0) {
     term.last_received = b;
     screen_.put_printable(b);
+    if (session_log.on()) [[unlikely]] {
+      put_logged_printables(take);
+      return true;
+    }
     if (take == Take::kRun) put_printable_run();
     return true;
   }
@@ -74,13 +93,23 @@ bool Emulator::process_received_byte(Take take) {
 // as each would be written the plain way: what one call per byte would do, with the cost of
 // one. It follows only a byte that took the short path, so no UTF-8 character is incomplete,
 // and the ASCII bytes it takes leave the decoder as it is.
-void Emulator::put_printable_run() {
+void Emulator::put_printable_run() { put_printable_run_to(nullptr); }
+
+// The run is logged before it is taken: once taken, its place in the ring is the line's again.
+void Emulator::put_printable_run_to(SessionLog* log) {
   Serial& serial = serial_;
   const std::span<const uint8_t> run = serial.rx.waiting_run(kColumns);
   if (run.empty()) return;
   const std::size_t n = screen_.put_printable_run(run);
   if (n == 0) return;
   term.last_received = run[n - 1];
+  if (log != nullptr) {
+    if (const uint8_t set = term.active_charset(); set == kAsciiSet) {
+      log->put_run(run.first(n));
+    } else {
+      for (uint8_t b : run.first(n)) log->put(translate_in(set, b));
+    }
+  }
   serial.rx.take_run(n);
 }
 
@@ -108,7 +137,7 @@ void Emulator::dispatch(uint8_t b) {
   term.last_received = b;
   if (b & kSeventhBit) {
     if (settings_.eight_bit_display()) {
-      screen_.screen_put_char(b);
+      put_eight_bit_char(b);
       return;
     }
     b &= kSevenBitMask;
@@ -124,12 +153,12 @@ void Emulator::receive_utf8(uint8_t b) {
     case Utf8Decoder::Step::kMore: return;
     case Utf8Decoder::Step::kCharacter: {
       const int pc = unicode_to_cp437(utf8_.character());
-      screen_.screen_put_glyph(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
+      put_glyph_logged(pc == kNoCp437 ? kSubstituteGlyph : static_cast<uint8_t>(pc));
       return;
     }
-    case Utf8Decoder::Step::kMalformed: screen_.screen_put_glyph(kSubstituteGlyph); return;
+    case Utf8Decoder::Step::kMalformed: put_glyph_logged(kSubstituteGlyph); return;
     case Utf8Decoder::Step::kBroken:
-      screen_.screen_put_glyph(kSubstituteGlyph);
+      put_glyph_logged(kSubstituteGlyph);
       dispatch(b);
       return;
   }
@@ -138,17 +167,40 @@ void Emulator::receive_utf8(uint8_t b) {
 void Emulator::end_partial_character() {
   if (!utf8_.pending()) return;
   utf8_.reset();
-  screen_.screen_put_glyph(kSubstituteGlyph);
+  put_glyph_logged(kSubstituteGlyph);
+}
+
+void Emulator::put_logged_printables(Take take) {
+  SessionLog* log = shown_log();
+  if (log != nullptr) log->put(translate_character(term.last_received));
+  if (take == Take::kRun) put_printable_run_to(log);
 }
 
 void Emulator::ignore_control(uint8_t) {}
 
-void Emulator::put_char(uint8_t code) { screen_.screen_put_char(code); }
+// BS, CR and the printable codes. The log is given them first, so that the screen's write is
+// the last step.
+void Emulator::put_char(uint8_t code) {
+  if (session_log.on()) [[unlikely]] log_char(code);
+  screen_.screen_put_char(code);
+}
+
+void Emulator::log_char(uint8_t code) {
+  SessionLog* log = shown_log();
+  if (log == nullptr) return;
+  if (code == kBs) log->backspace();
+  else if (code == kCr) log->carriage_return();
+  else if (code == kLf) log->line_feed();
+  else log->put(translate_character(code));
+}
 
 void Emulator::ring_bell(uint8_t) { screen_.put_received_bell(); }
 
 // VT and FF move the cursor exactly as LF does.
-void Emulator::put_line_feed(uint8_t) { screen_.screen_put_char(kLf); }
+void Emulator::put_line_feed(uint8_t) {
+  if (session_log.on()) [[unlikely]] log_char(kLf);
+  screen_.screen_put_char(kLf);
+}
 
 void Emulator::end_of_transmission(uint8_t) {
   if (settings_.break_with_eot()) serial_.send_break();
@@ -174,6 +226,7 @@ void Emulator::horizontal_tab(uint8_t) {
   if (term.printer_controller == 0)
     for (int c = cur.col; c < col; ++c) printer_.printer_echo(' ');
   v.video_set_cursor(cur.row, col);
+  if (SessionLog* log = shown_log()) log->tab();
 }
 
 void Emulator::shift_out(uint8_t) { term.active_set = CharsetSlot::kG1; }

@@ -47,10 +47,36 @@ constexpr uint8_t swap_colours(uint8_t attr) {
 }
 static_assert(swap_colours(kAttrNormal) == kAttrReverse && swap_colours(0x78) == 0x0F);
 
+// The host's colours (--color), PC colour numbers: the foreground 0-15 (8 and on: a bright
+// colour), the background 0-7, each or kDefaultColour, which a dark screen shows as light grey
+// on black and a light screen as black on light grey; and whether reverse video is in force.
+inline constexpr uint8_t kDefaultColour = 0xFF;
+inline constexpr uint8_t kBlack = 0;
+inline constexpr uint8_t kLightGrey = 7;
+struct HostColours {
+  uint8_t fg = kDefaultColour;
+  uint8_t bg = kDefaultColour;
+  bool reverse = false;
+  bool operator==(const HostColours&) const = default;
+};
+
+// A cell of a dark screen as the light screen shows it, and back, under the host's colours:
+// black and light grey change places in its foreground and its background, as the default
+// colours do; the other colours stay, bold and blink too.
+constexpr uint8_t exchange_default_colours(uint8_t attr) {
+  constexpr auto other = [](int c) { return c == kBlack ? kLightGrey : c == kLightGrey ? kBlack : c; };
+  const int fg = attr & kAttrForeground;
+  const int bg = attr >> kAttrBackgroundShift & kAttrForeground;
+  return static_cast<uint8_t>((attr & kAttrBoldBlink) | other(bg) << kAttrBackgroundShift | other(fg));
+}
+static_assert(exchange_default_colours(kAttrNormal) == kAttrReverse && exchange_default_colours(0x0C) == 0x7C &&
+              exchange_default_colours(0x14) == 0x14);
+
 struct SavedCursor {
   uint8_t row = 0;
   uint8_t col = 0;
   uint8_t saved_attr = kNothingSaved;
+  HostColours saved_colours;
   CharsetSlot saved_active_set = CharsetSlot::kG0;
   uint8_t saved_origin_top = 0;
   uint8_t saved_origin_bottom = 23;
@@ -64,6 +90,7 @@ struct TerminalState {
   uint8_t normal_attr = kAttrNormal;
   uint8_t reverse_attr = kAttrReverse;
   uint8_t current_attr = kAttrNormal;
+  HostColours colours;  // under --color only
   KeyTableId key_table = KeyTableId::kAnsiNormal;
   KeyTableId mode_key_table = KeyTableId::kAnsiNormal;
   uint8_t scroll_top = 0;
@@ -96,6 +123,7 @@ struct TerminalState {
   void set_attributes_for_screen(bool screen_reverse) {
     current_attr = normal_attr = screen_reverse ? kAttrReverse : kAttrNormal;
     reverse_attr = screen_reverse ? kAttrNormal : kAttrReverse;
+    colours = HostColours{};
   }
 };
 

@@ -38,6 +38,7 @@ System::System(Platform& platform)
                      history_view, waits, frame) {
   frame.add_idle_hook(capture);
   frame.add_idle_hook(progress);
+  frame.add_idle_hook(emulator.session_log);
 }
 
 }  // namespace zarin

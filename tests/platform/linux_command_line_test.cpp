@@ -66,6 +66,28 @@ TEST(CommandLine, DefaultsAndMistakes) {
     EXPECT_EQ(parse({"--com1", line}).error, "") << line;
 }
 
+TEST(CommandLine, ColourAndTheSessionLog) {
+  const CommandLine none = parse({});
+  EXPECT_FALSE(none.options.lines.colour);
+  EXPECT_EQ(none.options.log, "");
+  const CommandLine cl = parse({"--color", "--log", "/tmp/session.log"});
+  EXPECT_EQ(cl.error, "");
+  EXPECT_TRUE(cl.options.lines.colour);
+  EXPECT_EQ(cl.options.log, "/tmp/session.log");
+  EXPECT_EQ(parse({"--log=out.log"}).options.log, "out.log");
+  EXPECT_FALSE(parse({"--color", "--mono"}).options.lines.colour) << "a monochrome adapter has no colours";
+  struct Case { std::vector<const char*> args; const char* error; } cases[] = {
+      {{"--log"}, "option --log needs a value"},
+      {{"--color=1"}, "unknown option --color=1"},
+      {{"--log", "a", "--log", "b"}, "option --log given twice"},
+      {{"--log", "/tmp"}, "--log /tmp: a directory, not a file to log into"},
+      {{"--log=/no/such/dir/x.log"}, "--log /no/such/dir/x.log: there is no directory /no/such/dir to make the file in"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
+  const std::string help = help_text();
+  for (const char* word : {"--color", "--log FILE", "zarin-color"}) EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
 TEST(CommandLine, ScrollbackTakesACountOfLines) {
   EXPECT_EQ(parse({}).scrollback_lines, kDefaultScrollbackLines);
   struct Case { const char* value; std::size_t lines; const char* error; } cases[] = {

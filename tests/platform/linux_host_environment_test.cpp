@@ -110,5 +110,14 @@ TEST_F(DescriptionBeside, IsFoundInTheBuildTreeOrTheInstallationElseVt102) {
   }
 }
 
+// Under --color the program is told the entries with colours, for the same auto-wrap setting.
+TEST_F(DescriptionBeside, WithColoursIsTheColourEntryOfTheAutoWrapSetting) {
+  for (const char* name : {"zarin", "zarin-nam", "zarin-color", "zarin-color-nam"}) file(std::string("build/terminfo/z/") + name);
+  EXPECT_EQ(host_terminal(true, root_ / "build/zarin", true).term, "zarin-color");
+  EXPECT_EQ(host_terminal(false, root_ / "build/zarin", true).term, "zarin-color-nam");
+  EXPECT_EQ(host_terminal(false, root_ / "build/zarin", false).term, "zarin-nam");
+  EXPECT_EQ(host_terminal(true, root_ / "elsewhere/zarin", true).term, "vt102");
+}
+
 }  // namespace
 }  // namespace zarin

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER]\n"
     "             [--mono] [--utf8] [--terminfo] [--help] [--version]\n"
+    "             [--color] [--log FILE]\n"
     "             [--scrollback N]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and\n"
@@ -30,6 +31,10 @@ constexpr std::string_view kUsage =
     "  --mono           a monochrome adapter: underline shown, no colours\n"
     "  --utf8           the host speaks UTF-8: its text shows in the PC's characters\n"
     "                   (others as a shaded block), typed characters go in UTF-8\n"
+    "  --color          the host's colours (SGR 30-37, 40-47, 90-97, 39, 49) shown in\n"
+    "                   the PC's; exec: programs are told TERM=zarin-color\n"
+    "  --log FILE       append every line the host sends to FILE as text, each\n"
+    "                   stamped with its date and time to the millisecond\n"
     "  --scrollback N   keep the last N lines that scrolled off the screen (default\n"
     "                   10000, 0: none); Alt-V or Shift-PgUp shows them\n"
     "  --terminfo       print the terminal description of ZARIN (terminfo source),\n"
@@ -76,7 +81,7 @@ constexpr std::size_t kPortDigits = 5;
 constexpr unsigned long kMostScrollbackLines = 1000000;
 constexpr std::size_t kMostCountDigits = 7;
 
-enum class Value { kNone, kLine, kPrinter, kCount };
+enum class Value { kNone, kLine, kPrinter, kFile, kCount };
 
 struct OptionRow {
   std::string_view name;
@@ -93,6 +98,8 @@ constexpr OptionRow kOptions[] = {
     {"--lpt2", "", Value::kPrinter, [](CommandLine& cl, std::string_view v) { cl.options.lpt2 = v; }},
     {"--mono", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.mono = true; }},
     {"--utf8", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.lines.host_utf8 = true; }},
+    {"--color", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.options.lines.colour = true; }},
+    {"--log", "", Value::kFile, [](CommandLine& cl, std::string_view v) { cl.options.log = v; }},
     {"--scrollback", "", Value::kCount, [](CommandLine& cl, std::string_view v) { cl.scrollback_lines = std::stoul(std::string(v)); }},
     {"--terminfo", "", Value::kNone, [](CommandLine& cl, std::string_view) { cl.terminfo = true; }},
     {"--help", "-h", Value::kNone, [](CommandLine& cl, std::string_view) { cl.help = true; }},
@@ -125,6 +132,18 @@ std::string line_mistake(std::string_view name, std::string_view line) {
   return {};
 }
 
+// A FILE is appended to, and made in its directory when it is not there.
+std::string appended_file_mistake(const std::string& what, const std::string& path, std::string_view use) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? what + ": a directory, not a file to " + std::string(use) : std::string();
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return what + ": there is no directory " + dir + " to make the file in";
+  return {};
+}
+
 // A count of lines: digits only, at most kMostScrollbackLines.
 std::string count_mistake(std::string_view name, std::string_view count) {
   const bool digits = count.size() <= kMostCountDigits &&
@@ -143,15 +162,11 @@ std::string printer_mistake(std::string_view name, std::string_view printer) {
     return what + ": not a printer; give a FILE, |COMMAND or DEVICE";
   const std::string path(printer);
   if (printer.front() == kPipePrefix || is_printer_device(path)) return {};
-  // A FILE is appended to, and made in its directory when it is not there.
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0)
-    return S_ISDIR(st.st_mode) ? what + ": a directory, not a file to print into" : std::string();
-  const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return what + ": there is no directory " + dir + " to make the file in";
-  return {};
+  return appended_file_mistake(what, path, "print into");
+}
+
+std::string log_mistake(std::string_view name, std::string_view log) {
+  return appended_file_mistake(std::string(name) + " " + std::string(log), std::string(log), "log into");
 }
 
 }  // namespace
@@ -194,12 +209,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       switch (row->value) {
         case Value::kLine: cl.error = line_mistake(name, value); break;
         case Value::kPrinter: cl.error = printer_mistake(name, value); break;
+        case Value::kFile: cl.error = log_mistake(name, value); break;
         case Value::kCount: cl.error = count_mistake(name, value); break;
         case Value::kNone: break;
       }
     }
     if (cl.error.empty()) row->take(cl, value);
   }
+  // The monochrome adapter has no colours: its attribute bits mean underline and reverse.
+  if (cl.options.mono) cl.options.lines.colour = false;
   return cl;
 }
 

@@ -36,7 +36,8 @@ constexpr auto kReapStep = std::chrono::milliseconds(10);
 
 class ExecLink : public LineLink {
  public:
-  ExecLink(std::string command, bool host_utf8) : command_(std::move(command)), host_utf8_(host_utf8) {}
+  ExecLink(std::string command, bool host_utf8, bool colour)
+      : command_(std::move(command)), host_utf8_(host_utf8), colour_(colour) {}
   ~ExecLink() override { close(); }
 
   std::string open(uint8_t) override;
@@ -53,6 +54,7 @@ class ExecLink : public LineLink {
 
   const std::string command_;
   const bool host_utf8_;
+  const bool colour_;
   int master_ = -1;
   pid_t child_ = -1;
   bool stopped_ = false;
@@ -101,7 +103,7 @@ std::string ExecLink::open(uint8_t) {
   // Everything the child needs is made before the fork: after it only async-signal-safe calls.
   std::vector<std::string> user_env;
   for (char** e = environ; *e != nullptr; ++e) user_env.emplace_back(*e);
-  std::vector<std::string> env_text = host_environment(user_env, host_terminal(auto_wrap_), host_utf8_);
+  std::vector<std::string> env_text = host_environment(user_env, host_terminal(auto_wrap_, colour_), host_utf8_);
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -157,8 +159,8 @@ void ExecLink::close() {
 
 }  // namespace
 
-std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8) {
-  return std::make_unique<ExecLink>(command, host_utf8);
+std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8, bool colour) {
+  return std::make_unique<ExecLink>(command, host_utf8, colour);
 }
 
 }  // namespace zarin

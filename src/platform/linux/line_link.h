@@ -88,7 +88,8 @@ SpeedSuffix split_speed_suffix(const std::string& line_text);
 std::unique_ptr<LineLink> make_device_link(const std::string& line_text);
 // exec:COMMAND: the command run by /bin/sh -c on a new pty.
 // host_utf8: the program keeps the user's character type (the host is taken to speak UTF-8).
-std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8 = false);
+// colour: the program is told the terminal's description with colours.
+std::unique_ptr<LineLink> make_exec_link(const std::string& command, bool host_utf8 = false, bool colour = false);
 // tcp:HOST:PORT
 std::unique_ptr<LineLink> make_tcp_link(const std::string& host_port);
 // telnet:HOST:PORT[@SPEED]: the far serial port set up through the COM-port control option.

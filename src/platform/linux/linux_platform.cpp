@@ -35,7 +35,8 @@ void write_all(int fd, const std::string& text) {
 }  // namespace
 
 LinuxPlatform::LinuxPlatform(const LinuxOptions& options)
-    : signals_(wake_),
+    : log_file_(options.log.empty() ? nullptr : std::make_unique<LogFile>(options.log)),
+      signals_(wake_),
       user_modes_(modes_of(STDOUT_FILENO)),
       presenter_(stdout, stdin, PresenterOptions{options.mono, nullptr}),
       crash_restore_(STDOUT_FILENO, user_modes_, presenter_.exit_sequences()),

@@ -11,6 +11,7 @@
 #include "platform/linux/host_signals.h"
 #include "platform/linux/linux_machine.h"
 #include "platform/linux/local_clock.h"
+#include "platform/linux/log_file.h"
 #include "platform/linux/presenter.h"
 #include "platform/linux/printers.h"
 #include "platform/linux/serial_lines.h"
@@ -29,6 +30,7 @@ struct LinuxOptions {
   std::string lpt1;  // empty: not configured
   std::string lpt2;
   bool mono = false;
+  std::string log;  // --log FILE; empty: no session log
 };
 
 class LinuxPlatform {
@@ -41,6 +43,8 @@ class LinuxPlatform {
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   Platform& platform() { return platform_; }
+  // The --log file, or null.
+  AppendFile* log_file() { return log_file_.get(); }
   // Gives the terminal back as the user had it and prints what the displayed page last held,
   // so the program's last messages stay readable. Once; the devices stay usable.
   void shutdown();
@@ -48,6 +52,7 @@ class LinuxPlatform {
  private:
   uint16_t equipment(bool mono) const;
 
+  std::unique_ptr<LogFile> log_file_;  // first: a file that cannot be opened stops the start
   TextVideo video_;
   WakeSignal wake_;
   HostSignals signals_;

@@ -12,17 +12,20 @@ class LocalClock : public Clock {
  public:
   DosTime time_of_day() override;
   uint32_t tick_count() override;
+  LocalTime local_time() override;
 
  private:
   struct Reading {
     DosTime time;
     uint64_t us_since_midnight;
+    long nanoseconds;  // of the second
   };
   Reading read();
 
   // The broken-down local time is worked out once per second.
   time_t cached_second_ = -1;
   DosTime cached_{};
+  LocalTime cached_date_{};
 };
 
 }  // namespace zarin

@@ -16,8 +16,9 @@ constexpr std::string_view kExecPrefix = "exec:";
 constexpr std::string_view kTcpPrefix = "tcp:";
 constexpr std::string_view kTelnetPrefix = "telnet:";
 
-std::unique_ptr<LineLink> make_link(const std::string& line, bool host_utf8) {
-  if (line.starts_with(kExecPrefix)) return make_exec_link(line.substr(kExecPrefix.size()), host_utf8);
+std::unique_ptr<LineLink> make_link(const std::string& line, const SerialLineOptions& options) {
+  if (line.starts_with(kExecPrefix))
+    return make_exec_link(line.substr(kExecPrefix.size()), options.host_utf8, options.colour);
   if (line.starts_with(kTcpPrefix)) return make_tcp_link(line.substr(kTcpPrefix.size()));
   if (line.starts_with(kTelnetPrefix)) return make_telnet_link(line.substr(kTelnetPrefix.size()));
   return make_device_link(line);
@@ -26,8 +27,8 @@ std::unique_ptr<LineLink> make_link(const std::string& line, bool host_utf8) {
 class LinuxSerialPorts : public SerialPorts {
  public:
   LinuxSerialPorts(const SerialLineOptions& options, WakeSignal& wake)
-      : com1_("COM1", make_link(options.com1, options.host_utf8), critical_, wake),
-        com2_("COM2", make_link(options.com2, options.host_utf8), critical_, wake) {}
+      : com1_("COM1", make_link(options.com1, options), critical_, wake),
+        com2_("COM2", make_link(options.com2, options), critical_, wake) {}
 
   SerialPort& port(int n) override { return (n & 1) != 0 ? com2_ : com1_; }
   void lock() override { critical_.lock(); }

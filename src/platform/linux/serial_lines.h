@@ -17,6 +17,9 @@ struct SerialLineOptions {
   // --utf8: the hosts speak UTF-8 (the system decodes and encodes; an exec: program keeps the
   // user's UTF-8 character type).
   bool host_utf8 = false;
+  // --color (not with --mono): the terminal shows the host's colours; an exec: program is
+  // told so.
+  bool colour = false;
 };
 
 // The receivers call wake.notify() after handing bytes to the installed handler.

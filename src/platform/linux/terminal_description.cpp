@@ -29,8 +29,10 @@ bool holds_entry(const std::filesystem::path& dir, std::string_view name) {
 
 std::string_view terminfo_source() { return kTerminfoSourceText; }
 
-HostTerminal host_terminal(bool auto_wrap, const std::filesystem::path& program) {
-  const std::string_view entry = auto_wrap ? kWrappingEntry : kNonWrappingEntry;
+HostTerminal host_terminal(bool auto_wrap, const std::filesystem::path& program, bool colour) {
+  static constexpr std::string_view kEntries[2][2] = {{kNonWrappingEntry, kWrappingEntry},
+                                                      {kNonWrappingColourEntry, kColourEntry}};
+  const std::string_view entry = kEntries[colour][auto_wrap];
   const std::filesystem::path beside = program.parent_path();
   for (const std::filesystem::path& dir : {beside / kBuildTreeDir, (beside / kInstalledTerminfoDir).lexically_normal()}) {
     if (holds_entry(dir, entry)) return {std::string(entry), dir.string()};
@@ -38,11 +40,11 @@ HostTerminal host_terminal(bool auto_wrap, const std::filesystem::path& program)
   return {std::string(kFallbackEntry), {}};
 }
 
-HostTerminal host_terminal(bool auto_wrap) {
+HostTerminal host_terminal(bool auto_wrap, bool colour) {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink(kOwnProgram, ec);
   if (ec) return {std::string(kFallbackEntry), {}};
-  return host_terminal(auto_wrap, program);
+  return host_terminal(auto_wrap, program, colour);
 }
 
 }  // namespace zarin

@@ -11,6 +11,8 @@ namespace zarin {
 
 inline constexpr std::string_view kWrappingEntry = "zarin";
 inline constexpr std::string_view kNonWrappingEntry = "zarin-nam";
+inline constexpr std::string_view kColourEntry = "zarin-color";  // --color
+inline constexpr std::string_view kNonWrappingColourEntry = "zarin-color-nam";
 inline constexpr std::string_view kFallbackEntry = "vt102";  // when ours was not compiled
 
 std::string_view terminfo_source();
@@ -22,10 +24,11 @@ struct HostTerminal {
   std::string terminfo_dir;
 };
 
-// The entry for the auto-wrap setting, compiled beside the running program.
-HostTerminal host_terminal(bool auto_wrap);
+// The entry for the auto-wrap setting (with colours under --color), compiled beside the
+// running program.
+HostTerminal host_terminal(bool auto_wrap, bool colour = false);
 // The same for a program at `program`: its build tree (terminfo/ beside it) or its
 // installation (../share/zarin/terminfo).
-HostTerminal host_terminal(bool auto_wrap, const std::filesystem::path& program);
+HostTerminal host_terminal(bool auto_wrap, const std::filesystem::path& program, bool colour = false);
 
 }  // namespace zarin

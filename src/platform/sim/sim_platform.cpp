@@ -16,6 +16,19 @@ uint32_t SimClock::tick_count() {
   return static_cast<uint32_t>(now_us % (24ull * 3600 * 1000000) * 1193182 / 65536 / 1000000);
 }
 
+LocalTime SimClock::local_time() {
+  constexpr uint64_t kUsPerDay = 24ull * 3600 * 1000000;
+  const DosTime t = time_of_day();
+  LocalTime local = date;
+  local.day = static_cast<uint8_t>(local.day + now_us / kUsPerDay);
+  local.hour = t.hour;
+  local.minute = t.minute;
+  local.second = t.second;
+  local.millisecond = static_cast<uint16_t>(now_us / 1000 % 1000);
+  local.milliseconds = now_us / 1000;
+  return local;
+}
+
 uint8_t SimKeyboard::read_key() {
   if (keys.empty()) throw std::logic_error("read_key with nothing typed");
   const uint8_t k = take_key(keys);

@@ -3,6 +3,7 @@
 // printers that record what they got.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/append_file.h"
 #include "platform/critical_error_files.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_files.h"
@@ -24,6 +26,9 @@ class SimClock : public Clock {
  public:
   DosTime time_of_day() override;
   uint32_t tick_count() override;
+  // The date of `date` and the time of now_us, whose whole days count on from it.
+  LocalTime local_time() override;
+  LocalTime date{0, 2027, 1, 2, 0, 0, 0, 0};
   // Microseconds since midnight.
   uint64_t now_us = 12ull * 3600 * 1000000;
   void set_time(int h, int m, int s, int hundredths = 0) {
@@ -215,6 +220,23 @@ class SimMachine : public Machine {
   bool received_ = false;
   uint64_t started_us_ = 0;
   bool started_ = false;
+};
+
+// A file the session log appends to, in memory: what it got, in how many writes, and a disk
+// that the test can make full.
+class SimAppendFile : public AppendFile {
+ public:
+  bool append(std::string_view piece) override {
+    ++writes;
+    if (full) return false;
+    text += piece;
+    largest = std::max(largest, piece.size());
+    return true;
+  }
+  std::string text;
+  int writes = 0;
+  std::size_t largest = 0;
+  bool full = false;
 };
 
 // Keeps what the system offered the clipboard.
