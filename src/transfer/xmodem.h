@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/open_file.h"
+#include "transfer/transfer_session.h"
 #include "transfer/xmodem_protocol.h"
 #include "transfer/xmodem_texts.h"
 
@@ -21,26 +22,20 @@ class Emulator;
 class Keyboard;
 class LineInput;
 class Screen;
-class SecondsCountdown;
 class Serial;
 class Settings;
 class StatusLine;
 class Waiting;
 
-class Xmodem {
+class Xmodem : public TransferSession {
  public:
   Xmodem(Clock& clock, Keyboard& keyboard, Settings& settings, Emulator& emulator, Screen& screen,
          StatusLine& status, Serial& serial, LineInput& line_input, BeepWait& waits, Waiting& waiting)
-      : clock_(clock),
-        keyboard_(keyboard),
-        settings_(settings),
+      : TransferSession(clock, keyboard, settings, status, serial, waiting),
         emulator_(emulator),
         screen_(screen),
-        status_(status),
-        serial_(serial),
         line_input_(line_input),
-        waits_(waits),
-        waiting_(waiting) {}
+        waits_(waits) {}
 
   // The file has been created empty; option is the letter after "=" ("c" or "C": CRC mode,
   // "k" or "K": CRC mode taking 1024-byte blocks as well, any other: checksum). The "RCV" mark
@@ -78,42 +73,15 @@ class Xmodem {
   uint8_t xmodem_aborted = 0;
   uint8_t block_number = 0;
   uint16_t block_count = 0;
-  uint8_t error_count = 0;
   uint8_t running_checksum = 0;
   uint16_t crc_register = 0;
   uint8_t first_block_pending = 0;
-  uint8_t saved_line_setting = 0;
 
  private:
   enum class Outcome : uint8_t { kGood, kEnd, kAbort };
   // kGone: the receiver ended without an answer to the EOT (see wait_for_answer).
   enum class Answer : uint8_t { kAck, kNak, kAbort, kGone };
-  // The line at 8 data bits for as long as a transfer lasts: restore() puts it back at the
-  // end, and the orderly end unwinding through the transfer puts it back without waiting.
-  class TransferLine {
-   public:
-    explicit TransferLine(Xmodem& x) : x_(x) { x_.xmodem_line_8bit(); }
-    ~TransferLine() {
-      if (!restored_) x_.put_line_back(false);
-    }
-    TransferLine(const TransferLine&) = delete;
-    TransferLine& operator=(const TransferLine&) = delete;
-    void restore() {
-      restored_ = true;
-      x_.xmodem_line_restore();
-    }
-
-   private:
-    Xmodem& x_;
-    bool restored_ = false;
-  };
-
   struct KeyboardAbort {};
-  // A wait of N seconds: it runs out at the (N + 1)-th change of the clock's seconds after its
-  // first look at the clock (a read that finds a byte waiting need not look), so it lasts N to
-  // N + 1 seconds.
-  SecondsCountdown seconds_wait(int seconds);
-
   // The next received byte, or none (with the time-out text) once `wait` has run out with
   // nothing waiting, or `whole` (a wait in all, over several reads) has run out whatever is
   // waiting. While bytes keep coming, `whole` is looked at on every kTakesPerLook-th of them.
@@ -133,10 +101,6 @@ class Xmodem {
   }
   // The same bytes as xmodem_send one at a time: summed, fed to the CRC, and sent.
   void xmodem_send_run(const uint8_t* data, std::size_t n);
-  // Puts line_setting to `setting` and sets the port up anew; drain: after what was sent has
-  // left it (not while the orderly end unwinds, which must not wait).
-  void reinitialise_line(uint8_t setting, bool drain);
-  void put_line_back(bool drain);
 
   // Receiving (xmodem_receive.cpp). Where a received byte leads: back to "Holding for SOH",
   // to the reject (drain, NAK, error), to a fresh start (the previous block came again), or to
@@ -167,16 +131,10 @@ class Xmodem {
   bool asks_for_first_block(int seven) const;
   bool is_answer(uint8_t b) const;
 
-  Clock& clock_;
-  Keyboard& keyboard_;
-  Settings& settings_;
   Emulator& emulator_;
   Screen& screen_;
-  StatusLine& status_;
-  Serial& serial_;
   LineInput& line_input_;
   BeepWait& waits_;
-  Waiting& waiting_;
   bool acknowledged_any_ = false;  // transmitter: the receiver has acknowledged something
   // The block being received or sent: its first block_bytes_ bytes.
   std::array<uint8_t, xmodem::kLongBlockBytes> block_{};

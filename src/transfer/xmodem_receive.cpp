@@ -17,30 +17,18 @@ using T = XmodemText;
 
 constexpr uint8_t kLineFeed = 0x0A;
 
-// Received NUL and DEL bytes reach the receiver for as long as the transfer lasts; 0 after it,
-// whatever it was before, also when the orderly end unwinds through it.
-class TransparentReceive {
- public:
-  explicit TransparentReceive(Serial& serial) : serial_(serial) { serial_.set_transparent_receive(1); }
-  ~TransparentReceive() { serial_.set_transparent_receive(0); }
-  TransparentReceive(const TransparentReceive&) = delete;
-  TransparentReceive& operator=(const TransparentReceive&) = delete;
-
- private:
-  Serial& serial_;
-};
-
 }  // namespace
 
 void Xmodem::xmodem_receive(OpenFile file, uint8_t option) {
   show(T::kReceiveTitle);
   show(T::kCancelHint);
   TransferLine line(*this);
+  if (line.switched()) show(T::kSwitching);
   one_k_mode = xmodem::chooses_one_k(option) ? 1 : 0;
   crc_mode = xmodem::chooses_crc(option) || one_k_mode == 1 ? 1 : 0;
   show(crc_mode == 1 ? T::kCrcMode : T::kChecksumMode);
   status_.set_label_online();
-  TransparentReceive transparent(serial_);
+  TransparentReceive transparent(*this);
 
   block_count = 1;
   block_number = 0;
