@@ -29,6 +29,7 @@ System::System(Platform& platform)
       incoming(pc.files, line_input, waits),
       xmodem(pc.clock, pc.keyboard, setup.settings, emulator, screen, status, serial, line_input, waits,
              frame),
+      zmodem(pc.clock, pc.keyboard, setup.settings, status, serial, frame, pc.files, incoming, progress, waits),
       help(pc.video, pc.files, pc.machine, facts, screen, status, waits, frame),
       critical_errors(facts, screen, waits, frame),
       local_commands(pc.video, pc.machine, facts, setup.settings, setup, emulator, emulator.term, screen,

@@ -22,6 +22,7 @@
 #include "transfer/transfer_progress.h"
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
+#include "transfer/zmodem.h"
 #include "utilities/help_viewer.h"
 #include "frame/line_input.h"
 #include "utilities/disk_commands.h"
@@ -67,6 +68,7 @@ class System {
   TransferProgress progress;
   IncomingFiles incoming;
   Xmodem xmodem;
+  Zmodem zmodem;
   HelpViewer help;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;

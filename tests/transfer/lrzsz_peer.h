@@ -44,9 +44,15 @@ class LrzszPeer {
         role == PeerRole::kSender ? std::string(one_k ? "sx -k " : "sx -X ") + kSentName
         : one_k                   ? std::string("rx ") + (crc ? "-c " : "") + kReceivedName
                                   : std::string("rx -X ") + (crc ? "-c " : "") + kReceivedName;
-    const std::string command = "exec:cd " + dir + " && " + (through.empty() ? "" : through + " ") + program +
-                                " 2>peer.log; echo $? >peer.status.tmp; mv peer.status.tmp peer.status";
-    line_ = std::make_unique<RealLine>(command, true, Timing::kReal);
+    start(through, program);
+  }
+  // Any program line (a batch sender's files already in dir), run in dir.
+  struct Program {
+    std::string line;
+    std::string through;
+  };
+  LrzszPeer(const std::string& dir, PeerRole role, const Program& program) : dir_(dir), role_(role) {
+    start(program.through, program.line);
   }
 
   RealLine& line() { return *line_; }
@@ -120,6 +126,12 @@ class LrzszPeer {
   }
 
  private:
+  void start(const std::string& through, const std::string& program) {
+    const std::string command = "exec:cd " + dir_ + " && " + (through.empty() ? "" : through + " ") + program +
+                                " 2>peer.log; echo $? >peer.status.tmp; mv peer.status.tmp peer.status";
+    line_ = std::make_unique<RealLine>(command, true, Timing::kReal);
+  }
+
   std::string dir_;
   PeerRole role_;
   std::unique_ptr<RealLine> line_;

@@ -1,0 +1,267 @@
+// The ZMODEM transmitter: "rz" and ZRQINIT, the receiver's ZRINIT honoured (CRC-32, escaped
+// control characters, a receive buffer that wants a ZACK before more), each file offered by
+// ZFILE and sent from where the receiver's ZRPOS says, as a stream of ZCRCG subpackets that
+// goes back wherever a ZRPOS asks, then ZEOF; at the end ZFIN and "OO".
+#include <algorithm>
+
+#include "display/status_line.h"
+#include "frame/beep_wait.h"
+#include "platform/files.h"
+#include "transfer/crc32.h"
+#include "transfer/transfer_progress.h"
+#include "transfer/transfer_prompts.h"
+#include "transfer/zmodem.h"
+
+namespace zarin {
+
+namespace {
+
+using namespace zmodem;
+
+constexpr std::string_view kStartReceiver = "rz\r";
+constexpr uint8_t kOver = 'O';
+constexpr int kFinishAttempts = 3;
+constexpr uint32_t kFileReadPiece = 64 * 1024;
+
+std::string last_component(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void Zmodem::zmodem_transmit(const std::vector<std::string>& paths) {
+  run_session(false, [&] {
+    if (!wait_for_receiver()) return false;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (send_file(paths[i]) == Step::kFailed) return false;
+    }
+    return end_session();
+  });
+  status_.set_label_online();
+}
+
+bool Zmodem::wait_for_receiver() {
+  out_.assign(kStartReceiver.begin(), kStartReceiver.end());
+  send_hex(ZmodemHeader::at(kZrqinit, 0));
+  for (int unanswered = 0;;) {
+    const Got g = next(kHeaderSeconds);
+    if (g == Got::kCancel) return false;
+    if (g == Got::kTimeout) {
+      if (++unanswered >= kStartAttempts) return fail("no receiver");
+      send_hex(ZmodemHeader::at(kZrqinit, 0));
+      continue;
+    }
+    if (g != Got::kHeader) continue;
+    const ZmodemHeader h = decoder_.header();
+    if (h.type == kZrinit) {
+      crc32_ = (h.zf0() & kCanFc32) != 0;
+      encoder_.set_escape_controls((h.zf0() & kEscCtl) != 0);
+      window_ = h.bytes[0] | static_cast<uint32_t>(h.bytes[1]) << 8;
+      return true;
+    }
+    if (h.type == kZchallenge) send_hex({kZack, h.bytes});
+    if (h.type == kZabort || h.type == kZfin || h.type == kZcan) return fail("refused by the receiver");
+    // Anything else (our own ZRQINIT echoed by a shell not yet running the receiver) waits on.
+  }
+}
+
+Zmodem::Step Zmodem::send_file(const std::string& path) {
+  const DosResult<int> opened = files_.open(path, OpenMode::kRead);
+  if (!opened.ok()) {
+    show_own_line(waits_, "ZMODEM: " + path + " cannot be opened");
+    return Step::kSkipped;
+  }
+  OpenFile file(files_, opened.value);
+  const DosResult<uint32_t> end = files_.seek(file.handle(), 0, SeekFrom::kEnd);
+  const uint32_t size = end.ok() ? end.value : 0;
+  const std::string name = last_component(path);
+  progress_.file(name, size, 0);
+  uint32_t start = 0;
+  Step s = offer_file(file, name, size, start);
+  if (s == Step::kGood) s = stream(file, start);
+  if (s == Step::kGood) ++files_done_;
+  if (s == Step::kSkipped) show_own_line(waits_, "ZMODEM: " + name + " skipped by the receiver");
+  progress_.file_done(s == Step::kGood);
+  return s;
+}
+
+// The CRC-32 of the file's first `bytes` (0: all of it), which a receiver asks for to see
+// whether what it has is the start of this file.
+uint32_t Zmodem::file_crc(OpenFile& file, uint32_t bytes) {
+  read_.resize(kFileReadPiece);
+  files_.seek(file.handle(), 0, SeekFrom::kStart);
+  uint32_t reg = kCrc32Start;
+  uint32_t left = bytes == 0 ? UINT32_MAX : bytes;
+  while (left > 0) {
+    const DosResult<uint32_t> r = file.read(read_.data(), std::min(left, kFileReadPiece));
+    if (!r.ok() || r.value == 0) break;
+    reg = crc32_feed(reg, read_.data(), r.value);
+    left -= r.value;
+  }
+  return ~reg;
+}
+
+Zmodem::Step Zmodem::offer_file(OpenFile& file, const std::string& name, uint32_t size, uint32_t& start) {
+  std::vector<uint8_t> info(name.begin(), name.end());
+  info.push_back(0);
+  const std::string facts = std::to_string(size);
+  info.insert(info.end(), facts.begin(), facts.end());
+  info.push_back(0);
+  for (;;) {
+    send_binary(ZmodemHeader::flags(kZfile, kZcbin));
+    encoder_.subpacket(out_, info, kZcrcw, crc32_);
+    send_out();
+    for (bool again = false; !again;) {
+      const Got g = next(kHeaderSeconds);
+      if (g == Got::kCancel) return Step::kFailed;
+      if (g != Got::kHeader) {
+        if (!error(g == Got::kTimeout ? "no answer to the file" : "a bad answer")) return Step::kFailed;
+        again = g == Got::kTimeout;
+        continue;
+      }
+      const ZmodemHeader h = decoder_.header();
+      switch (h.type) {
+        case kZrpos:
+          start = std::min(h.position(), size);
+          return Step::kGood;
+        case kZskip:
+          return Step::kSkipped;
+        case kZcrc:
+          send_hex(ZmodemHeader::at(kZcrc, file_crc(file, h.position())));
+          break;
+        case kZrinit:
+        case kZnak:
+          again = true;
+          break;
+        case kZabort:
+        case kZfin:
+        case kZcan:
+        case kZferr:
+          fail("refused by the receiver");
+          return Step::kFailed;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+Zmodem::Step Zmodem::stream(OpenFile& file, uint32_t start) {
+  uint32_t position = start;
+  for (;;) {
+    const Step s = send_from(file, position);
+    if (s != Step::kGood) return s;
+    for (bool again = true; again;) {
+      send_binary(ZmodemHeader::at(kZeof, position));
+      send_out();
+      for (bool answered = false; !answered;) {
+        const Got g = next(kHeaderSeconds);
+        if (g == Got::kCancel) return Step::kFailed;
+        if (g != Got::kHeader) {
+          if (!error(g == Got::kTimeout ? "no answer to the end" : "a bad answer")) return Step::kFailed;
+          answered = g == Got::kTimeout;
+          continue;
+        }
+        const ZmodemHeader h = decoder_.header();
+        switch (h.type) {
+          case kZrinit: return Step::kGood;
+          case kZskip: return Step::kSkipped;
+          case kZrpos:
+            position = h.position();
+            answered = true;
+            again = false;
+            break;
+          case kZabort:
+          case kZfin:
+          case kZcan:
+          case kZferr:
+            fail("stopped by the receiver");
+            return Step::kFailed;
+          default:
+            break;  // a late ZACK
+        }
+      }
+    }
+  }
+}
+
+// From `position` to the end of the file, going back wherever the receiver asks; kGood with
+// position at the end once the last subpacket is out.
+Zmodem::Step Zmodem::send_from(OpenFile& file, uint32_t& position) {
+  std::size_t at = 0, filled = 0;  // read_[at, filled): the file's bytes from `position` on
+  uint32_t acknowledged = position;
+  const auto restart = [&](uint32_t from) {
+    out_.clear();
+    position = acknowledged = from;
+    at = filled = 0;
+    files_.seek(file.handle(), from, SeekFrom::kStart);
+    send_binary(ZmodemHeader::at(kZdata, from));
+  };
+  read_.resize(kFileReadPiece);
+  restart(position);
+  for (;;) {
+    if (cancel_key_typed()) throw KeyboardAbort{};
+    if (const std::optional<Got> g = poll()) {
+      if (*g == Got::kCancel) return Step::kFailed;
+      if (*g != Got::kHeader) continue;
+      const ZmodemHeader h = decoder_.header();
+      if (h.type == kZskip) return Step::kSkipped;
+      if (h.type == kZrpos) {
+        if (!error("asked again from " + std::to_string(h.position()))) return Step::kFailed;
+        restart(h.position());
+      }
+      continue;
+    }
+    if (at == filled) {
+      const DosResult<uint32_t> r = file.read(read_.data(), kFileReadPiece);
+      if (!r.ok()) return fail("the file cannot be read"), Step::kFailed;
+      at = 0;
+      filled = r.value;
+    }
+    const std::size_t n = std::min(kSendSubpacket, filled - at);
+    const bool last = n < kSendSubpacket;  // a short read: the end of the file
+    const bool full_window = window_ != 0 && position + n - acknowledged >= window_;
+    const uint8_t frame_end = last ? kZcrce : full_window ? kZcrcw : kZcrcg;
+    encoder_.subpacket(out_, {read_.data() + at, n}, frame_end, crc32_);
+    at += n;
+    position += static_cast<uint32_t>(n);
+    progress_.advance(position);
+    if (frame_end != kZcrcg || out_.size() >= kSendPiece) send_out();
+    if (last) return Step::kGood;
+    if (frame_end != kZcrcw) continue;
+    // The receiver's buffer is full: its ZACK before more.
+    for (bool acked = false; !acked;) {
+      const Got g = next(kHeaderSeconds);
+      if (g == Got::kCancel) return Step::kFailed;
+      if (g == Got::kHeader && decoder_.header().type == kZack) {
+        acknowledged = position;
+        send_binary(ZmodemHeader::at(kZdata, position));
+        acked = true;
+      } else if (g == Got::kHeader && decoder_.header().type == kZrpos) {
+        restart(decoder_.header().position());
+        acked = true;
+      } else if (g == Got::kHeader && decoder_.header().type == kZskip) {
+        return Step::kSkipped;
+      } else if (g == Got::kTimeout) {
+        if (!error("no acknowledgement")) return Step::kFailed;
+        restart(acknowledged);
+        acked = true;
+      }
+    }
+  }
+}
+
+bool Zmodem::end_session() {
+  for (int attempt = 0; attempt < kFinishAttempts; ++attempt) {
+    send_hex(ZmodemHeader::at(kZfin, 0));
+    const Got g = next(kFinishSeconds);
+    if (g == Got::kCancel) return false;
+    if (g == Got::kHeader && decoder_.header().type == kZfin) break;
+  }
+  out_.assign(2, kOver);
+  send_out();
+  return true;
+}
+
+}  // namespace zarin

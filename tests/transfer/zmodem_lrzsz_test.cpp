@@ -1,0 +1,89 @@
+// ZMODEM against lrzsz over a real pty (an exec: line): sz sending one file and three to the
+// receiver, and rz receiving them from the transmitter, files of 0, 1, 1023, 1024, 1025 and
+// 3,000,000 random bytes; each arrives byte for byte at its exact size, and the far end
+// reports success.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "lrzsz_peer.h"
+#include "xmodem_fixture.h"
+
+namespace zarin::test {
+namespace {
+
+// sz and rz are in lrzsz too.
+bool zmodem_peers_installed() { return std::system("command -v sz >/dev/null && command -v rz >/dev/null") == 0; }
+
+struct Case {
+  PeerRole peer;
+  std::vector<std::size_t> sizes;
+};
+
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.peer == PeerRole::kSender ? "FromSz" : "ToRz";
+  for (const std::size_t s : info.param.sizes) name += "_" + std::to_string(s);
+  return name;
+}
+
+std::string file_name(std::size_t i) { return "file" + std::to_string(i) + ".bin"; }
+
+class ZmodemLrzsz : public testing::TestWithParam<Case> {};
+
+TEST_P(ZmodemLrzsz, EveryFileArrivesWholeAndTheFarEndReportsSuccess) {
+  if (!zmodem_peers_installed()) GTEST_SKIP() << "lrzsz is not installed";
+  const Case c = GetParam();
+  SimPlatform home;
+  const std::string dir = home.dir;
+  const std::string from = dir + (c.peer == PeerRole::kSender ? "/far" : "/near");
+  const std::string to = dir + (c.peer == PeerRole::kSender ? "/near" : "/far");
+  std::filesystem::create_directories(from);
+  std::filesystem::create_directories(to);
+  std::vector<std::string> data, names, paths;
+  for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+    data.push_back(random_bytes(c.sizes[i], static_cast<unsigned>(c.sizes[i] + i)));
+    names.push_back(file_name(i));
+    paths.push_back(from + "/" + names.back());
+    std::ofstream(paths.back(), std::ios::binary) << data.back();
+  }
+  std::string program = c.peer == PeerRole::kSender ? "(cd far && sz" : "(cd far && rz";
+  if (c.peer == PeerRole::kSender)
+    for (const std::string& n : names) program += " " + n;
+  program += ")";
+  LrzszPeer peer(dir, c.peer, LrzszPeer::Program{program, ""});
+  peer.stop_once_ended(std::chrono::seconds(5));
+  System& sys = peer.sys();
+  // The far end is ready once it has said its first header: its terminal is raw by then.
+  ASSERT_TRUE(peer.line().wait_until([&] { return sys.serial.rx_count() >= 20; }, 10000)) << peer.log();
+  const bool returned = peer.transfer([&] {
+    if (c.peer == PeerRole::kSender) sys.zmodem.zmodem_receive(to);
+    else sys.zmodem.zmodem_transmit(paths);
+  });
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(sys.zmodem.failure(), "");
+  EXPECT_EQ(sys.zmodem.files_done(), c.sizes.size());
+  const std::optional<int> status = peer.exit_status(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value()) << peer.log();
+  EXPECT_EQ(*status, 0) << peer.log();
+  for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string got = read_whole(to + "/" + names[i]);
+    EXPECT_EQ(got.size(), data[i].size());
+    EXPECT_TRUE(got == data[i]);
+  }
+}
+
+std::vector<Case> all_cases() {
+  std::vector<Case> cases;
+  for (const PeerRole peer : {PeerRole::kSender, PeerRole::kReceiver}) {
+    for (const std::size_t size : {0, 1, 1023, 1024, 1025, 3000000}) cases.push_back({peer, {size}});
+    cases.push_back({peer, {1025, 0, 200000}});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lrzsz, ZmodemLrzsz, testing::ValuesIn(all_cases()), case_name);
+
+}  // namespace
+}  // namespace zarin::test
