@@ -75,6 +75,7 @@ class Zmodem : public TransferSession {
   Step receive_data(Incoming& in);
   bool write_out(Incoming& in);
   void send_position(uint8_t type);
+  void take_over_and_out();
 
   // zmodem_transmit.cpp.
   bool wait_for_receiver();

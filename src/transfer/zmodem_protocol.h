@@ -21,6 +21,7 @@ inline constexpr uint8_t kXoff = 0x13;
 inline constexpr uint8_t kCr = 0x0D;
 inline constexpr uint8_t kLf = 0x0A;
 inline constexpr uint8_t kBackspace = 0x08;
+inline constexpr uint8_t kOver = 'O';           // "OO": the sender's last word
 
 // How a data subpacket ends, and what follows it.
 inline constexpr uint8_t kZcrce = 'h';  // end of the frame; a header follows
@@ -80,8 +81,7 @@ inline constexpr std::size_t kFileInfoMost = 1024;    // ZFILE's name and facts
 
 // Time-outs: a wait of N ends at the (N + 1)-th change of the seconds.
 inline constexpr int kHeaderSeconds = 10;   // an answer, a header, the next subpacket
-inline constexpr int kFinishSeconds = 1;    // the "OO" after ZFIN, the ZFIN's answer
-inline constexpr int kCancelledFarEndSeconds = 1;
+inline constexpr int kFinishSeconds = 1;    // the answer to ZFIN
 
 // Limits.
 inline constexpr uint8_t kErrorLimit = 20;  // errors in a row without progress

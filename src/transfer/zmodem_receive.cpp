@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "display/status_line.h"
+#include "frame/hundredths_countdown.h"
+#include "frame/waiting.h"
+#include "platform/machine.h"
 #include "frame/beep_wait.h"
 #include "serial/serial.h"
 #include "transfer/incoming_files.h"
@@ -23,6 +26,7 @@ using namespace zmodem;
 constexpr uint8_t kReceiverCan = kCanFdx | kCanOvio | kCanFc32;
 constexpr std::size_t kDiskPiece = 64 * 1024;
 constexpr int kOctal = 8;
+constexpr unsigned kOverHundredths = 50;
 
 // ZFILE's subpacket: the name, NUL, then blank-separated figures (size in decimal, the
 // modification time in octal, ...), any of which may be missing.
@@ -71,6 +75,21 @@ void Zmodem::zmodem_receive(const std::string& directory) {
 
 void Zmodem::send_position(uint8_t type) { send_hex(ZmodemHeader::at(type, position_)); }
 
+// The sender's "OO" after ZFIN. A sender that ends at once can take it with it (a pty's far
+// end gone loses what it wrote last), so it is waited for briefly.
+void Zmodem::take_over_and_out() {
+  HundredthsCountdown wait(clock_, kOverHundredths);
+  for (int o = 0; o < 2;) {
+    if (!serial_.rx_empty()) {
+      if (serial_.rx_take_waiting() == kOver) ++o;
+      continue;
+    }
+    wait.look();
+    if (wait.run_out()) return;
+    waiting_.wait(kWakeOnReceive | kWakeOnKey, wait.hundredths_to_sleep());
+  }
+}
+
 bool Zmodem::receive_files() {
   const ZmodemHeader init = ZmodemHeader::flags(kZrinit, kReceiverCan);
   int unanswered = 0;
@@ -110,18 +129,7 @@ bool Zmodem::receive_files() {
       }
       case kZfin:
         send_hex(ZmodemHeader::at(kZfin, 0));
-        {
-          // The sender's "OO" ends it; one that says nothing more ends it too.
-          SecondsCountdown wait = seconds_wait(kFinishSeconds);
-          for (int o = 0; o < 2;) {
-            if (!serial_.rx_empty()) {
-              o = serial_.rx_take_waiting() == 'O' ? o + 1 : o;
-              continue;
-            }
-            if (wait_over(wait, nullptr, false)) break;
-            sleep_for_line(wait);
-          }
-        }
+        take_over_and_out();
         return true;
       case kZcommand:
         // A command from the far end is never run.

@@ -19,7 +19,6 @@ namespace {
 using namespace zmodem;
 
 constexpr std::string_view kStartReceiver = "rz\r";
-constexpr uint8_t kOver = 'O';
 constexpr int kFinishAttempts = 3;
 constexpr uint32_t kFileReadPiece = 64 * 1024;
 
@@ -252,12 +251,18 @@ Zmodem::Step Zmodem::send_from(OpenFile& file, uint32_t& position) {
   }
 }
 
+// What else comes meanwhile (a ZRINIT said again) is passed over: a ZFIN sent again would
+// reach a receiver already waiting for "OO", which takes it for garbage and asks anew.
 bool Zmodem::end_session() {
   for (int attempt = 0; attempt < kFinishAttempts; ++attempt) {
     send_hex(ZmodemHeader::at(kZfin, 0));
-    const Got g = next(kFinishSeconds);
-    if (g == Got::kCancel) return false;
-    if (g == Got::kHeader && decoder_.header().type == kZfin) break;
+    SecondsCountdown wait = seconds_wait(kFinishSeconds);
+    Got g;
+    do {
+      g = next(wait);
+      if (g == Got::kCancel) return false;
+      if (g == Got::kHeader && decoder_.header().type == kZfin) attempt = kFinishAttempts;
+    } while (g != Got::kTimeout && attempt < kFinishAttempts);
   }
   out_.assign(2, kOver);
   send_out();
