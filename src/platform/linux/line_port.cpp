@@ -365,8 +365,16 @@ void LinePort::receive_loop() {
     }
     const short got = fds[1].revents;
     if (got & POLLOUT) {
-      std::lock_guard<std::mutex> g(mutex_);
-      if (live_) flush_pending();
+      bool emptied = false;
+      {
+        std::lock_guard<std::mutex> g(mutex_);
+        if (live_ && !pending_.empty()) {
+          flush_pending();
+          emptied = pending_.empty();
+        }
+      }
+      // A sender waiting for the transmitter goes on at once, not at its next look.
+      if (emptied) wake_.notify();
     }
     if (!reading) {
       if (got & (POLLHUP | POLLERR)) {
