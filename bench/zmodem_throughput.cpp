@@ -1,0 +1,216 @@
+// zarin-zmodem-throughput [MB [ROUNDS]]: ZMODEM over a pty pair, 20 MB of random bytes and the
+// median of 5 rounds by default.
+//
+// The system's receiver taking lrzsz's sz and its transmitter sending to lrzsz's rz (the
+// system on an exec: line, the lrzsz program on the pty's slave side) are timed beside sz to
+// rz over the same kind of pair, with the program the system stands in for on the master
+// side. A round runs from the start of the programs until the received file has its whole size
+// (the data phase, with the session's start; not its end, where lrzsz's rz can wait seconds for
+// an "OO" that its sender took with it), and counts only when the file arrived whole.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "transfer/lrzsz_peer.h"
+
+namespace {
+
+using namespace zarin;
+using namespace zarin::test;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kDefaultMb = 20;
+constexpr int kDefaultRounds = 5;
+constexpr auto kPeerGrace = std::chrono::seconds(120);
+constexpr const char* kName = "data.bin";
+
+struct Round {
+  double seconds = 0;
+  bool whole = false;
+};
+
+// A program with its standard input and output on fd, in dir, its messages thrown away; on the
+// slave side it gets the pty as its controlling terminal.
+pid_t spawn(const std::vector<std::string>& argv, int fd, bool controlling, const std::string& dir) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (controlling) {
+    setsid();
+    ioctl(fd, TIOCSCTTY, 0);
+  }
+  dup2(fd, STDIN_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDERR_FILENO);
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+int wait_exit(pid_t pid, Clock::duration most) {
+  const auto end = Clock::now() + most;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(100);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Times, on a thread of its own, how long after `start` the file at path has `size` bytes.
+class SizeWatch {
+ public:
+  SizeWatch(std::string path, std::size_t size, Clock::time_point start)
+      : thread_([this, path = std::move(path), size, start] {
+          std::error_code ec;
+          while (!stop_) {
+            if (std::filesystem::file_size(path, ec) == size && !ec) {
+              seconds_ = std::chrono::duration<double>(Clock::now() - start).count();
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }) {}
+  // The time, once the transfer is over (0: never whole).
+  double seconds() {
+    stop_ = true;
+    thread_.join();
+    return seconds_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  double seconds_ = 0;
+  std::thread thread_;
+};
+
+void fresh(const std::string& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+}
+
+// sz in from/ to rz in to/; sz_on_slave as the system's exec: line has it when it receives.
+Round lrzsz_pair(const std::string& from, const std::string& to, bool sz_on_slave, const std::string& data) {
+  fresh(to);
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::exit(1);
+  const auto start = Clock::now();
+  const pid_t r = spawn({"rz"}, sz_on_slave ? master : slave, !sz_on_slave, to);
+  const pid_t s = spawn({"sz", kName}, sz_on_slave ? slave : master, sz_on_slave, from);
+  SizeWatch watch(to + "/" + kName, data.size(), start);
+  close(slave);
+  Round round;
+  const int rz_status = wait_exit(r, kPeerGrace);
+  round.seconds = watch.seconds();
+  wait_exit(s, std::chrono::seconds(2));
+  close(master);
+  round.whole = rz_status == 0 && read_whole(to + "/" + kName) == data;
+  return round;
+}
+
+Round sz_to_zarin(const std::string& dir, const std::string& to, const std::string& data) {
+  fresh(to);
+  std::remove((dir + "/peer.status").c_str());
+  const auto start = Clock::now();
+  SizeWatch watch(to + "/" + kName, data.size(), start);
+  LrzszPeer peer(dir, PeerRole::kSender, LrzszPeer::Program{"(cd from && sz " + std::string(kName) + ")", ""});
+  System& sys = peer.sys();
+  // sz's first header: its terminal is raw by then.
+  peer.line().wait_until([&] { return sys.serial.rx_count() >= 20; }, 10000);
+  sys.zmodem.zmodem_receive(to);
+  Round round;
+  round.seconds = watch.seconds();
+  round.whole = peer.exit_status(kPeerGrace) == 0 && sys.zmodem.failure().empty() &&
+                read_whole(to + "/" + kName) == data;
+  return round;
+}
+
+Round zarin_to_rz(const std::string& dir, const std::string& from, const std::string& data) {
+  const std::string to = dir + "/to";
+  fresh(to);
+  std::remove((dir + "/peer.status").c_str());
+  const auto start = Clock::now();
+  SizeWatch watch(to + "/" + kName, data.size(), start);
+  LrzszPeer peer(dir, PeerRole::kReceiver, LrzszPeer::Program{"(cd to && rz)", ""});
+  System& sys = peer.sys();
+  peer.line().wait_until([&] { return sys.serial.rx_count() >= 20; }, 10000);
+  sys.zmodem.zmodem_transmit({from + "/" + kName});
+  const std::optional<int> status = peer.exit_status(kPeerGrace);
+  Round round;
+  round.seconds = watch.seconds();
+  round.whole = status == 0 && read_whole(to + "/" + kName) == data;
+  return round;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Series {
+  const char* name;
+  std::vector<Round> rounds;
+  double median_seconds() const {
+    std::vector<double> t;
+    for (const Round& r : rounds) t.push_back(r.seconds);
+    return median(t);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : kDefaultMb;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : kDefaultRounds;
+  SimPlatform home;  // a temporary directory
+  const std::string dir = home.dir;
+  const std::string from = dir + "/from";
+  std::filesystem::create_directories(from);
+  std::mt19937 gen(20);
+  std::string data(mb * 1000 * 1000, '\0');
+  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  std::ofstream(from + "/" + kName, std::ios::binary) << data;
+
+  Series series[] = {{"sz-to-rz", {}}, {"sz-to-zarin", {}}, {"rz-from-sz", {}}, {"zarin-to-rz", {}}};
+  for (int r = 0; r < rounds; ++r) {
+    series[0].rounds.push_back(lrzsz_pair(from, dir + "/to", true, data));
+    series[1].rounds.push_back(sz_to_zarin(dir, dir + "/to", data));
+    series[2].rounds.push_back(lrzsz_pair(from, dir + "/to", false, data));
+    series[3].rounds.push_back(zarin_to_rz(dir, from, data));
+  }
+  std::printf("ZMODEM over a pty pair, %zu MB, median of %d rounds (x: file not whole)\n", mb, rounds);
+  for (const Series& s : series) {
+    const double m = s.median_seconds();
+    std::printf("  %-12s %7.3f s %8.1f MB/s  (", s.name, m, static_cast<double>(data.size()) / 1e6 / m);
+    for (const Round& r : s.rounds) std::printf(" %.3f%s", r.seconds, r.whole && r.seconds > 0 ? "" : "x");
+    std::printf(" )\n");
+  }
+  const auto ratio = [&](int zarin, int pair) {
+    const double z = series[zarin].median_seconds();
+    return z > 0 ? 100 * series[pair].median_seconds() / z : 0;
+  };
+  std::printf("ZARIN's receive: %.0f %% of the throughput of sz to rz on the same side; its send: %.0f %%\n",
+              ratio(1, 0), ratio(3, 2));
+  return 0;
+}
