@@ -14,8 +14,8 @@ System::System(Platform& platform)
       screen(pc.video, pc.keyboard, setup.settings, emulator, status, printer, waits, frame),
       status(pc.video, pc.clock, setup.settings, emulator.term, screen, serial, transfers, pc.keyboard),
       serial(pc.serial, pc.video, pc.clock, setup.settings, screen, status, waits, frame),
-      capture(pc.clock, pc.files, pc.machine, facts, setup.settings, status, serial, xmodem, disk_commands,
-              line_input, waits),
+      capture(pc.clock, pc.files, pc.machine, facts, setup.settings, status, serial, xmodem, zmodem,
+              disk_commands, line_input, waits),
       printer(pc.printers, pc.video, facts, setup.settings, emulator, emulator.term, status),
       dialer(pc.video, pc.keyboard, pc.files, facts, screen, status, serial, waits, frame),
       macros(pc.video, pc.keyboard, pc.files, facts, screen, status, serial, waits, frame),
@@ -24,18 +24,20 @@ System::System(Platform& platform)
       line_input(pc.video, screen, emulator.term, waits, frame),
       disk_commands(pc.files, pc.machine, status, line_input, waits),
       upload(pc.files, pc.keyboard, pc.machine, facts, setup.settings, emulator, emulator.term, status,
-             serial, xmodem, disk_commands, line_input, waits, frame),
+             serial, xmodem, zmodem, disk_commands, line_input, waits, frame),
       progress(pc.clock, pc.video, screen, status),
       incoming(pc.files, line_input, waits),
       xmodem(pc.clock, pc.keyboard, setup.settings, emulator, screen, status, serial, line_input, waits,
              frame),
       zmodem(pc.clock, pc.keyboard, setup.settings, status, serial, frame, pc.files, incoming, progress, waits),
+      zmodem_start(zmodem, upload),
       help(pc.video, pc.files, pc.machine, facts, screen, status, waits, frame),
       critical_errors(facts, screen, waits, frame),
       local_commands(pc.video, pc.machine, facts, setup.settings, setup, emulator, emulator.term, screen,
                      status, serial, capture, printer, dialer, macros, keys, disk_commands, upload, help,
                      waits, frame) {
   frame.add_idle_hook(capture);
+  transfers.set_zmodem(zmodem_start);
 }
 
 }  // namespace zarin

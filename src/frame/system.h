@@ -23,6 +23,7 @@
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "transfer/zmodem.h"
+#include "transfer/zmodem_host_start.h"
 #include "utilities/help_viewer.h"
 #include "frame/line_input.h"
 #include "utilities/disk_commands.h"
@@ -69,6 +70,7 @@ class System {
   IncomingFiles incoming;
   Xmodem xmodem;
   Zmodem zmodem;
+  ZmodemHostStart zmodem_start;
   HelpViewer help;
   CriticalErrorPrompt critical_errors;
   LocalCommands local_commands;

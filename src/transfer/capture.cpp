@@ -46,7 +46,7 @@ bool write_with_closing_record(OpenFile& file, std::vector<uint8_t>& block, std:
 
 // The ring lives in the serial line, built after the capture: only its address is kept here.
 Capture::Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
-                 Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem,
+                 Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem, Zmodem& zmodem,
                  DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits)
     : clock_(clock),
       files_(files),
@@ -56,6 +56,7 @@ Capture::Capture(Clock& clock, FileSystem& files, Machine& machine, const StartU
       status_(status),
       serial_(serial),
       xmodem_(xmodem),
+      zmodem_(zmodem),
       disk_commands_(disk_commands),
       line_input_(line_input),
       waits_(waits),

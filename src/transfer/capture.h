@@ -24,6 +24,7 @@ class Settings;
 struct StartUpFacts;
 class StatusLine;
 class Xmodem;
+class Zmodem;
 
 // Captured bytes reach the file within this long of being taken, however the host sends, so
 // that what was shown is in the file even if the program is killed.
@@ -32,7 +33,7 @@ inline constexpr unsigned kCaptureWriteHundredths = 5;
 class Capture : public ReceiveTap, public IdleHook {
  public:
   Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
-          Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem,
+          Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem, Zmodem& zmodem,
           DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits);
   // A capture still open when the system goes (an internal error) keeps what it got.
   ~Capture() override;
@@ -93,6 +94,7 @@ class Capture : public ReceiveTap, public IdleHook {
   StatusLine& status_;
   Serial& serial_;
   Xmodem& xmodem_;
+  Zmodem& zmodem_;
   DiskCommands& disk_commands_;
   LineInput& line_input_;
   BeepWait& waits_;

@@ -1,5 +1,5 @@
 // Ctrl-F3 and the host's ESC [?21h: end the capture in progress, or ask for a file and start
-// one, or hand the file to XMODEM.
+// one, or hand the file to XMODEM, or the directory to ZMODEM.
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
 #include "frame/line_input.h"
@@ -9,6 +9,7 @@
 #include "transfer/capture.h"
 #include "transfer/transfer_prompts.h"
 #include "transfer/xmodem.h"
+#include "transfer/zmodem.h"
 #include "utilities/disk_commands.h"
 
 namespace zarin {
@@ -41,6 +42,10 @@ void Capture::receive_front_end(bool from_host) {
                       transfer_text::kReceiveFormat, transfer_text::kReceiveHint);
     if (line.empty()) break;
     const TypedName typed = split_option(line);
+    if (zmodem::chooses_zmodem(typed.option)) {
+      zmodem_.zmodem_receive(typed.name.empty() ? std::string() : file_path(machine_, typed.name));
+      return;
+    }
     const std::string path = file_path(machine_, typed.name);
     // Only a file is received into: a FIFO, a device, a directory or a link that leads to none
     // of them is no name for one. Through a link the file it leads to is written, and the link

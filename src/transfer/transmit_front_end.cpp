@@ -1,5 +1,8 @@
-// Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM;
-// at the end the closing Ctrl-Z.
+// Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM
+// (at the end the closing Ctrl-Z), or ask for files and hand them to ZMODEM.
+#include <utility>
+#include <vector>
+
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
 #include "frame/line_input.h"
@@ -9,7 +12,9 @@
 #include "serial/serial.h"
 #include "transfer/transfer_prompts.h"
 #include "transfer/upload.h"
+#include "transfer/batch_names.h"
 #include "transfer/xmodem.h"
+#include "transfer/zmodem.h"
 #include "utilities/disk_commands.h"
 
 namespace zarin {
@@ -20,6 +25,7 @@ constexpr uint16_t kSettleHundredths = 500;
 
 void Upload::transmit_front_end(bool from_host) {
   const RaisedFlag running(running_);
+  const bool by_zmodem = std::exchange(by_zmodem_, false);
   Run run;
   run.host_started_transmit = from_host ? 1 : 0;
   LocalLabel local(status_);
@@ -40,6 +46,16 @@ void Upload::transmit_front_end(bool from_host) {
       return;
     }
     const TypedName typed = split_option(line);
+    if (by_zmodem || zmodem::chooses_zmodem(typed.option)) {
+      const std::vector<std::string> paths = batch_names(files, machine_, typed.name);
+      if (paths.empty()) {
+        w.show_text(transfer_text::kNotFound);
+        w.show_text("\n\r");
+        continue;
+      }
+      zmodem_.zmodem_transmit(paths);
+      return;
+    }
     run.text_upload = typed.option == 't' || typed.option == 'T' ? 1 : 0;
     xmodem_requested = typed.option != 0 && run.text_upload == 0;
     option = typed.option;

@@ -27,13 +27,14 @@ class StatusLine;
 struct TerminalState;
 class Waiting;
 class Xmodem;
+class Zmodem;
 
 class Upload {
  public:
   Upload(FileSystem& files, Keyboard& keyboard, Machine& machine, const StartUpFacts& facts,
          Settings& settings, Emulator& emulator, TerminalState& term, StatusLine& status,
-         Serial& serial, Xmodem& xmodem, DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits,
-         Waiting& waiting)
+         Serial& serial, Xmodem& xmodem, Zmodem& zmodem, DiskCommands& disk_commands, LineInput& line_input,
+         BeepWait& waits, Waiting& waiting)
       : files_(files),
         keyboard_(keyboard),
         machine_(machine),
@@ -44,6 +45,7 @@ class Upload {
         status_(status),
         serial_(serial),
         xmodem_(xmodem),
+        zmodem_(zmodem),
         disk_commands_(disk_commands),
         line_input_(line_input),
         waits_(waits),
@@ -51,6 +53,11 @@ class Upload {
 
   // Ctrl-F4 (from_host false) and the host's ESC [?22h.
   void transmit_front_end(bool from_host);
+  // The host's ZMODEM receiver asked for files: the prompt, its names sent by ZMODEM.
+  void transmit_by_zmodem() {
+    by_zmodem_ = true;
+    transmit_front_end(false);
+  }
   // From the prompt to the closing Ctrl-Z (XMODEM included): the host's output is interpreted
   // between the bytes sent, and a transfer it asks for meanwhile is refused.
   bool running() const { return running_; }
@@ -85,11 +92,13 @@ class Upload {
   StatusLine& status_;
   Serial& serial_;
   Xmodem& xmodem_;
+  Zmodem& zmodem_;
   DiskCommands& disk_commands_;
   LineInput& line_input_;
   BeepWait& waits_;
   Waiting& waiting_;
   bool running_ = false;
+  bool by_zmodem_ = false;  // the next prompt's names go by ZMODEM
 };
 
 }  // namespace zarin

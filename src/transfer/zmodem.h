@@ -84,6 +84,8 @@ class Zmodem : public TransferSession {
   uint32_t file_crc(OpenFile& file, uint32_t bytes);
   Step stream(OpenFile& file, uint32_t start);
   Step send_from(OpenFile& file, uint32_t& position);
+  void shorten_subpackets();
+  void receiver_at(uint32_t position);
   bool end_session();
 
   FileSystem& files_;
@@ -101,6 +103,9 @@ class Zmodem : public TransferSession {
   uint32_t position_ = 0;      // receiver: bytes of the file good so far
   bool crc32_ = false;         // transmitter: the receiver takes CRC-32 frames
   uint32_t window_ = 0;        // transmitter: the receiver's buffer, 0 for a stream
+  std::size_t subpacket_ = 0;  // transmitter: the data in each subpacket
+  bool noisy_ = false;         // transmitter: the receiver asked for data again in this file
+  uint32_t receiver_at_ = 0;   // transmitter: the furthest position the receiver asked for
   unsigned looks_ = 0;
   bool far_end_cancelled_ = false;
   unsigned files_done_ = 0;

@@ -218,7 +218,11 @@ ZmodemDecoder::Event ZmodemDecoder::header_byte(uint8_t b) {
       return Event::kNone;
     case State::kPadDle: {
       const uint8_t f = b & kLow7;
-      if (f != kZbin && f != kZhex && f != kZbin32) return fail(Event::kBadHeader);
+      // "*", ZDLE and anything else is no header (escaped data passed over while hunting).
+      if (f != kZbin && f != kZhex && f != kZbin32) {
+        state_ = State::kHunt;
+        return Event::kNone;
+      }
       header_format_ = f;
       raw_at_ = 0;
       raw_need_ = 1 + kHeaderBytes + (f == kZbin32 ? 4 : 2);

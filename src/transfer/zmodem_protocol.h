@@ -7,6 +7,9 @@
 
 namespace zarin::zmodem {
 
+// The letter after "=" in a typed name that chooses ZMODEM.
+constexpr bool chooses_zmodem(uint8_t option) { return option == 'z' || option == 'Z'; }
+
 // Framing.
 inline constexpr uint8_t kZpad = '*';
 inline constexpr uint8_t kZdle = 0x18;          // also CAN: five in a row abort a session

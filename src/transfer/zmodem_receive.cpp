@@ -3,6 +3,7 @@
 // taken at the position asked for (ZRPOS) and only there, ZRPOS again at the last good byte
 // after an error, ZEOF only at the end of what was taken, and ZFIN. What was written stays
 // when a session stops, so that a resume can go on from it.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -27,6 +28,7 @@ constexpr uint8_t kReceiverCan = kCanFdx | kCanOvio | kCanFc32;
 constexpr std::size_t kDiskPiece = 64 * 1024;
 constexpr int kOctal = 8;
 constexpr unsigned kOverHundredths = 50;
+constexpr uint32_t kNotAsked = UINT32_MAX;
 
 // ZFILE's subpacket: the name, NUL, then blank-separated figures (size in decimal, the
 // modification time in octal, ...), any of which may be missing.
@@ -183,6 +185,8 @@ bool Zmodem::write_out(Incoming& in) {
 
 Zmodem::Step Zmodem::receive_data(Incoming& in) {
   error_count = 0;
+  uint32_t repeated = 0;  // bytes the sender sends again that we have
+  uint32_t asked = position_;  // the position of a ZRPOS not yet answered
   send_position(kZrpos);
   for (;;) {
     const Got g = next(kHeaderSeconds);
@@ -195,10 +199,19 @@ Zmodem::Step Zmodem::receive_data(Incoming& in) {
         if (!error(g == Got::kTimeout ? "a time-out" : g == Got::kBadData ? "bad data" : "a bad header"))
           return Step::kFailed;
         decoder_.hunt();
-        send_position(kZrpos);
+        // One ZRPOS for a position until the sender answers it: each would make it start
+        // again, cutting short what it sends for the one before, which would be asked for
+        // again in turn. A lost one is asked again at the time-out.
+        if (g == Got::kTimeout || asked != position_) {
+          asked = position_;
+          send_position(kZrpos);
+        }
         continue;
       case Got::kData: {
-        const std::span<const uint8_t> data = decoder_.data();
+        std::span<const uint8_t> data = decoder_.data();
+        const std::size_t known = std::min<std::size_t>(repeated, data.size());
+        repeated -= static_cast<uint32_t>(known);
+        data = data.subspan(known);
         disk_.insert(disk_.end(), data.begin(), data.end());
         position_ += static_cast<uint32_t>(data.size());
         if (disk_.size() >= kDiskPiece && !write_out(in)) return Step::kFailed;
@@ -213,18 +226,23 @@ Zmodem::Step Zmodem::receive_data(Incoming& in) {
     const ZmodemHeader h = decoder_.header();
     switch (h.type) {
       case kZdata:
-        if (h.position() == position_) {
+        // Data from further on was on its way before our ZRPOS reached the sender: what it
+        // sends next comes from where we asked. Data from before (it answered an older ZRPOS)
+        // is taken from where we are, what we have passed over.
+        if (h.position() <= position_) {
+          repeated = position_ - h.position();
+          asked = kNotAsked;
           decoder_.expect_data();
-        } else if (!error("data out of place")) {
-          return Step::kFailed;
-        } else {
-          send_position(kZrpos);
         }
         break;
       case kZeof:
-        // An end elsewhere went out before our ZRPOS reached the sender: what it sends
-        // next comes from there.
+        // An end elsewhere: our ZRPOS reached the sender too late, or not at all. It is
+        // said again (once more in all) rather than waited for to the time-out.
         if (h.position() == position_) return Step::kGood;
+        if (h.position() > position_) {
+          asked = position_;
+          send_position(kZrpos);
+        }
         break;
       case kZfile:
         // The sender did not hear our answer: the file's subpacket, then the answer again.

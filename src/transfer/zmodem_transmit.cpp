@@ -21,6 +21,8 @@ using namespace zmodem;
 constexpr std::string_view kStartReceiver = "rz\r";
 constexpr int kFinishAttempts = 3;
 constexpr uint32_t kFileReadPiece = 64 * 1024;
+constexpr std::size_t kLeastSubpacket = 32;
+constexpr uint32_t kNoisyWindowSubpackets = 4;
 
 std::string last_component(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -29,7 +31,22 @@ std::string last_component(const std::string& path) {
 
 }  // namespace
 
+// A noisy line gets shorter subpackets, which more often come through whole, for the rest of
+// the file; the next file starts with longer ones again. (What is sent runs far ahead of the
+// receiver's answers, so how many went through since cannot be told on the way.)
+void Zmodem::shorten_subpackets() {
+  subpacket_ = std::max(kLeastSubpacket, subpacket_ / 2);
+  noisy_ = true;
+}
+
+// Errors are counted since the receiver last got further.
+void Zmodem::receiver_at(uint32_t position) {
+  if (position > receiver_at_) error_count = 0;
+  receiver_at_ = std::max(receiver_at_, position);
+}
+
 void Zmodem::zmodem_transmit(const std::vector<std::string>& paths) {
+  subpacket_ = kSendSubpacket;
   run_session(false, [&] {
     if (!wait_for_receiver()) return false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -78,6 +95,10 @@ Zmodem::Step Zmodem::send_file(const std::string& path) {
   progress_.file(name, size, 0);
   uint32_t start = 0;
   Step s = offer_file(file, name, size, start);
+  error_count = 0;
+  receiver_at_ = start;
+  subpacket_ = std::min(kSendSubpacket, subpacket_ * 2);
+  noisy_ = false;
   if (s == Step::kGood) s = stream(file, start);
   if (s == Step::kGood) ++files_done_;
   if (s == Step::kSkipped) show_own_line(waits_, "ZMODEM: " + name + " skipped by the receiver");
@@ -107,6 +128,9 @@ Zmodem::Step Zmodem::offer_file(OpenFile& file, const std::string& name, uint32_
   const std::string facts = std::to_string(size);
   info.insert(info.end(), facts.begin(), facts.end());
   info.push_back(0);
+  // A receiver that started by itself and was asked too (ZRQINIT) says ZRINIT twice: the
+  // second is no sign that the file was lost; one more is.
+  int inits = 0;
   for (;;) {
     send_binary(ZmodemHeader::flags(kZfile, kZcbin));
     encoder_.subpacket(out_, info, kZcrcw, crc32_);
@@ -130,6 +154,8 @@ Zmodem::Step Zmodem::offer_file(OpenFile& file, const std::string& name, uint32_
           send_hex(ZmodemHeader::at(kZcrc, file_crc(file, h.position())));
           break;
         case kZrinit:
+          again = ++inits > 1;
+          break;
         case kZnak:
           again = true;
           break;
@@ -167,6 +193,8 @@ Zmodem::Step Zmodem::stream(OpenFile& file, uint32_t start) {
           case kZrinit: return Step::kGood;
           case kZskip: return Step::kSkipped;
           case kZrpos:
+            receiver_at(h.position());
+            shorten_subpackets();
             position = h.position();
             answered = true;
             again = false;
@@ -186,31 +214,58 @@ Zmodem::Step Zmodem::stream(OpenFile& file, uint32_t start) {
 }
 
 // From `position` to the end of the file, going back wherever the receiver asks; kGood with
-// position at the end once the last subpacket is out.
+// position at the end once the last subpacket is out. A receiver with a buffer has it filled
+// and waits for its ZACK; on a noisy line the subpackets ask for ZACKs and only a few go
+// unanswered, so that what is in flight after an error (and sent again) stays short.
 Zmodem::Step Zmodem::send_from(OpenFile& file, uint32_t& position) {
   std::size_t at = 0, filled = 0;  // read_[at, filled): the file's bytes from `position` on
   uint32_t acknowledged = position;
+  bool in_frame = false;  // a ZDATA header is out and no ZCRCW since
   const auto restart = [&](uint32_t from) {
     out_.clear();
     position = acknowledged = from;
     at = filled = 0;
     files_.seek(file.handle(), from, SeekFrom::kStart);
     send_binary(ZmodemHeader::at(kZdata, from));
+    in_frame = true;
   };
+  // What the receiver said meanwhile; a step when it ends the sending.
+  const auto answer = [&](Got g) -> std::optional<Step> {
+    if (g == Got::kCancel) return Step::kFailed;
+    if (g == Got::kTimeout) {
+      if (!error("no acknowledgement")) return Step::kFailed;
+      restart(acknowledged);
+    }
+    if (g != Got::kHeader) return std::nullopt;
+    const ZmodemHeader h = decoder_.header();
+    if (h.type == kZskip) return Step::kSkipped;
+    if (h.type == kZack && h.position() <= position) acknowledged = std::max(acknowledged, h.position());
+    if (h.type == kZrpos) {
+      receiver_at(h.position());
+      if (!error("asked again from " + std::to_string(h.position()))) return Step::kFailed;
+      shorten_subpackets();
+      restart(h.position());
+    }
+    return std::nullopt;
+  };
+
   read_.resize(kFileReadPiece);
   restart(position);
   for (;;) {
     if (cancel_key_typed()) throw KeyboardAbort{};
     if (const std::optional<Got> g = poll()) {
-      if (*g == Got::kCancel) return Step::kFailed;
-      if (*g != Got::kHeader) continue;
-      const ZmodemHeader h = decoder_.header();
-      if (h.type == kZskip) return Step::kSkipped;
-      if (h.type == kZrpos) {
-        if (!error("asked again from " + std::to_string(h.position()))) return Step::kFailed;
-        restart(h.position());
-      }
+      if (const std::optional<Step> s = answer(*g)) return *s;
       continue;
+    }
+    const uint32_t window = noisy_ ? kNoisyWindowSubpackets * static_cast<uint32_t>(subpacket_) : window_;
+    if (window != 0 && position - acknowledged >= window) {
+      send_out();
+      if (const std::optional<Step> s = answer(next(kHeaderSeconds))) return *s;
+      continue;
+    }
+    if (!in_frame) {
+      send_binary(ZmodemHeader::at(kZdata, position));
+      in_frame = true;
     }
     if (at == filled) {
       const DosResult<uint32_t> r = file.read(read_.data(), kFileReadPiece);
@@ -218,36 +273,17 @@ Zmodem::Step Zmodem::send_from(OpenFile& file, uint32_t& position) {
       at = 0;
       filled = r.value;
     }
-    const std::size_t n = std::min(kSendSubpacket, filled - at);
-    const bool last = n < kSendSubpacket;  // a short read: the end of the file
-    const bool full_window = window_ != 0 && position + n - acknowledged >= window_;
-    const uint8_t frame_end = last ? kZcrce : full_window ? kZcrcw : kZcrcg;
+    const std::size_t n = std::min(subpacket_, filled - at);
+    const bool last = n < subpacket_;  // a short read: the end of the file
+    const bool fills_window = window != 0 && position + n - acknowledged >= window;
+    const uint8_t frame_end = last ? kZcrce : noisy_ ? kZcrcq : fills_window ? kZcrcw : kZcrcg;
     encoder_.subpacket(out_, {read_.data() + at, n}, frame_end, crc32_);
     at += n;
     position += static_cast<uint32_t>(n);
     progress_.advance(position);
     if (frame_end != kZcrcg || out_.size() >= kSendPiece) send_out();
     if (last) return Step::kGood;
-    if (frame_end != kZcrcw) continue;
-    // The receiver's buffer is full: its ZACK before more.
-    for (bool acked = false; !acked;) {
-      const Got g = next(kHeaderSeconds);
-      if (g == Got::kCancel) return Step::kFailed;
-      if (g == Got::kHeader && decoder_.header().type == kZack) {
-        acknowledged = position;
-        send_binary(ZmodemHeader::at(kZdata, position));
-        acked = true;
-      } else if (g == Got::kHeader && decoder_.header().type == kZrpos) {
-        restart(decoder_.header().position());
-        acked = true;
-      } else if (g == Got::kHeader && decoder_.header().type == kZskip) {
-        return Step::kSkipped;
-      } else if (g == Got::kTimeout) {
-        if (!error("no acknowledgement")) return Step::kFailed;
-        restart(acknowledged);
-        acked = true;
-      }
-    }
+    if (frame_end == kZcrcw) in_frame = false;
   }
 }
 
