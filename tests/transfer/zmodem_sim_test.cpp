@@ -106,13 +106,14 @@ TEST(ZmodemSimCancel, EitherEndsKeyAbortsBoth) {
   }
 }
 
-// A sender the test plays: it offers the names in turn, sends "hello" for each file asked
-// for, and ends with ZFIN and "OO".
+// A sender the test plays: it offers the names in turn (the next on the receiver's ZRINIT
+// after a ZSKIP or a file's end), sends "hello" for each file asked for, and ends with ZFIN
+// and "OO".
 class ScriptedSender : public SimFarEnd {
  public:
   ScriptedSender(SimSystem& s, std::vector<std::string> names) : SimFarEnd(s), names_(std::move(names)) {}
-  std::vector<std::string> skipped;   // names answered with ZSKIP
-  std::vector<std::string> written;   // names asked for from the start
+  std::vector<std::string> skipped;  // names answered with ZSKIP
+  std::vector<std::string> written;  // names asked for
 
  protected:
   void got(uint8_t b) override {
@@ -133,11 +134,6 @@ class ScriptedSender : public SimFarEnd {
       }
     } else if (h.type == kZskip) {
       skipped.push_back(names_[at_++]);
-      encoder_.hex_header(out, ZmodemHeader::at(kZfin, 0));
-      if (at_ < names_.size()) {
-        out.clear();
-        next_after_skip(out);
-      }
     } else if (h.type == kZrpos) {
       written.push_back(names_[at_++]);
       const std::string hello = "hello";
@@ -151,13 +147,6 @@ class ScriptedSender : public SimFarEnd {
   }
 
  private:
-  void next_after_skip(std::vector<uint8_t>& out) {
-    const std::string& n = names_[at_];
-    std::vector<uint8_t> info(n.begin(), n.end());
-    for (const char c : std::string("\0" "5\0", 3)) info.push_back(static_cast<uint8_t>(c));
-    encoder_.binary_header(out, ZmodemHeader::flags(kZfile, kZcbin), true);
-    encoder_.subpacket(out, info, kZcrcw, true);
-  }
   std::vector<std::string> names_;
   std::size_t at_ = 0;
   ZmodemEncoder encoder_;
@@ -176,7 +165,7 @@ TEST(ZmodemSimNames, ANameThatLeadsOutOfTheDirectoryIsNeverWrittenThere) {
   EXPECT_FALSE(std::filesystem::exists(s.sim.path("x")));  // beside the directory, not in it
   EXPECT_EQ(read_whole(dir + "/ok.txt"), "hello");
   EXPECT_EQ(host.written.back(), "ok.txt");
-  EXPECT_NE(s.row_text(1).find("skipped"), std::string::npos) << s.row_text(1) << "|" << s.row_text(2) << testing::PrintToString(host.skipped) << testing::PrintToString(host.written);
+  EXPECT_NE(s.row_text(1).find("ZMODEM: .. skipped: "), std::string::npos) << s.row_text(1);
 }
 
 }  // namespace
