@@ -54,6 +54,8 @@ class Zmodem : public TransferSession {
   // zmodem_session.cpp: the frame reader and writer, the abort.
   // The next event, or kTimeout once `wait` has run out with nothing coming (or only garbage).
   Got next(SecondsCountdown& wait);
+  // The next event, or kTimeout after `seconds` in which nothing came, or several times as
+  // long with only garbage.
   Got next(int seconds);
   // What has come without waiting for more: an event, or none.
   std::optional<Got> poll();
@@ -107,6 +109,7 @@ class Zmodem : public TransferSession {
   bool noisy_ = false;         // transmitter: the receiver asked for data again in this file
   uint32_t receiver_at_ = 0;   // transmitter: the furthest position the receiver asked for
   unsigned looks_ = 0;
+  bool took_ = false;  // poll took bytes
   bool far_end_cancelled_ = false;
   unsigned files_done_ = 0;
   std::string failure_;

@@ -29,6 +29,7 @@ constexpr std::size_t kDiskPiece = 64 * 1024;
 constexpr int kOctal = 8;
 constexpr unsigned kOverHundredths = 50;
 constexpr uint32_t kNotAsked = UINT32_MAX;
+constexpr int kReaskSeconds = 2;
 
 // ZFILE's subpacket: the name, NUL, then blank-separated figures (size in decimal, the
 // modification time in octal, ...), any of which may be missing.
@@ -187,6 +188,7 @@ Zmodem::Step Zmodem::receive_data(Incoming& in) {
   error_count = 0;
   uint32_t repeated = 0;  // bytes the sender sends again that we have
   uint32_t asked = position_;  // the position of a ZRPOS not yet answered
+  SecondsCountdown reask = seconds_wait(kReaskSeconds);
   send_position(kZrpos);
   for (;;) {
     const Got g = next(kHeaderSeconds);
@@ -199,11 +201,12 @@ Zmodem::Step Zmodem::receive_data(Incoming& in) {
         if (!error(g == Got::kTimeout ? "a time-out" : g == Got::kBadData ? "bad data" : "a bad header"))
           return Step::kFailed;
         decoder_.hunt();
-        // One ZRPOS for a position until the sender answers it: each would make it start
-        // again, cutting short what it sends for the one before, which would be asked for
-        // again in turn. A lost one is asked again at the time-out.
-        if (g == Got::kTimeout || asked != position_) {
+        // One ZRPOS for a position until the sender answers it, or a while has passed: each
+        // would make it start again, cutting short what it sends for the one before, which
+        // would be asked for again in turn.
+        if (g == Got::kTimeout || asked != position_ || reask.expired()) {
           asked = position_;
+          reask = seconds_wait(kReaskSeconds);
           send_position(kZrpos);
         }
         continue;

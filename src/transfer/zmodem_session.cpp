@@ -14,6 +14,7 @@ namespace {
 // While bytes keep coming the countdown is looked at on every this many runs taken, so that
 // a line that only ever brings garbage still times out.
 constexpr unsigned kRunsPerLook = 32;
+constexpr int kGarbageWaits = 6;
 }  // namespace
 
 Zmodem::Got Zmodem::got(ZmodemDecoder::Event e) {
@@ -43,6 +44,7 @@ std::optional<Zmodem::Got> Zmodem::poll() {
     } else {
       return std::nullopt;
     }
+    took_ = true;
     waiting_.pump();
     if (e != ZmodemDecoder::Event::kNone) return got(e);
     if (++looks_ % kRunsPerLook == 0) return std::nullopt;  // the caller looks at its clock
@@ -63,9 +65,23 @@ Zmodem::Got Zmodem::next(SecondsCountdown& wait) {
   }
 }
 
+// The wait is one of silence: a slow line that brings a long subpacket byte by byte does
+// not time out in it; garbage that never makes a frame ends it after kGarbageWaits of them.
 Zmodem::Got Zmodem::next(int seconds) {
-  SecondsCountdown wait = seconds_wait(seconds);
-  return next(wait);
+  SecondsCountdown whole = seconds_wait(seconds * kGarbageWaits);
+  SecondsCountdown silence = seconds_wait(seconds);
+  for (;;) {
+    if (cancel_key_typed()) throw KeyboardAbort{};
+    const std::optional<Got> g = poll();
+    if (g) return *g;
+    if (std::exchange(took_, false)) silence = seconds_wait(seconds);
+    const bool waiting = !serial_.rx_empty();
+    if (wait_over(silence, &whole, waiting)) {
+      decoder_.hunt();
+      return Got::kTimeout;
+    }
+    if (!waiting) sleep_for_line(silence);
+  }
 }
 
 void Zmodem::send_out() {
