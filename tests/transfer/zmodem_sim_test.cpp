@@ -170,3 +170,109 @@ TEST(ZmodemSimNames, ANameThatLeadsOutOfTheDirectoryIsNeverWrittenThere) {
 
 }  // namespace
 }  // namespace zarin::test
+
+namespace zarin::test {
+namespace {
+
+// A receiver the test plays: ZRINIT on the sender's ZRQINIT, ZRPOS 0 for every file offered,
+// ZRINIT after each file's ZEOF, ZFIN for ZFIN. What it got: each file's name and data.
+class ScriptedReceiver : public SimFarEnd {
+ public:
+  explicit ScriptedReceiver(SimSystem& s) : SimFarEnd(s) {}
+  std::vector<std::pair<std::string, std::string>> files;
+  bool over = false;  // the sender said "OO"
+
+ protected:
+  void got(uint8_t b) override {
+    if (finished_ && b == 'O') over = true;
+    ZmodemDecoder::Event e;
+    decoder_.take(&b, 1, e);
+    std::vector<uint8_t> out;
+    if (e == ZmodemDecoder::Event::kData) {
+      const auto d = decoder_.data();
+      if (in_file_info_) {
+        files.emplace_back(std::string(reinterpret_cast<const char*>(d.data())), "");
+        in_file_info_ = false;
+        encoder_.hex_header(out, ZmodemHeader::at(kZrpos, 0));
+      } else {
+        files.back().second.append(d.begin(), d.end());
+      }
+    } else if (e == ZmodemDecoder::Event::kHeader) {
+      const ZmodemHeader h = decoder_.header();
+      if (data_follows(h.type)) decoder_.expect_data();
+      in_file_info_ = h.type == kZfile;
+      if (h.type == kZrqinit || h.type == kZeof) {
+        encoder_.hex_header(out, ZmodemHeader::flags(kZrinit, kCanFdx | kCanOvio | kCanFc32));
+      } else if (h.type == kZfin) {
+        finished_ = true;
+        encoder_.hex_header(out, ZmodemHeader::at(kZfin, 0));
+      }
+    }
+    if (!out.empty()) send_later(std::string(out.begin(), out.end()));
+  }
+
+ private:
+  bool in_file_info_ = false;
+  bool finished_ = false;
+  ZmodemEncoder encoder_;
+  ZmodemDecoder decoder_;
+};
+
+void answer_prompt(StartedSystem& s, PcKey key, const std::string& typed) {
+  s.sim.keyboard.press_extended(key);
+  s.sim.keyboard.type(typed + "\r");
+  s.sys.keys.poll_keyboard();
+}
+
+TEST(ZmodemPrompts, EqualsZAtTheReceivePromptTakesTheFilesIntoTheDirectoryNamed) {
+  struct Case {
+    const char* typed;
+    const char* lands_in;
+  };
+  const Case kCases[] = {{"in=z", "in/"}, {"in=Z", "in/"}, {"=z", ""}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    StartedSystem s;
+    std::filesystem::create_directories(s.sim.path("in"));
+    ScriptedSender host(s, {"ok.txt"});
+    answer_prompt(s, PcKey::kCtrlF3, c.typed);
+    EXPECT_EQ(s.file(std::string(c.lands_in) + "ok.txt"), "hello");
+    EXPECT_EQ(s.sys.zmodem.failure(), "");
+  }
+}
+
+TEST(ZmodemPrompts, EqualsZAtTheTransmitPromptSendsEveryNameTyped) {
+  StartedSystem s;
+  s.write_file(s.sim.path("a.txt"), "first");
+  s.write_file(s.sim.path("b.txt"), std::string(3000, 'b'));
+  ScriptedReceiver host(s);
+  answer_prompt(s, PcKey::kCtrlF4, "a.txt b.txt=z");
+  ASSERT_EQ(host.files.size(), 2u);
+  EXPECT_EQ(host.files[0], std::make_pair(std::string("a.txt"), std::string("first")));
+  EXPECT_EQ(host.files[1], std::make_pair(std::string("b.txt"), std::string(3000, 'b')));
+  EXPECT_TRUE(host.over);
+  EXPECT_EQ(s.sys.zmodem.failure(), "");
+}
+
+// The emulator hands the host's headers over: a sender's ZRQINIT starts a receive into the
+// current directory, a receiver's ZRINIT the transmit prompt, whose names go by ZMODEM.
+TEST(ZmodemHostStart, ASendersRequestReceivesAndAReceiversOpensThePrompt) {
+  {
+    StartedSystem s;
+    ScriptedSender host(s, {"ok.txt"});
+    s.sys.transfers.host_zmodem(true);
+    EXPECT_EQ(s.file("ok.txt"), "hello");
+  }
+  {
+    StartedSystem s;
+    s.write_file(s.sim.path("a.txt"), "first");
+    ScriptedReceiver host(s);
+    s.sim.keyboard.type("a.txt\r");
+    s.sys.transfers.host_zmodem(false);
+    ASSERT_EQ(host.files.size(), 1u);
+    EXPECT_EQ(host.files[0].second, "first");
+  }
+}
+
+}  // namespace
+}  // namespace zarin::test
