@@ -87,3 +87,105 @@ INSTANTIATE_TEST_SUITE_P(Lrzsz, ZmodemLrzsz, testing::ValuesIn(all_cases()), cas
 
 }  // namespace
 }  // namespace zarin::test
+
+namespace zarin::test {
+namespace {
+
+// Sessions with lrzsz that do not run to the end: a cancel key in the middle of a receive
+// (eight CANs and eight backspaces; sz gives up, and what arrived is kept), the same file
+// sent again with sz -r going on from it, a cancel key at the send (rz gives up), and rz
+// refusing a file it has (ZSKIP) while taking the next.
+enum class Stop { kReceiveCancelledThenResumed, kSendCancelled, kSkippedByRz };
+
+std::string stop_name(const testing::TestParamInfo<Stop>& info) {
+  switch (info.param) {
+    case Stop::kReceiveCancelledThenResumed: return "ReceiveCancelledThenResumed";
+    case Stop::kSendCancelled: return "SendCancelled";
+    default: return "SkippedByRz";
+  }
+}
+
+class ZmodemLrzszStops : public testing::TestWithParam<Stop> {};
+
+TEST_P(ZmodemLrzszStops, TheSessionEndsAsItShould) {
+  if (!zmodem_peers_installed()) GTEST_SKIP() << "lrzsz is not installed";
+  SimPlatform home;
+  const std::string dir = home.dir;
+  std::filesystem::create_directories(dir + "/far");
+  std::filesystem::create_directories(dir + "/near");
+  const std::string data = random_bytes(30'000'000, 77);
+  const auto ready = [](LrzszPeer& peer) {
+    System& sys = peer.sys();
+    return peer.line().wait_until([&] { return sys.serial.rx_count() >= 20; }, 10000);
+  };
+  switch (GetParam()) {
+    case Stop::kReceiveCancelledThenResumed: {
+      std::ofstream(dir + "/far/f.bin", std::ios::binary) << data;
+      const std::string got = dir + "/near/f.bin";
+      {
+        LrzszPeer peer(dir, PeerRole::kSender, LrzszPeer::Program{"(cd far && sz f.bin)", ""});
+        ASSERT_TRUE(ready(peer)) << peer.log();
+        bool typed = false;
+        peer.line().real_machine().on_wait = [&] {
+          std::error_code ec;
+          if (!typed && std::filesystem::file_size(got, ec) > 0 && !ec) {
+            typed = true;
+            peer.line().sim().keyboard.type("\x18");
+          }
+        };
+        peer.sys().zmodem.zmodem_receive(dir + "/near");
+        peer.line().real_machine().on_wait = nullptr;
+        EXPECT_EQ(peer.sys().zmodem.failure(), "cancelled from the keyboard");
+        const std::optional<int> status = peer.exit_status(std::chrono::seconds(15));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        const std::string part = read_whole(got);
+        EXPECT_LT(part.size(), data.size());
+        EXPECT_TRUE(data.compare(0, part.size(), part) == 0) << "what was kept is the start of the file";
+      }
+      std::filesystem::remove(dir + "/peer.status");
+      LrzszPeer again(dir, PeerRole::kSender, LrzszPeer::Program{"(cd far && sz -r f.bin)", ""});
+      again.stop_once_ended(std::chrono::seconds(5));
+      ASSERT_TRUE(ready(again)) << again.log();
+      again.transfer([&] { again.sys().zmodem.zmodem_receive(dir + "/near"); });
+      EXPECT_EQ(again.sys().zmodem.failure(), "");
+      EXPECT_EQ(again.exit_status(std::chrono::seconds(30)), 0) << again.log();
+      EXPECT_TRUE(read_whole(got) == data);
+      break;
+    }
+    case Stop::kSendCancelled: {
+      std::ofstream(dir + "/near/f.bin", std::ios::binary) << data;
+      LrzszPeer peer(dir, PeerRole::kReceiver, LrzszPeer::Program{"(cd far && rz)", ""});
+      ASSERT_TRUE(ready(peer)) << peer.log();
+      peer.line().sim().keyboard.type("\x03");
+      peer.sys().zmodem.zmodem_transmit({dir + "/near/f.bin"});
+      EXPECT_EQ(peer.sys().zmodem.failure(), "cancelled from the keyboard");
+      const std::optional<int> status = peer.exit_status(std::chrono::seconds(15));
+      ASSERT_TRUE(status.has_value());
+      EXPECT_NE(*status, 0);
+      break;
+    }
+    case Stop::kSkippedByRz: {
+      std::ofstream(dir + "/near/had.bin", std::ios::binary) << "new";
+      std::ofstream(dir + "/far/had.bin", std::ios::binary) << "old";
+      std::ofstream(dir + "/near/new.bin", std::ios::binary) << data.substr(0, 5000);
+      LrzszPeer peer(dir, PeerRole::kReceiver, LrzszPeer::Program{"(cd far && rz)", ""});
+      peer.stop_once_ended(std::chrono::seconds(5));
+      ASSERT_TRUE(ready(peer)) << peer.log();
+      peer.transfer([&] { peer.sys().zmodem.zmodem_transmit({dir + "/near/had.bin", dir + "/near/new.bin"}); });
+      EXPECT_EQ(peer.sys().zmodem.failure(), "");
+      EXPECT_EQ(peer.sys().zmodem.files_done(), 1u);
+      EXPECT_EQ(read_whole(dir + "/far/had.bin"), "old");
+      EXPECT_TRUE(read_whole(dir + "/far/new.bin") == data.substr(0, 5000));
+      EXPECT_NE(peer.screen().find("had.bin skipped by the receiver"), std::string::npos) << peer.screen();
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lrzsz, ZmodemLrzszStops,
+                         testing::Values(Stop::kReceiveCancelledThenResumed, Stop::kSendCancelled, Stop::kSkippedByRz),
+                         stop_name);
+
+}  // namespace
+}  // namespace zarin::test
