@@ -29,7 +29,7 @@ constexpr std::size_t kDiskPiece = 64 * 1024;
 constexpr int kOctal = 8;
 constexpr unsigned kOverHundredths = 50;
 constexpr uint32_t kNotAsked = UINT32_MAX;
-constexpr int kReaskSeconds = 2;
+constexpr int kReaskSeconds = 1;
 
 // ZFILE's subpacket: the name, NUL, then blank-separated figures (size in decimal, the
 // modification time in octal, ...), any of which may be missing.
@@ -191,7 +191,9 @@ Zmodem::Step Zmodem::receive_data(Incoming& in) {
   SecondsCountdown reask = seconds_wait(kReaskSeconds);
   send_position(kZrpos);
   for (;;) {
-    const Got g = next(kHeaderSeconds);
+    // A line silent for a moment in the middle of a file lost a frame: our ZRPOS, its
+    // answer, or a ZACK the sender waits for. A ZRPOS from here goes on in every case.
+    const Got g = next(kReaskSeconds);
     switch (g) {
       case Got::kCancel:
         return Step::kFailed;

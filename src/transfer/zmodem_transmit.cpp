@@ -6,6 +6,7 @@
 
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
+#include "frame/waiting.h"
 #include "platform/files.h"
 #include "transfer/crc32.h"
 #include "transfer/transfer_progress.h"
@@ -253,6 +254,7 @@ Zmodem::Step Zmodem::send_from(OpenFile& file, uint32_t& position) {
   restart(position);
   for (;;) {
     if (cancel_key_typed()) throw KeyboardAbort{};
+    waiting_.pump();  // frames and the status clock while the file streams out
     if (const std::optional<Got> g = poll()) {
       if (const std::optional<Step> s = answer(*g)) return *s;
       continue;
