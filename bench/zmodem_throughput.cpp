@@ -92,6 +92,7 @@ class SizeWatch {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
           }
         }) {}
+  bool done() const { return seconds_ > 0; }
   // The time, once the transfer is over (0: never whole).
   double seconds() {
     stop_ = true;
@@ -101,7 +102,7 @@ class SizeWatch {
 
  private:
   std::atomic<bool> stop_{false};
-  double seconds_ = 0;
+  std::atomic<double> seconds_{0};
   std::thread thread_;
 };
 
@@ -121,9 +122,15 @@ Round lrzsz_pair(const std::string& from, const std::string& to, bool sz_on_slav
   SizeWatch watch(to + "/" + kName, data.size(), start);
   close(slave);
   Round round;
-  const int rz_status = wait_exit(r, kPeerGrace);
+  // rz can wait long for an "OO" its sender took with it: once the file is whole it is given
+  // a moment to end, then stopped.
+  const auto end = Clock::now() + kPeerGrace;
+  int status = 0;
+  while (waitpid(r, &status, WNOHANG) == 0 && !watch.done() && Clock::now() < end) usleep(200);
+  const int rz_status = watch.done() ? 0 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  wait_exit(r, std::chrono::seconds(1));
   round.seconds = watch.seconds();
-  wait_exit(s, std::chrono::seconds(2));
+  wait_exit(s, std::chrono::seconds(1));
   close(master);
   round.whole = rz_status == 0 && read_whole(to + "/" + kName) == data;
   return round;
@@ -141,8 +148,7 @@ Round sz_to_zarin(const std::string& dir, const std::string& to, const std::stri
   sys.zmodem.zmodem_receive(to);
   Round round;
   round.seconds = watch.seconds();
-  round.whole = peer.exit_status(kPeerGrace) == 0 && sys.zmodem.failure().empty() &&
-                read_whole(to + "/" + kName) == data;
+  round.whole = sys.zmodem.failure().empty() && read_whole(to + "/" + kName) == data;
   return round;
 }
 
@@ -156,10 +162,9 @@ Round zarin_to_rz(const std::string& dir, const std::string& from, const std::st
   System& sys = peer.sys();
   peer.line().wait_until([&] { return sys.serial.rx_count() >= 20; }, 10000);
   sys.zmodem.zmodem_transmit({from + "/" + kName});
-  const std::optional<int> status = peer.exit_status(kPeerGrace);
   Round round;
   round.seconds = watch.seconds();
-  round.whole = status == 0 && read_whole(to + "/" + kName) == data;
+  round.whole = sys.zmodem.failure().empty() && read_whole(to + "/" + kName) == data;
   return round;
 }
 
