@@ -4,9 +4,9 @@
 // The system's receiver taking lrzsz's sz and its transmitter sending to lrzsz's rz (the
 // system on an exec: line, the lrzsz program on the pty's slave side) are timed beside sz to
 // rz over the same kind of pair, with the program the system stands in for on the master
-// side. A round runs from the start of the programs until the received file has its whole size
-// (the data phase, with the session's start; not its end, where lrzsz's rz can wait seconds for
-// an "OO" that its sender took with it), and counts only when the file arrived whole.
+// side. A round is the data phase: from the received file's first bytes on the disk until it
+// has its whole size (not the session's end, where lrzsz's rz can wait seconds for an "OO"
+// that its sender took with it); it counts only when the file arrived whole.
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -78,18 +78,22 @@ int wait_exit(pid_t pid, Clock::duration most) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Times, on a thread of its own, how long after `start` the file at path has `size` bytes.
+// Times, on a thread of its own, how long the file at path takes from its first bytes to
+// `size` of them.
 class SizeWatch {
  public:
-  SizeWatch(std::string path, std::size_t size, Clock::time_point start)
-      : thread_([this, path = std::move(path), size, start] {
+  SizeWatch(std::string path, std::size_t size, Clock::time_point)
+      : thread_([this, path = std::move(path), size] {
           std::error_code ec;
+          std::optional<Clock::time_point> first;
           while (!stop_) {
-            if (std::filesystem::file_size(path, ec) == size && !ec) {
-              seconds_ = std::chrono::duration<double>(Clock::now() - start).count();
+            const std::uintmax_t now = std::filesystem::file_size(path, ec);
+            if (!ec && now > 0 && !first) first = Clock::now();
+            if (!ec && now == size) {
+              seconds_ = std::chrono::duration<double>(Clock::now() - *first).count();
               return;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
           }
         }) {}
   bool done() const { return seconds_ > 0; }

@@ -96,7 +96,7 @@ class Zmodem : public TransferSession {
   BeepWait& waits_;
 
   // Frames go to the line once this much is ready.
-  static constexpr std::size_t kSendPiece = 16 * 1024;
+  static constexpr std::size_t kSendPiece = 256 * 1024;
   ZmodemEncoder encoder_;
   ZmodemDecoder decoder_;
   std::vector<uint8_t> out_;   // frames on their way to the line

@@ -110,7 +110,19 @@ void ZmodemEncoder::subpacket(std::vector<uint8_t>& out, std::span<const uint8_t
   const std::size_t start = out.size();
   out.resize(start + 2 * data.size() + 2 + 2 * 4 + 1);
   uint8_t* p = out.data() + start;
-  for (const uint8_t b : data) p = put(p, b);
+  // Runs of bytes that need no escape are copied at once.
+  const uint8_t* d = data.data();
+  const uint8_t* const end = d + data.size();
+  while (d < end) {
+    const uint8_t* const run = d;
+    while (d < end && escape_[*d] == kPlain) ++d;
+    if (d > run) {
+      std::copy(run, d, p);
+      p += d - run;
+      last_ = d[-1];
+    }
+    if (d < end) p = put(p, *d++);
+  }
   *p++ = kZdle;
   *p++ = frame_end;
   last_ = frame_end;

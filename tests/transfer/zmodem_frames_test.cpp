@@ -24,6 +24,14 @@ TEST(ZmodemCrc, MatchesThePublishedCheckValues) {
   const auto check = bytes("123456789");
   EXPECT_EQ(crc32_of(check.data(), check.size()), 0xCBF43926u);
   EXPECT_EQ(crc16_step(0, check.data(), check.size()), 0x31C3);
+  // Eight bytes at a time give what one at a time gives.
+  std::vector<uint8_t> run(100);
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<uint8_t>(i * 73 + 5);
+  for (std::size_t n = 0; n <= run.size(); ++n) {
+    uint32_t bytewise = kCrc32Start;
+    for (std::size_t i = 0; i < n; ++i) bytewise = crc32_feed(bytewise, run[i]);
+    EXPECT_EQ(crc32_feed(kCrc32Start, run.data(), n), bytewise) << n;
+  }
   // The table form gives what the XMODEM division gives.
   for (std::size_t n = 0; n <= check.size(); ++n) EXPECT_EQ(crc16_step(0, check.data(), n), crc16_of(check.data(), n));
 }
