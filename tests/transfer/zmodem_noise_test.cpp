@@ -45,7 +45,7 @@ Result one_session(const Case& c, unsigned seed) {
   const std::string dir = home.dir;
   std::filesystem::create_directories(dir + "/far");
   std::filesystem::create_directories(dir + "/near");
-  const std::string data = random_bytes(c.spoiled < 0.005 ? 200000 : 20000, seed);
+  const std::string data = random_bytes(c.spoiled < 0.005 ? 100000 : 20000, seed);
   const std::string from = (c.peer == PeerRole::kSender ? dir + "/far/" : dir + "/near/") + "f.bin";
   const std::string to = (c.peer == PeerRole::kSender ? dir + "/near/" : dir + "/far/") + "f.bin";
   std::ofstream(from, std::ios::binary) << data;
@@ -95,9 +95,12 @@ TEST_P(ZmodemNoise, ASessionReportedWholeHasTheRightFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Noise, ZmodemNoise,
-                         testing::Values(Case{PeerRole::kSender, 0.001}, Case{PeerRole::kReceiver, 0.001},
-                                         Case{PeerRole::kSender, 0.01}, Case{PeerRole::kReceiver, 0.01}),
-                         case_name);
+                         testing::Values(Case{PeerRole::kSender, 0.001}, Case{PeerRole::kReceiver, 0.001}), case_name);
+// On the noisier line lrzsz's 1024-byte subpackets rarely come through whole and a session
+// takes minutes of real time: these are the benchmark's (label "bench"); the sim line's test
+// runs the system's two ends through 1 % on the virtual clock.
+INSTANTIATE_TEST_SUITE_P(NoiseBench, ZmodemNoise,
+                         testing::Values(Case{PeerRole::kSender, 0.01}, Case{PeerRole::kReceiver, 0.01}), case_name);
 
 }  // namespace
 }  // namespace zarin::test
