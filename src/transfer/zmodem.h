@@ -81,6 +81,8 @@ class Zmodem : public TransferSession {
 
   // zmodem_transmit.cpp.
   bool wait_for_receiver();
+  enum class Answer : uint8_t { kHeader, kAgain, kWaitOn, kFailed };
+  Answer receiver_answer(std::string_view waited_for);
   Step send_file(const std::string& path);
   Step offer_file(OpenFile& file, const std::string& name, uint32_t size, uint32_t& start);
   uint32_t file_crc(OpenFile& file, uint32_t bytes);

@@ -123,6 +123,24 @@ uint32_t Zmodem::file_crc(OpenFile& file, uint32_t bytes) {
   return ~reg;
 }
 
+// The receiver's answer to what was just sent: a header to act on, or none, to send it again
+// (a time-out) or to wait on (garbage); kFailed on a cancel, at the error limit, or from a
+// receiver that stopped.
+Zmodem::Answer Zmodem::receiver_answer(std::string_view waited_for) {
+  const Got g = next(kHeaderSeconds);
+  if (g == Got::kCancel) return Answer::kFailed;
+  if (g != Got::kHeader) {
+    const bool answered = error(g == Got::kTimeout ? "no answer to " + std::string(waited_for) : "a bad answer");
+    return !answered ? Answer::kFailed : g == Got::kTimeout ? Answer::kAgain : Answer::kWaitOn;
+  }
+  const uint8_t t = decoder_.header().type;
+  if (t == kZabort || t == kZfin || t == kZcan || t == kZferr) {
+    fail("stopped by the receiver");
+    return Answer::kFailed;
+  }
+  return Answer::kHeader;
+}
+
 Zmodem::Step Zmodem::offer_file(OpenFile& file, const std::string& name, uint32_t size, uint32_t& start) {
   std::vector<uint8_t> info(name.begin(), name.end());
   info.push_back(0);
@@ -137,13 +155,10 @@ Zmodem::Step Zmodem::offer_file(OpenFile& file, const std::string& name, uint32_
     encoder_.subpacket(out_, info, kZcrcw, crc32_);
     send_out();
     for (bool again = false; !again;) {
-      const Got g = next(kHeaderSeconds);
-      if (g == Got::kCancel) return Step::kFailed;
-      if (g != Got::kHeader) {
-        if (!error(g == Got::kTimeout ? "no answer to the file" : "a bad answer")) return Step::kFailed;
-        again = g == Got::kTimeout;
-        continue;
-      }
+      const Answer a = receiver_answer("the file");
+      if (a == Answer::kFailed) return Step::kFailed;
+      again = a == Answer::kAgain;
+      if (a != Answer::kHeader) continue;
       const ZmodemHeader h = decoder_.header();
       switch (h.type) {
         case kZrpos:
@@ -160,12 +175,6 @@ Zmodem::Step Zmodem::offer_file(OpenFile& file, const std::string& name, uint32_
         case kZnak:
           again = true;
           break;
-        case kZabort:
-        case kZfin:
-        case kZcan:
-        case kZferr:
-          fail("refused by the receiver");
-          return Step::kFailed;
         default:
           break;
       }
@@ -182,13 +191,10 @@ Zmodem::Step Zmodem::stream(OpenFile& file, uint32_t start) {
       send_binary(ZmodemHeader::at(kZeof, position));
       send_out();
       for (bool answered = false; !answered;) {
-        const Got g = next(kHeaderSeconds);
-        if (g == Got::kCancel) return Step::kFailed;
-        if (g != Got::kHeader) {
-          if (!error(g == Got::kTimeout ? "no answer to the end" : "a bad answer")) return Step::kFailed;
-          answered = g == Got::kTimeout;
-          continue;
-        }
+        const Answer a = receiver_answer("the end");
+        if (a == Answer::kFailed) return Step::kFailed;
+        answered = a == Answer::kAgain;
+        if (a != Answer::kHeader) continue;
         const ZmodemHeader h = decoder_.header();
         switch (h.type) {
           case kZrinit: return Step::kGood;
@@ -200,12 +206,6 @@ Zmodem::Step Zmodem::stream(OpenFile& file, uint32_t start) {
             answered = true;
             again = false;
             break;
-          case kZabort:
-          case kZfin:
-          case kZcan:
-          case kZferr:
-            fail("stopped by the receiver");
-            return Step::kFailed;
           default:
             break;  // a late ZACK
         }
