@@ -30,12 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "pty_rounds.h"
 #include "transfer/lrzsz_peer.h"
 
 namespace {
 
 using namespace zarin;
 using namespace zarin::test;
+using namespace zarin::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDefaultKb = 300;
@@ -57,42 +59,6 @@ std::string padded_to_blocks(const std::string& s) {
 }
 
 double seconds_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// A program with its standard input and output on fd and its messages in log; on the slave
-// side it gets the pty as its controlling terminal.
-pid_t spawn(const std::vector<std::string>& argv, int fd, bool controlling, const std::string& dir,
-            const std::string& log) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (controlling) {
-    setsid();
-    ioctl(fd, TIOCSCTTY, 0);
-  }
-  dup2(fd, STDIN_FILENO);
-  dup2(fd, STDOUT_FILENO);
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  const int messages = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(messages, STDERR_FILENO);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-int wait_exit(pid_t pid, Clock::duration most) {
-  const auto end = Clock::now() + most;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    usleep(100);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool retried(const std::string& log) { return log.find("Retry") != std::string::npos; }
 
@@ -158,21 +124,6 @@ Round sx_to_zarin(const std::string& dir, const std::string& data, const std::st
   return round;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Series {
-  const char* name;
-  std::vector<Round> rounds;
-  double median_seconds() const {
-    std::vector<double> t;
-    for (const Round& r : rounds) t.push_back(r.seconds);
-    return median(t);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,9 +143,9 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/pair-sends.bin", std::ios::binary) << data;
   const std::string expected = padded_to_blocks(data);
 
-  Series series[] = {{"pair-to-rx", {}}, {"zarin-to-rx", {}}, {"pair-from-sx", {}}, {"zarin-from-sx", {}}};
+  Series<Round> series[] = {{"pair-to-rx", {}}, {"zarin-to-rx", {}}, {"pair-from-sx", {}}, {"zarin-from-sx", {}}};
   for (int r = 0; r < rounds; ++r) {
-    for (Series& s : series) {
+    for (Series<Round>& s : series) {
       if (!only.empty() && only != s.name) continue;
       const std::string name = s.name;
       if (name == "pair-to-rx") s.rounds.push_back(lrzsz_pair(dir, true, expected));
@@ -205,7 +156,7 @@ int main(int argc, char** argv) {
   }
   std::printf("XMODEM-CRC over a pty pair, %zu KB, median of %d rounds (r: rx timed out, a: answer to EOT lost,\n"
               "x: file not whole)\n", kb, rounds);
-  for (const Series& s : series) {
+  for (const Series<Round>& s : series) {
     if (s.rounds.empty()) continue;
     const double m = s.median_seconds();
     std::printf("  %-14s %7.3f s %9.1f KB/s  (", s.name, m, static_cast<double>(data.size()) / 1000 / m);

@@ -25,12 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "pty_rounds.h"
 #include "transfer/lrzsz_peer.h"
 
 namespace {
 
 using namespace zarin;
 using namespace zarin::test;
+using namespace zarin::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDefaultMb = 20;
@@ -42,41 +44,6 @@ struct Round {
   double seconds = 0;
   bool whole = false;
 };
-
-// A program with its standard input and output on fd, in dir, its messages thrown away; on the
-// slave side it gets the pty as its controlling terminal.
-pid_t spawn(const std::vector<std::string>& argv, int fd, bool controlling, const std::string& dir) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (controlling) {
-    setsid();
-    ioctl(fd, TIOCSCTTY, 0);
-  }
-  dup2(fd, STDIN_FILENO);
-  dup2(fd, STDOUT_FILENO);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDERR_FILENO);
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-int wait_exit(pid_t pid, Clock::duration most) {
-  const auto end = Clock::now() + most;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    usleep(100);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Times, on a thread of its own, how long the file at path takes from its first bytes to
 // `size` of them.
@@ -172,21 +139,6 @@ Round zarin_to_rz(const std::string& dir, const std::string& from, const std::st
   return round;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Series {
-  const char* name;
-  std::vector<Round> rounds;
-  double median_seconds() const {
-    std::vector<double> t;
-    for (const Round& r : rounds) t.push_back(r.seconds);
-    return median(t);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +153,7 @@ int main(int argc, char** argv) {
   for (char& c : data) c = static_cast<char>(gen() & 0xFF);
   std::ofstream(from + "/" + kName, std::ios::binary) << data;
 
-  Series series[] = {{"sz-to-rz", {}}, {"sz-to-zarin", {}}, {"rz-from-sz", {}}, {"zarin-to-rz", {}}};
+  Series<Round> series[] = {{"sz-to-rz", {}}, {"sz-to-zarin", {}}, {"rz-from-sz", {}}, {"zarin-to-rz", {}}};
   for (int r = 0; r < rounds; ++r) {
     series[0].rounds.push_back(lrzsz_pair(from, dir + "/to", true, data));
     series[1].rounds.push_back(sz_to_zarin(dir, dir + "/to", data));
@@ -209,7 +161,7 @@ int main(int argc, char** argv) {
     series[3].rounds.push_back(zarin_to_rz(dir, from, data));
   }
   std::printf("ZMODEM over a pty pair, %zu MB, median of %d rounds (x: file not whole)\n", mb, rounds);
-  for (const Series& s : series) {
+  for (const Series<Round>& s : series) {
     const double m = s.median_seconds();
     std::printf("  %-12s %7.3f s %8.1f MB/s  (", s.name, m, static_cast<double>(data.size()) / 1e6 / m);
     for (const Round& r : s.rounds) std::printf(" %.3f%s", r.seconds, r.whole && r.seconds > 0 ? "" : "x");

@@ -13,6 +13,7 @@
 
 #include "lrzsz_peer.h"
 #include "sim_line_pair.h"
+#include "transfer_fixture.h"
 #include "transfer/zmodem_frames.h"
 #include "xmodem_fixture.h"
 #include "xmodem_peers.h"
@@ -218,12 +219,6 @@ class ScriptedReceiver : public SimFarEnd {
   ZmodemDecoder decoder_;
 };
 
-void answer_prompt(StartedSystem& s, PcKey key, const std::string& typed) {
-  s.sim.keyboard.press_extended(key);
-  s.sim.keyboard.type(typed + "\r");
-  s.sys.keys.poll_keyboard();
-}
-
 TEST(ZmodemPrompts, EqualsZAtTheReceivePromptTakesTheFilesIntoTheDirectoryNamed) {
   struct Case {
     const char* typed;
@@ -232,21 +227,21 @@ TEST(ZmodemPrompts, EqualsZAtTheReceivePromptTakesTheFilesIntoTheDirectoryNamed)
   const Case kCases[] = {{"in=z", "in/"}, {"in=Z", "in/"}, {"=z", ""}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.typed);
-    StartedSystem s;
+    Transfers s;
     std::filesystem::create_directories(s.sim.path("in"));
     ScriptedSender host(s, {"ok.txt"});
-    answer_prompt(s, PcKey::kCtrlF3, c.typed);
+    s.command(PcKey::kCtrlF3, std::string(c.typed) + "\r");
     EXPECT_EQ(s.file(std::string(c.lands_in) + "ok.txt"), "hello");
     EXPECT_EQ(s.sys.zmodem.failure(), "");
   }
 }
 
 TEST(ZmodemPrompts, EqualsZAtTheTransmitPromptSendsEveryNameTyped) {
-  StartedSystem s;
-  s.write_file(s.sim.path("a.txt"), "first");
-  s.write_file(s.sim.path("b.txt"), std::string(3000, 'b'));
+  Transfers s;
+  s.write_file("a.txt", "first");
+  s.write_file("b.txt", std::string(3000, 'b'));
   ScriptedReceiver host(s);
-  answer_prompt(s, PcKey::kCtrlF4, "a.txt b.txt=z");
+  s.command(PcKey::kCtrlF4, "a.txt b.txt=z\r");
   ASSERT_EQ(host.files.size(), 2u);
   EXPECT_EQ(host.files[0], std::make_pair(std::string("a.txt"), std::string("first")));
   EXPECT_EQ(host.files[1], std::make_pair(std::string("b.txt"), std::string(3000, 'b')));
