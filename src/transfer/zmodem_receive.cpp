@@ -164,7 +164,15 @@ Zmodem::Step Zmodem::receive_file(uint8_t zf0) {
   progress_.file(in.name, offer.size, in.offset);
   position_ = static_cast<uint32_t>(in.offset);
   disk_.clear();
-  const Step s = receive_data(in);
+  Step s;
+  try {
+    s = receive_data(in);
+  } catch (...) {
+    // A cancel key or the program's end: what arrived is on the disk before it goes on.
+    write_out(in);
+    progress_.file_done(false);
+    throw;
+  }
   const bool written = write_out(in);
   if (s == Step::kGood && written && incoming_.finish(in, offer)) {
     ++files_done_;

@@ -112,6 +112,11 @@ void Zmodem::run_session(bool receiving, const std::function<bool()>& phase) {
     done = phase();
   } catch (const KeyboardAbort&) {
     done = fail("cancelled from the keyboard");
+  } catch (...) {
+    // The program ends or restarts from the middle of it: the box goes all the same.
+    send_abort();
+    progress_.end("stopped");
+    throw;
   }
   // The far end stops at the abort; one that cancelled needs none.
   if (!done && !far_end_cancelled_) send_abort();
