@@ -93,14 +93,16 @@ namespace {
 
 // Sessions with lrzsz that do not run to the end: a cancel key in the middle of a receive
 // (eight CANs and eight backspaces; sz gives up, and what arrived is kept), the same file
-// sent again with sz -r going on from it, a cancel key at the send (rz gives up), and rz
-// refusing a file it has (ZSKIP) while taking the next.
-enum class Stop { kReceiveCancelledThenResumed, kSendCancelled, kSkippedByRz };
+// sent again with sz -r going on from it, a cancel key at the send (rz gives up), rz
+// refusing a file it has (ZSKIP) while taking the next, and rz -r going on from the start of
+// the file it has.
+enum class Stop { kReceiveCancelledThenResumed, kSendCancelled, kSkippedByRz, kResumedByRz };
 
 std::string stop_name(const testing::TestParamInfo<Stop>& info) {
   switch (info.param) {
     case Stop::kReceiveCancelledThenResumed: return "ReceiveCancelledThenResumed";
     case Stop::kSendCancelled: return "SendCancelled";
+    case Stop::kResumedByRz: return "ResumedByRz";
     default: return "SkippedByRz";
   }
 }
@@ -136,7 +138,15 @@ TEST_P(ZmodemLrzszStops, TheSessionEndsAsItShould) {
         peer.sys().zmodem.zmodem_receive(dir + "/near");
         peer.line().real_machine().on_wait = nullptr;
         EXPECT_EQ(peer.sys().zmodem.failure(), "cancelled from the keyboard");
-        const std::optional<int> status = peer.exit_status(std::chrono::seconds(15));
+        // sz sees the abort once what it still writes is taken, as the terminal goes on to.
+        Serial& serial = peer.sys().serial;
+        peer.line().wait_until(
+            [&] {
+              while (!serial.rx_empty()) serial.rx_take();
+              return !read_whole(peer.status_path()).empty();
+            },
+            15000);
+        const std::optional<int> status = peer.exit_status(std::chrono::seconds(0));
         ASSERT_TRUE(status.has_value());
         EXPECT_NE(*status, 0);
         const std::string part = read_whole(got);
@@ -165,6 +175,21 @@ TEST_P(ZmodemLrzszStops, TheSessionEndsAsItShould) {
       EXPECT_NE(*status, 0);
       break;
     }
+    case Stop::kResumedByRz: {
+      // rz -r has the start of the file: it asks where to go on from (ZRPOS past what it has,
+      // after comparing CRCs where it asks for them).
+      const std::string file = data.substr(0, 200000);
+      std::ofstream(dir + "/near/f.bin", std::ios::binary) << file;
+      std::ofstream(dir + "/far/f.bin", std::ios::binary) << file.substr(0, 70000);
+      LrzszPeer peer(dir, PeerRole::kReceiver, LrzszPeer::Program{"(cd far && rz -r)", ""});
+      peer.stop_once_ended(std::chrono::seconds(5));
+      ASSERT_TRUE(ready(peer)) << peer.log();
+      peer.transfer([&] { peer.sys().zmodem.zmodem_transmit({dir + "/near/f.bin"}); });
+      EXPECT_EQ(peer.sys().zmodem.failure(), "");
+      EXPECT_EQ(peer.exit_status(std::chrono::seconds(30)), 0) << peer.log();
+      EXPECT_TRUE(read_whole(dir + "/far/f.bin") == file);
+      break;
+    }
     case Stop::kSkippedByRz: {
       std::ofstream(dir + "/near/had.bin", std::ios::binary) << "new";
       std::ofstream(dir + "/far/had.bin", std::ios::binary) << "old";
@@ -184,7 +209,8 @@ TEST_P(ZmodemLrzszStops, TheSessionEndsAsItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lrzsz, ZmodemLrzszStops,
-                         testing::Values(Stop::kReceiveCancelledThenResumed, Stop::kSendCancelled, Stop::kSkippedByRz),
+                         testing::Values(Stop::kReceiveCancelledThenResumed, Stop::kSendCancelled, Stop::kSkippedByRz,
+                                         Stop::kResumedByRz),
                          stop_name);
 
 }  // namespace
