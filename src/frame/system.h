@@ -24,6 +24,8 @@
 #include "transfer/upload.h"
 #include "transfer/xmodem.h"
 #include "transfer/ymodem.h"
+#include "transfer/zmodem.h"
+#include "transfer/zmodem_host_start.h"
 #include "utilities/help_viewer.h"
 #include "utilities/scrollback_view.h"
 #include "frame/line_input.h"
@@ -71,6 +73,8 @@ class System {
   IncomingFiles incoming;
   Xmodem xmodem;
   Ymodem ymodem;
+  Zmodem zmodem;
+  ZmodemHostStart zmodem_start;
   HelpViewer help;
   ScrollbackView history_view;
   CriticalErrorPrompt critical_errors;

@@ -47,8 +47,8 @@ bool write_with_closing_record(OpenFile& file, std::vector<uint8_t>& block, std:
 // The ring lives in the serial line, built after the capture: only its address is kept here.
 Capture::Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
                  Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem,
-                 IncomingFiles& incoming, Ymodem& ymodem, DiskCommands& disk_commands, LineInput& line_input,
-                 BeepWait& waits)
+                 IncomingFiles& incoming, Ymodem& ymodem, Zmodem& zmodem, DiskCommands& disk_commands,
+                 LineInput& line_input, BeepWait& waits)
     : clock_(clock),
       files_(files),
       machine_(machine),
@@ -59,6 +59,7 @@ Capture::Capture(Clock& clock, FileSystem& files, Machine& machine, const StartU
       xmodem_(xmodem),
       incoming_(incoming),
       ymodem_(ymodem),
+      zmodem_(zmodem),
       disk_commands_(disk_commands),
       line_input_(line_input),
       waits_(waits),

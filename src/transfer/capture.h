@@ -28,6 +28,7 @@ struct StartUpFacts;
 class StatusLine;
 class Xmodem;
 class Ymodem;
+class Zmodem;
 
 // Captured bytes reach the file within this long of being taken, however the host sends, so
 // that what was shown is in the file even if the program is killed.
@@ -37,7 +38,8 @@ class Capture : public ReceiveTap, public IdleHook {
  public:
   Capture(Clock& clock, FileSystem& files, Machine& machine, const StartUpFacts& facts,
           Settings& settings, StatusLine& status, Serial& serial, Xmodem& xmodem, IncomingFiles& incoming,
-          Ymodem& ymodem, DiskCommands& disk_commands, LineInput& line_input, BeepWait& waits);
+          Ymodem& ymodem, Zmodem& zmodem, DiskCommands& disk_commands, LineInput& line_input,
+          BeepWait& waits);
   // A capture still open when the system goes (an internal error) keeps what it got.
   ~Capture() override;
   Capture(const Capture&) = delete;
@@ -102,6 +104,7 @@ class Capture : public ReceiveTap, public IdleHook {
   Xmodem& xmodem_;
   IncomingFiles& incoming_;
   Ymodem& ymodem_;
+  Zmodem& zmodem_;
   DiskCommands& disk_commands_;
   LineInput& line_input_;
   BeepWait& waits_;

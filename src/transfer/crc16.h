@@ -1,7 +1,9 @@
-// The 16-bit CRC of XMODEM blocks: polynomial 1021h, register starting at 0, bits most
-// significant first, no reflection and no final inversion, computed by plain division.
+// The 16-bit CRC of XMODEM blocks and ZMODEM frames: polynomial 1021h, register starting at 0,
+// bits most significant first, no reflection and no final inversion, computed by plain
+// division (XMODEM) or a byte at a time from a table (ZMODEM's data).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +27,27 @@ constexpr uint16_t crc16_of(const uint8_t* data, std::size_t n) {
   uint16_t reg = 0;
   for (std::size_t i = 0; i < n; ++i) reg = crc16_feed(reg, data[i]);
   return crc16_feed(crc16_feed(reg, 0), 0);
+}
+
+// The table form: the register is the CRC of the bytes so far (as crc16_of gives it), one
+// lookup a byte.
+inline constexpr std::array<uint16_t, 256> kCrc16Table = [] {
+  std::array<uint16_t, 256> t{};
+  for (unsigned i = 0; i < 256; ++i) {
+    uint16_t r = static_cast<uint16_t>(i << 8);
+    for (int bit = 0; bit < 8; ++bit) r = static_cast<uint16_t>((r & 0x8000) != 0 ? (r << 1) ^ kCrcPolynomial : r << 1);
+    t[i] = r;
+  }
+  return t;
+}();
+
+constexpr uint16_t crc16_step(uint16_t crc, uint8_t byte) {
+  return static_cast<uint16_t>((crc << 8) ^ kCrc16Table[((crc >> 8) ^ byte) & 0xFF]);
+}
+
+constexpr uint16_t crc16_step(uint16_t crc, const uint8_t* data, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) crc = crc16_step(crc, data[i]);
+  return crc;
 }
 
 }  // namespace zarin

@@ -1,5 +1,5 @@
 // Ctrl-F3 and the host's ESC [?21h: end the capture in progress, or ask for a file and start
-// one, or hand the file to XMODEM.
+// one, or hand the file to XMODEM, or the directory to ZMODEM.
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
 #include "frame/line_input.h"
@@ -11,6 +11,7 @@
 #include "transfer/incoming_files.h"
 #include "transfer/xmodem.h"
 #include "transfer/ymodem.h"
+#include "transfer/zmodem.h"
 #include "utilities/disk_commands.h"
 
 namespace zarin {
@@ -45,6 +46,10 @@ void Capture::receive_front_end(bool from_host) {
     const TypedName typed = split_option(line);
     if (chooses_ymodem(typed.option)) {
       if (batch_receive_into(typed.name, [this] { ymodem_.ymodem_receive(); })) return;
+      continue;
+    }
+    if (zmodem::chooses_zmodem(typed.option)) {
+      if (batch_receive_into(typed.name, [this] { zmodem_.zmodem_receive(incoming_.directory()); })) return;
       continue;
     }
     const std::string path = file_path(machine_, typed.name);

@@ -1,6 +1,8 @@
-// Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM;
-// at the end the closing Ctrl-Z.
+// Ctrl-F4 and the host's ESC [?22h: ask for a file, then send it as text or hand it to XMODEM
+// (at the end the closing Ctrl-Z), or ask for files and hand them to YMODEM or ZMODEM.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
@@ -14,6 +16,7 @@
 #include "transfer/batch_names.h"
 #include "transfer/xmodem.h"
 #include "transfer/ymodem.h"
+#include "transfer/zmodem.h"
 #include "utilities/disk_commands.h"
 
 namespace zarin {
@@ -31,6 +34,7 @@ constexpr uint16_t kSettleHundredths = 500;
 
 void Upload::transmit_front_end(bool from_host) {
   const RaisedFlag running(running_);
+  const bool by_zmodem = std::exchange(by_zmodem_, false);
   Run run;
   run.host_started_transmit = from_host ? 1 : 0;
   LocalLabel local(status_);
@@ -52,6 +56,11 @@ void Upload::transmit_front_end(bool from_host) {
       return;
     }
     const TypedName typed = split_option(line);
+    if (by_zmodem || zmodem::chooses_zmodem(typed.option)) {
+      if (batch_transmit(typed.name, [this](const std::vector<std::string>& paths) { zmodem_.zmodem_transmit(paths); }))
+        return;
+      continue;
+    }
     if (chooses_ymodem(typed.option)) {
       if (batch_transmit(typed.name, [this](const std::vector<std::string>& paths) { ymodem_.ymodem_transmit(paths); }))
         return;

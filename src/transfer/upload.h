@@ -31,12 +31,14 @@ struct TerminalState;
 class Waiting;
 class Xmodem;
 class Ymodem;
+class Zmodem;
 
 class Upload {
  public:
   Upload(FileSystem& files, Keyboard& keyboard, Machine& machine, const StartUpFacts& facts,
          Settings& settings, Emulator& emulator, TerminalState& term, StatusLine& status,
-         Serial& serial, Xmodem& xmodem, Ymodem& ymodem, DiskCommands& disk_commands, LineInput& line_input,
+         Serial& serial, Xmodem& xmodem, Ymodem& ymodem, Zmodem& zmodem, DiskCommands& disk_commands,
+         LineInput& line_input,
          BeepWait& waits, Waiting& waiting)
       : files_(files),
         keyboard_(keyboard),
@@ -49,6 +51,7 @@ class Upload {
         serial_(serial),
         xmodem_(xmodem),
         ymodem_(ymodem),
+        zmodem_(zmodem),
         disk_commands_(disk_commands),
         line_input_(line_input),
         waits_(waits),
@@ -56,6 +59,11 @@ class Upload {
 
   // Ctrl-F4 (from_host false) and the host's ESC [?22h.
   void transmit_front_end(bool from_host);
+  // The host's ZMODEM receiver asked for files: the prompt, its names sent by ZMODEM.
+  void transmit_by_zmodem() {
+    by_zmodem_ = true;
+    transmit_front_end(false);
+  }
   // From the prompt to the closing Ctrl-Z (XMODEM included): the host's output is interpreted
   // between the bytes sent, and a transfer it asks for meanwhile is refused.
   bool running() const { return running_; }
@@ -94,11 +102,13 @@ class Upload {
   Serial& serial_;
   Xmodem& xmodem_;
   Ymodem& ymodem_;
+  Zmodem& zmodem_;
   DiskCommands& disk_commands_;
   LineInput& line_input_;
   BeepWait& waits_;
   Waiting& waiting_;
   bool running_ = false;
+  bool by_zmodem_ = false;  // the next prompt's names go by ZMODEM
 };
 
 }  // namespace zarin

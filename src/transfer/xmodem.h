@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/open_file.h"
+#include "transfer/transfer_session.h"
 #include "transfer/xmodem_protocol.h"
 #include "transfer/xmodem_texts.h"
 
@@ -23,28 +24,22 @@ class Emulator;
 class Keyboard;
 class LineInput;
 class Screen;
-class SecondsCountdown;
 class Serial;
 class Settings;
 class StatusLine;
 class TransferProgress;
 class Waiting;
 
-class Xmodem {
+class Xmodem : public TransferSession {
  public:
   Xmodem(Clock& clock, Keyboard& keyboard, Settings& settings, Emulator& emulator, Screen& screen,
          StatusLine& status, Serial& serial, LineInput& line_input, BeepWait& waits, Waiting& waiting,
          TransferProgress& progress)
-      : clock_(clock),
-        keyboard_(keyboard),
-        settings_(settings),
+      : TransferSession(clock, keyboard, settings, status, serial, waiting),
         emulator_(emulator),
         screen_(screen),
-        status_(status),
-        serial_(serial),
         line_input_(line_input),
         waits_(waits),
-        waiting_(waiting),
         progress_(progress) {}
 
   // The file has been created empty; option is the letter after "=" ("c" or "C": CRC mode,
@@ -85,11 +80,9 @@ class Xmodem {
   uint8_t xmodem_aborted = 0;
   uint8_t block_number = 0;
   uint16_t block_count = 0;
-  uint8_t error_count = 0;
   uint8_t running_checksum = 0;
   uint16_t crc_register = 0;
   uint8_t first_block_pending = 0;
-  uint8_t saved_line_setting = 0;
   // A batch protocol above shows its own progress: when set, the texts go to it instead of
   // the screen (and the block numbers to none).
   std::function<void(XmodemText)> texts_to;
@@ -101,45 +94,7 @@ class Xmodem {
   enum class Outcome : uint8_t { kGood, kEnd, kAbort };
   // kGone: the receiver ended without an answer to the EOT (see wait_for_answer).
   enum class Answer : uint8_t { kAck, kNak, kAbort, kGone };
-  // The line at 8 data bits for as long as a transfer lasts: restore() puts it back at the
-  // end, and the orderly end unwinding through the transfer puts it back without waiting.
-  class TransferLine {
-   public:
-    explicit TransferLine(Xmodem& x) : x_(x) { x_.xmodem_line_8bit(); }
-    ~TransferLine() {
-      if (!restored_) x_.put_line_back(false);
-    }
-    TransferLine(const TransferLine&) = delete;
-    TransferLine& operator=(const TransferLine&) = delete;
-    void restore() {
-      restored_ = true;
-      x_.xmodem_line_restore();
-    }
-
-   private:
-    Xmodem& x_;
-    bool restored_ = false;
-  };
-
-  // Received NUL and DEL bytes reach the receiver for as long as the transfer lasts; 0 after
-  // it, whatever it was before, also when the orderly end unwinds through it.
-  class TransparentReceive {
-   public:
-    explicit TransparentReceive(Xmodem& x);
-    ~TransparentReceive();
-    TransparentReceive(const TransparentReceive&) = delete;
-    TransparentReceive& operator=(const TransparentReceive&) = delete;
-
-   private:
-    Serial& serial_;
-  };
-
   struct KeyboardAbort {};
-  // A wait of N seconds: it runs out at the (N + 1)-th change of the clock's seconds after its
-  // first look at the clock (a read that finds a byte waiting need not look), so it lasts N to
-  // N + 1 seconds.
-  SecondsCountdown seconds_wait(int seconds);
-
   // The next received byte, or none (with the time-out text) once `wait` has run out with
   // nothing waiting, or `whole` (a wait in all, over several reads) has run out whatever is
   // waiting. While bytes keep coming, `whole` is looked at on every kTakesPerLook-th of them.
@@ -164,10 +119,6 @@ class Xmodem {
   static constexpr std::string_view kCancelled = "Cancelled";
   // The same bytes as xmodem_send one at a time: summed, fed to the CRC, and sent.
   void xmodem_send_run(const uint8_t* data, std::size_t n);
-  // Puts line_setting to `setting` and sets the port up anew; drain: after what was sent has
-  // left it (not while the orderly end unwinds, which must not wait).
-  void reinitialise_line(uint8_t setting, bool drain);
-  void put_line_back(bool drain);
 
   // Receiving (xmodem_receive.cpp). Where a received byte leads: back to "Holding for SOH",
   // to the reject (drain, NAK, error), to a fresh start (the previous block came again), or to
@@ -201,16 +152,10 @@ class Xmodem {
   bool asks_for_first_block(int seven) const;
   bool is_answer(uint8_t b) const;
 
-  Clock& clock_;
-  Keyboard& keyboard_;
-  Settings& settings_;
   Emulator& emulator_;
   Screen& screen_;
-  StatusLine& status_;
-  Serial& serial_;
   LineInput& line_input_;
   BeepWait& waits_;
-  Waiting& waiting_;
   TransferProgress& progress_;
   std::string_view stop_reason_;
   // The bytes of the file in the block being sent (the rest of a short one is filler).

@@ -23,9 +23,6 @@ inline constexpr uint8_t kAnswerMask = 0x7F;     // answers to a block are compa
 constexpr bool chooses_crc(uint8_t option) { return option == 'c' || option == 'C'; }
 constexpr bool chooses_one_k(uint8_t option) { return option == 'k' || option == 'K'; }
 
-// The key that cancels a transfer (Ctrl-C does too; Ctrl-F8 ends the program).
-inline constexpr uint8_t kCtrlX = 0x18;
-
 // The block.
 inline constexpr std::size_t kBlockBytes = 128;
 inline constexpr uint8_t kFiller = 0x1A;         // fills up the last block of a file
@@ -58,9 +55,5 @@ inline constexpr unsigned kBitsOnLinePerByte = 10;
 // Limits.
 inline constexpr uint8_t kErrorLimit = 10;       // errors on one block
 inline constexpr int kStartAttempts = 80;
-
-// line_setting: the low five bits for 8 data bits, no parity, one stop bit.
-inline constexpr uint8_t kFrameBits = 0x1F;
-inline constexpr uint8_t kEightNoneOne = 0x03;
 
 }  // namespace zarin::xmodem

@@ -20,13 +20,11 @@ constexpr uint8_t kLineFeed = 0x0A;
 
 }  // namespace
 
-Xmodem::TransparentReceive::TransparentReceive(Xmodem& x) : serial_(x.serial_) { serial_.set_transparent_receive(1); }
-Xmodem::TransparentReceive::~TransparentReceive() { serial_.set_transparent_receive(0); }
-
 void Xmodem::xmodem_receive(OpenFile file, uint8_t option, std::string_view name) {
   show(T::kReceiveTitle);
   show(T::kCancelHint);
   TransferLine line(*this);
+  if (line.switched()) show(T::kSwitching);
   one_k_mode = xmodem::chooses_one_k(option) ? 1 : 0;
   crc_mode = xmodem::chooses_crc(option) || one_k_mode == 1 ? 1 : 0;
   show(crc_mode == 1 ? T::kCrcMode : T::kChecksumMode);

@@ -40,10 +40,6 @@ void Xmodem::xmodem_show_number(uint16_t value) {
   waits_.show_message(text);
 }
 
-SecondsCountdown Xmodem::seconds_wait(int seconds) {
-  return SecondsCountdown::from_first_look(clock_, seconds + 1);
-}
-
 // The countdown runs on changes of the clock's seconds, so a wait of N lasts N to N + 1
 // seconds; the status clock is brought up to date at each change.
 std::optional<uint8_t> Xmodem::xmodem_read_byte(int seconds) {
@@ -56,13 +52,9 @@ std::optional<uint8_t> Xmodem::read_byte_until(SecondsCountdown& wait, SecondsCo
   for (;;) {
     if (xmodem_check_keyboard()) throw KeyboardAbort{};
     const bool waiting = !serial.rx_empty();
-    if (!waiting || (whole != nullptr && ++takes_ % kTakesPerLook == 0)) {
-      const bool changed = wait.look();
-      if ((whole != nullptr && whole != &wait && whole->look()) || changed) status_.status_update_clock_modem();
-      if ((whole != nullptr && whole->run_out()) || (!waiting && wait.run_out())) {
-        show(XmodemText::kTimeout);
-        return std::nullopt;
-      }
+    if ((!waiting || (whole != nullptr && ++takes_ % kTakesPerLook == 0)) && wait_over(wait, whole, waiting)) {
+      show(XmodemText::kTimeout);
+      return std::nullopt;
     }
     if (waiting) {
       const uint8_t b = serial.rx_take_waiting();
@@ -71,7 +63,7 @@ std::optional<uint8_t> Xmodem::read_byte_until(SecondsCountdown& wait, SecondsCo
       waiting_.pump();
       return b;
     }
-    waiting_.wait(kWakeOnReceive | kWakeOnKey, wait.hundredths_to_next_change());
+    sleep_for_line(wait);
   }
 }
 
@@ -109,24 +101,16 @@ bool Xmodem::drain_unless_cancelled(int seconds) {
 }
 
 bool Xmodem::xmodem_count_error() {
-  ++error_count;
+  const bool limit = count_error(xmodem::kErrorLimit);
   show(XmodemText::kError);
   xmodem_show_number(error_count);
-  if (error_count < xmodem::kErrorLimit) return false;
+  if (!limit) return false;
   show(XmodemText::kErrorCountExceeded);
   return true;
 }
 
 bool Xmodem::xmodem_check_keyboard() {
-  Keyboard& kb = keyboard_;
-  if (!kb.key_available()) return false;
-  const uint8_t k = kb.read_key();
-  if (k == 0) {
-    // An extended key is read whole; Ctrl-F8 ends the program as it does everywhere.
-    if (pc_key(kb.read_key()) == PcKey::kCtrlF8) terminate_program();
-    return false;
-  }
-  if (k != xmodem::kCtrlX && k != kCtrlC) return false;  // Ctrl-C cancels as Ctrl-X does
+  if (!cancel_key_typed()) return false;
   xmodem_send(xmodem::kCan);
   show(XmodemText::kAbortedFromKeyboard);
   return true;
@@ -142,24 +126,8 @@ void Xmodem::xmodem_cancel() {
   xmodem_aborted = 1;
 }
 
-void Xmodem::reinitialise_line(uint8_t setting, bool drain) {
-  Serial& serial = serial_;
-  if (drain) serial.serial_drain_output();
-  settings_.set_line_setting(setting);
-  serial.serial_release();
-  serial.serial_install();
-}
-
 void Xmodem::xmodem_line_8bit() {
-  const uint8_t setting = settings_.line_setting();
-  saved_line_setting = setting;
-  if ((setting & xmodem::kFrameBits) == xmodem::kEightNoneOne) return;
-  reinitialise_line(static_cast<uint8_t>((setting & ~xmodem::kFrameBits) | xmodem::kEightNoneOne), true);
-  show(XmodemText::kSwitching);
-}
-
-void Xmodem::put_line_back(bool drain) {
-  if (settings_.line_setting() != saved_line_setting) reinitialise_line(saved_line_setting, drain);
+  if (line_8bit()) show(XmodemText::kSwitching);
 }
 
 void Xmodem::xmodem_line_restore() { put_line_back(true); }

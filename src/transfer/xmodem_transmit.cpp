@@ -25,6 +25,7 @@ void Xmodem::xmodem_transmit(OpenFile file, uint8_t option, std::string_view nam
   show(T::kTransmitTitle);
   show(T::kCancelHint);
   TransferLine line(*this);
+  if (line.switched()) show(T::kSwitching);
   crc_mode = 0;
   one_k_mode = 0;
   block_bytes_ = xmodem::kBlockBytes;

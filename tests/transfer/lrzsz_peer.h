@@ -79,6 +79,14 @@ class LrzszPeer {
       : dir_(dir), role_(role), typed_(true) {
     start(typed.command, through);
   }
+  // Any program line (a batch sender's files already in dir), run in dir.
+  struct Program {
+    std::string line;
+    std::string through;
+  };
+  LrzszPeer(const std::string& dir, PeerRole role, const Program& program) : dir_(dir), role_(role) {
+    start(program.line, program.through);
+  }
 
   RealLine& line() { return *line_; }
   System& sys() { return line_->sys(); }

@@ -382,11 +382,18 @@ void LinePort::receive_loop() {
     }
     const short got = fds[1].revents;
     if (got & POLLOUT) {
-      std::lock_guard<std::mutex> g(mutex_);
-      if (live_) {
-        link_->flush_output();
-        flush_pending();
+      bool emptied = false;
+      {
+        std::lock_guard<std::mutex> g(mutex_);
+        if (live_) {
+          link_->flush_output();
+          const bool had = !pending_.empty();
+          flush_pending();
+          emptied = had && pending_.empty();
+        }
       }
+      // A sender waiting for the transmitter goes on at once, not at its next look.
+      if (emptied) wake_.notify();
     }
     if (!reading) {
       if (got & (POLLHUP | POLLERR)) {
