@@ -3,6 +3,7 @@
 // ZFILE and sent from where the receiver's ZRPOS says, as a stream of ZCRCG subpackets that
 // goes back wherever a ZRPOS asks, then ZEOF; at the end ZFIN and "OO".
 #include <algorithm>
+#include <cstdio>
 
 #include "display/status_line.h"
 #include "frame/beep_wait.h"
@@ -144,7 +145,14 @@ Zmodem::Answer Zmodem::receiver_answer(std::string_view waited_for) {
 Zmodem::Step Zmodem::offer_file(OpenFile& file, const std::string& name, uint32_t size, uint32_t& start) {
   std::vector<uint8_t> info(name.begin(), name.end());
   info.push_back(0);
-  const std::string facts = std::to_string(size);
+  // The length, and the modification time in octal when the file system tells it (a
+  // receiver sets it on the file).
+  std::string facts = std::to_string(size);
+  if (const DosResult<FileFacts> f = files_.file_facts(file.handle()); f.ok() && f.value.modified > 0) {
+    char octal[24];
+    std::snprintf(octal, sizeof octal, " %llo", static_cast<unsigned long long>(f.value.modified));
+    facts += octal;
+  }
   info.insert(info.end(), facts.begin(), facts.end());
   info.push_back(0);
   // A receiver that started by itself and was asked too (ZRQINIT) says ZRINIT twice: the

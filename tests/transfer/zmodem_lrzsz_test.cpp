@@ -27,6 +27,10 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
   return name;
 }
 
+// A time well in the past, so that a file that kept the time it was written at shows.
+const std::filesystem::file_time_type kSentTime = std::chrono::floor<std::chrono::seconds>(
+    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+
 std::string file_name(std::size_t i) { return "file" + std::to_string(i) + ".bin"; }
 
 class ZmodemLrzsz : public testing::TestWithParam<Case> {};
@@ -46,6 +50,7 @@ TEST_P(ZmodemLrzsz, EveryFileArrivesWholeAndTheFarEndReportsSuccess) {
     names.push_back(file_name(i));
     paths.push_back(from + "/" + names.back());
     std::ofstream(paths.back(), std::ios::binary) << data.back();
+    std::filesystem::last_write_time(paths.back(), kSentTime);
   }
   std::string program = c.peer == PeerRole::kSender ? "(cd far && sz" : "(cd far && rz";
   if (c.peer == PeerRole::kSender)
@@ -71,6 +76,9 @@ TEST_P(ZmodemLrzsz, EveryFileArrivesWholeAndTheFarEndReportsSuccess) {
     const std::string got = read_whole(to + "/" + names[i]);
     EXPECT_EQ(got.size(), data[i].size());
     EXPECT_TRUE(got == data[i]);
+    // The sender's modification time goes with the file, both ways (whole seconds).
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(to + "/" + names[i])),
+              kSentTime);
   }
 }
 
