@@ -1,6 +1,7 @@
-// XMODEM through ser2net: lrzsz on the far side of the pty that ser2net serves, the system on
-// a telnet: line to it. Random files are full of bytes FF, each doubled on the wire one way
-// and undoubled the other: both ways the file arrives whole, padded to its blocks.
+// XMODEM and ZMODEM through ser2net: lrzsz on the far side of the pty that ser2net serves,
+// the system on a telnet: line to it. Random files are full of bytes FF, each doubled on the
+// wire one way and undoubled the other: both ways the file arrives whole (XMODEM's padded to
+// its blocks, ZMODEM's at its size).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "lrzsz_peer.h"
 #include "serial/pty_device.h"
@@ -22,7 +25,7 @@ namespace zarin::test {
 namespace {
 
 // An lrzsz program in dir with the device's far end as its terminal; its messages in peer.log.
-pid_t run_peer(int far_end, const std::string& dir, const char* program, const char* option, const char* file) {
+pid_t run_peer(int far_end, const std::string& dir, std::vector<std::string> args) {
   const pid_t pid = fork();
   if (pid == 0) {
     fcntl(far_end, F_SETFL, 0);  // lrzsz reads its terminal blocking
@@ -31,7 +34,10 @@ pid_t run_peer(int far_end, const std::string& dir, const char* program, const c
     const int log = open((dir + "/peer.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(log, STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    execlp(program, program, "-X", option, file, static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   return pid;
@@ -78,7 +84,7 @@ class XmodemSer2net : public testing::Test {
 TEST_F(XmodemSer2net, AFileFromSxArrivesWhole) {
   const std::string data = random_bytes(100000, 41);
   std::ofstream(dir_ + "/sends.bin", std::ios::binary) << data;
-  const pid_t sx = run_peer(device_.master(), dir_, "sx", "-k", "sends.bin");
+  const pid_t sx = run_peer(device_.master(), dir_, {"sx", "-X", "-k", "sends.bin"});
   const auto ready_by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (log().find("receive command now") == std::string::npos && std::chrono::steady_clock::now() < ready_by)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -96,7 +102,7 @@ TEST_F(XmodemSer2net, AFileFromSxArrivesWhole) {
 TEST_F(XmodemSer2net, AFileToRxArrivesWhole) {
   const std::string data = random_bytes(100000, 43);
   std::ofstream(dir_ + "/send.bin", std::ios::binary) << data;
-  const pid_t rx = run_peer(device_.master(), dir_, "rx", "-c", "got.bin");
+  const pid_t rx = run_peer(device_.master(), dir_, {"rx", "-X", "-c", "got.bin"});
   FileSystem& files = line_->sim().platform.files;
   const DosResult<int> f = files.open(dir_ + "/send.bin", OpenMode::kRead);
   ASSERT_TRUE(f.ok());
@@ -104,6 +110,36 @@ TEST_F(XmodemSer2net, AFileToRxArrivesWhole) {
   EXPECT_EQ(line_->sys().xmodem.xmodem_aborted, 0);
   EXPECT_EQ(exit_status(rx, std::chrono::seconds(20)), 0) << log();
   EXPECT_EQ(read_whole(dir_ + "/got.bin"), padded(data));
+}
+
+// The same line and server for ZMODEM.
+using ZmodemSer2net = XmodemSer2net;
+
+TEST_F(ZmodemSer2net, FilesFromSzArriveWholeAtTheirSize) {
+  const std::string a = random_bytes(300000, 47);
+  const std::string b = random_bytes(1025, 53);
+  std::filesystem::create_directories(dir_ + "/far");
+  std::filesystem::create_directories(dir_ + "/near");
+  std::ofstream(dir_ + "/far/a.bin", std::ios::binary) << a;
+  std::ofstream(dir_ + "/far/b.bin", std::ios::binary) << b;
+  const pid_t sz = run_peer(device_.master(), dir_ + "/far", {"sz", "a.bin", "b.bin"});
+  line_->sys().zmodem.zmodem_receive(dir_ + "/near");
+  EXPECT_EQ(line_->sys().zmodem.failure(), "");
+  EXPECT_EQ(line_->sys().zmodem.files_done(), 2u);
+  EXPECT_EQ(exit_status(sz, std::chrono::seconds(20)), 0) << read_whole(dir_ + "/far/peer.log");
+  EXPECT_TRUE(read_whole(dir_ + "/near/a.bin") == a);
+  EXPECT_TRUE(read_whole(dir_ + "/near/b.bin") == b);
+}
+
+TEST_F(ZmodemSer2net, AFileToRzArrivesWholeAtItsSize) {
+  const std::string data = random_bytes(300000, 59);
+  std::filesystem::create_directories(dir_ + "/far");
+  std::ofstream(dir_ + "/send.bin", std::ios::binary) << data;
+  const pid_t rz = run_peer(device_.master(), dir_ + "/far", {"rz"});
+  line_->sys().zmodem.zmodem_transmit({dir_ + "/send.bin"});
+  EXPECT_EQ(line_->sys().zmodem.failure(), "");
+  EXPECT_EQ(exit_status(rz, std::chrono::seconds(20)), 0) << read_whole(dir_ + "/far/peer.log");
+  EXPECT_TRUE(read_whole(dir_ + "/far/send.bin") == data);
 }
 
 }  // namespace
