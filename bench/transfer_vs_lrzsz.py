@@ -254,7 +254,8 @@ def start_at_prompt(tmux, proto, to_zarin):
         return True
     key, prompt = ("C-F3", "Enter Name of the PC File to Receive") if to_zarin else \
         ("C-F4", "Enter Name of the PC File to Transmit")
-    tmux.keys(key)
+    if prompt not in tmux.screen():  # a host's rz opens the transmit prompt by itself
+        tmux.keys(key)
     if not tmux.wait_for(prompt):
         return False
     tmux.type(("" if to_zarin and proto.batch else FILE) + proto.ending)
@@ -314,7 +315,7 @@ def counts(rounds):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--rounds", type=int, default=7)
     ap.add_argument("--sizes", default="300,3000", help="file sizes in kB")
     ap.add_argument("--only", default="", help="protocols, by name, comma-separated")
     ap.add_argument("--line", choices=("exec", "device"), default="exec",
