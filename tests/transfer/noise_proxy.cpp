@@ -1,4 +1,4 @@
-// zarin-noise-proxy --seed N --flip P --drop P [--from TEXT] -- PROGRAM [ARG...]
+// zarin-noise-proxy --seed N --flip P --drop P [--from TEXT] [--messages-on-line] -- PROGRAM [ARG...]
 //
 // A noisy line for transfer tests: runs PROGRAM on a pty of its own and relays bytes between
 // that pty and the proxy's standard input and output, flipping one bit of a byte with
@@ -6,6 +6,8 @@
 // from a seeded generator so that a run can be repeated. With --from the line is clean until
 // TEXT has come from the program (a shell's prompt and a command typed into it pass whole;
 // the noise starts with the transfer the command starts); TEXT may hold \xHH, \r, \n and \\.
+// The program's messages (its standard error) go where the proxy's go, or with
+// --messages-on-line onto its pty with the rest (a shell's prompt, its programs' messages).
 // Exits with the program's status.
 #include <fcntl.h>
 #include <poll.h>
@@ -43,7 +45,7 @@ bool write_all(int fd, const std::string& s) {
 }
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: zarin-noise-proxy --seed N --flip P --drop P [--from TEXT] -- PROGRAM [ARG...]\n");
+  std::fprintf(stderr, "usage: zarin-noise-proxy --seed N --flip P --drop P [--from TEXT] [--messages-on-line] -- PROGRAM [ARG...]\n");
   std::exit(2);
 }
 
@@ -97,10 +99,15 @@ int main(int argc, char** argv) {
   unsigned long long seed = 1;
   double flip = 0, drop = 0;
   std::string from;
+  bool messages_on_line = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--") break;
+    if (a == "--messages-on-line") {
+      messages_on_line = true;
+      continue;
+    }
     if (i + 1 >= argc) usage();
     if (a == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--flip") flip = std::strtod(argv[++i], nullptr);
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (child == 0) {
-    dup2(messages, STDERR_FILENO);
+    if (!messages_on_line) dup2(messages, STDERR_FILENO);
     close(messages);
     execvp(program[0], program);
     std::_Exit(127);

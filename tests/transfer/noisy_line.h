@@ -4,9 +4,9 @@
 // Put through() in front of the program on the exec: line:
 //   system on a real line:  RealLine("exec:cd DIR && " + noise.through() + " sz -e f 2>log", ...)
 //                           or LrzszPeer's `through` (which includes this)
-//   the real program:       command(noise.through() + " bash ...") with `from` set to what the
-//                           far end says as its transfer starts, so that the prompt and the
-//                           command typed into the shell pass whole
+//   the real program:       command(noise.through() + " bash ...") with messages_on_line, and
+//                           `from` set to what the far end says as its transfer starts, so
+//                           that the prompt and the command typed into the shell pass whole
 #pragma once
 
 #include <cstdio>
@@ -32,6 +32,9 @@ struct NoisyLine {
   // The line is clean until this came from the program (\xHH, \r, \n and \\ as escapes);
   // empty: noisy from the start.
   std::string from;
+  // The program's standard error goes onto the line (a shell's prompt, its programs'
+  // messages); otherwise where the test's own goes.
+  bool messages_on_line = false;
 
   // The proxy's command line, to be followed by the program's.
   std::string through() const {
@@ -40,6 +43,7 @@ struct NoisyLine {
                   spoiled / 2);
     std::string command = noise;
     if (!from.empty()) command += " --from '" + from + "'";  // no quote of its own: the texts are the tests'
+    if (messages_on_line) command += " --messages-on-line";
     return command + " --";
   }
 };
