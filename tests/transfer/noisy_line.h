@@ -42,7 +42,7 @@ struct NoisyLine {
     std::snprintf(noise, sizeof noise, "%s --seed %u --flip %g --drop %g", noise_proxy().c_str(), seed, spoiled / 2,
                   spoiled / 2);
     std::string command = noise;
-    if (!from.empty()) command += " --from '" + from + "'";  // no quote of its own: the texts are the tests'
+    if (!from.empty()) command += " --from '" + from + "'";  // a test's text holds no quote
     if (messages_on_line) command += " --messages-on-line";
     return command + " --";
   }
