@@ -59,7 +59,7 @@ class Protocol:
 PROTOCOLS = [
     Protocol("xmodem", "=c", "sx -X {file}", "rx -X -c {file}"),
     Protocol("xmodem-1k", "=k", "sx -k {file}", "rx -c {file}", block=1024),
-    # Protocol("ymodem", "=y", "sb {file}", "rb", batch=True, block=0),
+    Protocol("ymodem", "=y", "sb -k {file}", "rb", batch=True, block=0),
     # Protocol("zmodem", "=z", "sz {file}", "rz", batch=True, block=0, host_starts_receive=True),
 ]
 

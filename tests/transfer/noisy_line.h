@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zarin::test {
@@ -27,14 +28,17 @@ inline std::string noise_proxy() {
 }
 
 struct NoisyLine {
-  unsigned seed = 1;
-  double spoiled = 0;  // the share of bytes spoiled, half by a flipped bit, half dropped
-  // The line is clean until this came from the program (\xHH, \r, \n and \\ as escapes);
-  // empty: noisy from the start.
+  // spoiled: the share of bytes spoiled, half by a flipped bit, half dropped. from: the line
+  // is clean until this came from the program (\xHH, \r, \n and \\ as escapes); empty:
+  // noisy from the start. messages_on_line: the program's standard error goes onto the line
+  // (a shell's prompt, its programs' messages); otherwise where the test's own goes.
+  NoisyLine(unsigned seed, double spoiled, std::string from = "", bool messages_on_line = false)
+      : seed(seed), spoiled(spoiled), from(std::move(from)), messages_on_line(messages_on_line) {}
+
+  unsigned seed;
+  double spoiled;
   std::string from;
-  // The program's standard error goes onto the line (a shell's prompt, its programs'
-  // messages); otherwise where the test's own goes.
-  bool messages_on_line = false;
+  bool messages_on_line;
 
   // The proxy's command line, to be followed by the program's.
   std::string through() const {
