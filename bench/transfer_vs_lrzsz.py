@@ -4,7 +4,8 @@ by a client unless --detached) on an exec: line running bash, the lrzsz tool typ
 shell as a user does, and the transfer started at the Ctrl-F3 (receive) or Ctrl-F4 (transmit)
 prompt with the protocol's name ending; beside it the two lrzsz tools joined by a pty pair,
 the far end on the slave side (where the shell's tool is) and the one standing in for ZARIN on
-the master side (where ZARIN is).
+the master side (where ZARIN is). With --line device ZARIN's COM1 is a pty's slave, opened as a
+device, with the tool on the master; the pair's far end is then on the master side too.
 
 Only the data phase is timed, by watching the receiving file grow: from its first growth to the
 first look that finds nine tenths of the file there (rate = bytes between the two / time
