@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "transfer/noisy_line.h"
 #include "transfer_tmux.h"
 
 namespace zarin::test {
@@ -149,6 +151,33 @@ TEST_F(XmodemInTmux, AOneKReceiveShowsTheProgressBoxWhileItRuns) {
   EXPECT_FALSE(p.shows("Ctrl-X or Ctrl-C cancels")) << p.screen_text();
   EXPECT_EQ(p.screen()[24].find("1K"), std::string::npos) << p.screen_text();
   EXPECT_TRUE(read_file(dir_ / "got.bin") == padded(data)) << read_file(dir_ / "got.bin").size() << " bytes";
+}
+
+// sx typed into a shell behind a noisy line: the prompt and the command pass whole, the
+// transfer's bytes are spoiled (0.1 % and 1 % of them, seeded). A transfer that ends without
+// the cancel has the file whole; one that gives up says so.
+TEST_F(XmodemInTmux, OnANoisyLineTheFileArrivesWholeOrTheTransferSaysItWasCanceled) {
+  if (noise_proxy().empty()) GTEST_SKIP() << "zarin-noise-proxy is not built beside the tests";
+  const std::string data = random_file(1024, 31);
+  std::ofstream(dir_ / "sends.bin", std::ios::binary) << data;
+  for (const double spoiled : {0.001, 0.01}) {
+    SCOPED_TRACE(spoiled);
+    for (const char* f : {"got.bin", "far.status"}) std::filesystem::remove(dir_ / f);
+    const NoisyLine noise{static_cast<unsigned>(spoiled * 10'000), spoiled, "receive command now", true};
+    TmuxSession p(command(noise.through() + " env PS1='shell$ ' HISTFILE=/dev/null bash --norc --noprofile -i"));
+    start(p, "shell$");
+    type(p, "sx -X sends.bin; echo $? >far.status");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("receive command now"); })) << p.screen_text();
+    answer(p, "C-F3", "Enter Name of the PC File to Receive", "got.bin=c");
+    ASSERT_TRUE(TmuxSession::wait_until([&] { return p.shows("XMODEM Terminated") && status_shows(p, "ON LINE"); }, 240))
+        << p.screen_text();
+    const bool canceled = p.shows("XMODEM Canceled");
+    std::printf("[ NOISE    ] sx -> the program in tmux, %.1f %% spoiled: %s\n", 100 * spoiled,
+                canceled ? "canceled" : "the file arrived");
+    if (!canceled) {
+      EXPECT_TRUE(read_file(dir_ / "got.bin") == padded(data)) << read_file(dir_ / "got.bin").size() << " bytes";
+    }
+  }
 }
 
 class XmodemKeysInTmux : public TransferInTmux {};

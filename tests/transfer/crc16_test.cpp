@@ -1,5 +1,6 @@
 // The block CRC against the published check values of CRC-16/XMODEM, and the receiver's rule:
-// the data followed by its CRC, high byte first, leaves the register at 0.
+// the data followed by its CRC, high byte first, leaves the register at 0; the table's byte at
+// a time against the division bit by bit.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -49,6 +50,15 @@ TEST(Crc16, DataFollowedByItsCrcLeavesTheRegisterClear) {
     for (uint8_t b : bytes) r = crc16_feed(r, b);
     ASSERT_NE(r, 0) << "bit " << bit;
   }
+}
+
+// The table's byte at a time is the division bit by bit, for every register.
+TEST(Crc16, FeedingAByteDividesItBitByBit) {
+  for (unsigned reg = 0; reg < 0x10000; ++reg)
+    for (const unsigned byte : {0x00u, 0x01u, 0x5Au, 0x80u, 0xA5u, 0xFFu, reg & 0xFFu, reg >> 8})
+      ASSERT_EQ(crc16_feed(static_cast<uint16_t>(reg), static_cast<uint8_t>(byte)),
+                crc16_divide_bits(static_cast<uint16_t>(reg), static_cast<uint8_t>(byte)))
+          << "register " << reg << ", byte " << byte;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "noisy_line.h"
 #include "serial/real_line.h"
 #include "transfer/xmodem_protocol.h"
 
@@ -23,28 +24,6 @@ enum class PeerRole { kSender, kReceiver };  // sx sends to the system, rx recei
 
 // lrzsz is a test dependency (.ci/run installs it); without it these tests skip.
 inline bool lrzsz_installed() { return std::system("command -v sx >/dev/null && command -v rx >/dev/null") == 0; }
-
-// zarin-noise-proxy, built beside the tests; empty when it is not there.
-inline std::string noise_proxy() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::filesystem::path proxy = self.parent_path() / "zarin-noise-proxy";
-  return std::filesystem::exists(proxy) ? proxy.string() : std::string();
-}
-
-// Transfers over the noisy line, ZARIN_NOISE_TRANSFERS of them (2 by default) at once, each
-// with a seed of its own from `base` on; their results in order.
-template <typename Result, typename Transfer>
-std::vector<Result> noisy_transfers_at_once(unsigned base, Transfer one) {
-  const char* env = std::getenv("ZARIN_NOISE_TRANSFERS");
-  const int n = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 2;
-  std::vector<Result> results(static_cast<std::size_t>(n));
-  std::vector<std::thread> threads;
-  constexpr unsigned kSeedStep = 7919;
-  for (int i = 0; i < n; ++i) threads.emplace_back([&, i] { results[i] = one(base + static_cast<unsigned>(i) * kSeedStep); });
-  for (std::thread& t : threads) t.join();
-  return results;
-}
 
 inline std::string read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

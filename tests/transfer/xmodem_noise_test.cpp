@@ -52,13 +52,10 @@ std::string first_difference(const std::string& path, const std::string& expecte
 }
 
 Result one_transfer(const Case& c, unsigned seed) {
-  const std::string proxy = noise_proxy();
   SimPlatform home;  // a directory of its own
   const std::string dir = home.dir;
   const std::string data = random_bytes(file_size(c), seed);
-  char noise[256];
-  std::snprintf(noise, sizeof noise, "%s --seed %u --flip %g --drop %g --", proxy.c_str(), seed, c.spoiled / 2, c.spoiled / 2);
-  LrzszPeer peer(dir, c.peer, c.crc, data, noise);
+  LrzszPeer peer(dir, c.peer, c.crc, data, NoisyLine{seed, c.spoiled}.through());
   peer.stop_once_ended();
   Result r;
   r.detail = "seed " + std::to_string(seed) + "\n";

@@ -43,11 +43,9 @@ Result one_transfer(const Case& c, unsigned seed) {
   std::filesystem::create_directory(to);
   const std::string data = random_bytes(file_size(c), seed);
   std::ofstream(from + "/noisy.bin", std::ios::binary) << data;
-  char noise[256];
-  std::snprintf(noise, sizeof noise, "%s --seed %u --flip %g --drop %g --", noise_proxy().c_str(), seed, c.spoiled / 2,
-                c.spoiled / 2);
   const bool sb = c.peer == PeerRole::kSender;
-  LrzszPeer peer(sb ? from : to, c.peer, LrzszPeer::Typed{sb ? "sb noisy.bin" : "rb"}, noise);
+  LrzszPeer peer(sb ? from : to, c.peer, LrzszPeer::Typed{sb ? "sb noisy.bin" : "rb"},
+                 NoisyLine{seed, c.spoiled}.through());
   peer.stop_once_ended(std::chrono::seconds(8));
   Result r;
   r.detail = "seed " + std::to_string(seed) + "\n";
