@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "pty_rounds.h"
+#include "transfer_bench.h"
 #include "transfer/lrzsz_peer.h"
 
 namespace {
@@ -33,7 +33,7 @@ namespace {
 using namespace zarin;
 using namespace zarin::test;
 using namespace zarin::bench;
-using Clock = std::chrono::steady_clock;
+using zarin::bench::Clock;
 
 constexpr std::size_t kDefaultMb = 20;
 constexpr int kDefaultRounds = 5;
@@ -88,8 +88,8 @@ Round lrzsz_pair(const std::string& from, const std::string& to, bool sz_on_slav
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::exit(1);
   const auto start = Clock::now();
-  const pid_t r = spawn({"rz"}, sz_on_slave ? master : slave, !sz_on_slave, to);
-  const pid_t s = spawn({"sz", kName}, sz_on_slave ? slave : master, sz_on_slave, from);
+  const pid_t r = spawn({"rz"}, sz_on_slave ? master : slave, !sz_on_slave, to, "/dev/null");
+  const pid_t s = spawn({"sz", kName}, sz_on_slave ? slave : master, sz_on_slave, from, "/dev/null");
   SizeWatch watch(to + "/" + kName, data.size(), start);
   close(slave);
   Round round;
@@ -153,13 +153,13 @@ int main(int argc, char** argv) {
   for (char& c : data) c = static_cast<char>(gen() & 0xFF);
   std::ofstream(from + "/" + kName, std::ios::binary) << data;
 
-  Series<Round> series[] = {{"sz-to-rz", {}}, {"sz-to-zarin", {}}, {"rz-from-sz", {}}, {"zarin-to-rz", {}}};
-  for (int r = 0; r < rounds; ++r) {
-    series[0].rounds.push_back(lrzsz_pair(from, dir + "/to", true, data));
-    series[1].rounds.push_back(sz_to_zarin(dir, dir + "/to", data));
-    series[2].rounds.push_back(lrzsz_pair(from, dir + "/to", false, data));
-    series[3].rounds.push_back(zarin_to_rz(dir, from, data));
-  }
+  Series<Round> series[] = {
+      {"sz-to-rz", [&] { return lrzsz_pair(from, dir + "/to", true, data); }, {}},
+      {"sz-to-zarin", [&] { return sz_to_zarin(dir, dir + "/to", data); }, {}},
+      {"rz-from-sz", [&] { return lrzsz_pair(from, dir + "/to", false, data); }, {}},
+      {"zarin-to-rz", [&] { return zarin_to_rz(dir, from, data); }, {}},
+  };
+  run_rounds(series, rounds, "");
   std::printf("ZMODEM over a pty pair, %zu MB, median of %d rounds (x: file not whole)\n", mb, rounds);
   for (const Series<Round>& s : series) {
     const double m = s.median_seconds();
@@ -167,11 +167,7 @@ int main(int argc, char** argv) {
     for (const Round& r : s.rounds) std::printf(" %.3f%s", r.seconds, r.whole && r.seconds > 0 ? "" : "x");
     std::printf(" )\n");
   }
-  const auto ratio = [&](int zarin, int pair) {
-    const double z = series[zarin].median_seconds();
-    return z > 0 ? 100 * series[pair].median_seconds() / z : 0;
-  };
   std::printf("ZARIN's receive: %.0f %% of the throughput of sz to rz on the same side; its send: %.0f %%\n",
-              ratio(1, 0), ratio(3, 2));
+              per_cent_of(series, 1, 0), per_cent_of(series, 3, 2));
   return 0;
 }
