@@ -229,7 +229,8 @@ def zarin_round(binary, proto, to_zarin, data, work, client, line):
                 return Round(None, False)
             tmux.type(f"cd {shlex.quote(far)} && {far_command} 2>{shlex.quote(log)}; echo $? >{shlex.quote(status)}")
             far_ended = lambda: os.path.exists(status) and os.path.getsize(status) > 0  # noqa: E731
-        time.sleep(0.3)  # the far end is up and waits
+        if not (to_zarin and proto.host_starts_receive):
+            time.sleep(0.3)  # the far end is up and waits (a sender that starts ZARIN is watched at once)
         if not start_at_prompt(tmux, proto, to_zarin):
             return Round(None, False)
         growth = Growth(got, len(data))
