@@ -15,8 +15,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: zarin [--com1 LINE] [--com2 LINE] [--lpt1 PRINTER] [--lpt2 PRINTER]\n"
     "             [--mono] [--utf8] [--terminfo] [--help] [--version]\n"
-    "             [--color] [--log FILE]\n"
-    "             [--scrollback N]\n"
+    "             [--color] [--log FILE] [--scrollback N]\n"
     "\n"
     "A VT102/VT52 terminal with setup screens, a dialing directory, macro keys and\n"
     "file transfer (XMODEM, YMODEM, and ZMODEM, which the host's sz or rz also\n"
